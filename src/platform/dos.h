@@ -1,0 +1,140 @@
+// DOS, BIOS and run-time library services, by the names the system's code calls them.
+#pragma once
+
+#include <concepts>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// ---------------------------------------------------------------------------------------
+// Text files and streams
+
+// How a text file object is used at the moment.
+enum class TextFileMode : uint8_t { Closed, Input, Output };
+
+// What a text file object stands for.
+enum class TextFileDevice : uint8_t { Disk, Console, Printer };
+
+// A DOS text file variable: bound to a name, then opened for reading or writing.
+// Reading takes CR, CR LF and a lone LF as a line end and stops at byte 26 or at the
+// physical end; writing ends lines with CR LF.
+struct TextFile {
+  std::string name;                       // as bound, the user's spelling
+  TextFileDevice device = TextFileDevice::Disk;
+  TextFileMode mode = TextFileMode::Closed;
+  std::string host_path;                  // the file it was found as when opened
+  std::string data;                       // input: the whole file; output: unwritten bytes
+  size_t position = 0;                    // input: next byte of `data`
+  uint32_t line_number = 1;               // input: line of `position`, for error reports
+  void* handle = nullptr;                 // output: the open host file
+};
+
+// The console output at the cursor, and the printer on LPT1 (open for the whole run).
+extern TextFile ConsoleStream;
+extern TextFile PrinterStream;
+
+// Whether a failing open stops the program (the default) or returns its I/O result.
+enum class IoCheck { Stop, Report };
+
+void BindFileName(TextFile& file, std::string_view name);
+// Open for reading at the start / create or empty for writing. Return the I/O result,
+// 0 or the DOS error number (2 file not found, 3 path not found, 5 access denied, ...);
+// with IoCheck::Stop a failure takes FatalIoStop instead of returning.
+uint16_t OpenTextFile(TextFile& file, IoCheck check = IoCheck::Stop);
+uint16_t CreateTextFile(TextFile& file, IoCheck check = IoCheck::Stop);
+void CloseTextFile(TextFile& file);
+// Deletes the closed file `file` was bound to.
+void RemoveFile(TextFile& file);
+
+// The rest of the current line, cut to `max_length`; the rest and the line end are skipped.
+std::string ReadTextLine(TextFile& file, size_t max_length);
+// The next character of the current line. At a line end it gives 13 (CR) and stays there,
+// so that SkipToNextLine passes that line end; at the end of the data it gives 26.
+uint8_t ReadTextChar(TextFile& file);
+// A decimal integer after blanks, tabs and line ends; 0 when the data ends first. A word
+// that is not a whole number stops the program with run-time error 106.
+int32_t ReadTextNumber(TextFile& file);
+// Moves past the next line end.
+void SkipToNextLine(TextFile& file);
+// True at the end of the data or at a byte 26.
+bool AtEndOfText(TextFile& file);
+
+// Appends text, a character, or an integer in decimal without leading blanks. Note that
+// uint8_t is a number here: write a byte as `char`.
+void WriteText(TextFile& file, std::string_view text);
+void WriteText(TextFile& file, char ch);
+void WriteDecimal(TextFile& file, int64_t number);
+template <std::integral T>
+  requires(!std::same_as<T, char> && !std::same_as<T, bool>)
+void WriteText(TextFile& file, T number) {
+  WriteDecimal(file, static_cast<int64_t>(number));
+}
+// The same, then CR LF.
+void WriteLine(TextFile& file);
+template <typename T>
+void WriteLine(TextFile& file, const T& value) {
+  WriteText(file, value);
+  WriteLine(file);
+}
+
+// Ends the program at once with the run-time error report for `error` (a DOS or run-time
+// error number) on the console and on standard error, and `error` as the exit status.
+// `file` names the file concerned (may be null); `detail` says what exactly is wrong.
+[[noreturn]] void FatalIoStop(uint16_t error, const TextFile* file, std::string_view detail = {});
+
+// The meaning of a run-time error number, as the report states it.
+std::string_view RunTimeErrorText(uint16_t error);
+
+// ---------------------------------------------------------------------------------------
+// Console and keyboard
+
+// Text screen blank, cursor top left.
+void ClearConsole();
+
+// Register block of CallInterrupt; only AX is used by the keyboard read.
+struct Registers {
+  uint8_t al = 0, ah = 0;
+  uint8_t bl = 0, bh = 0;
+  uint8_t cl = 0, ch = 0;
+  uint8_t dl = 0, dh = 0;
+};
+
+// Software interrupt `number`. Only 16h with AH = 0 does something: it waits for a key and
+// returns its character code in AL (0 for function and cursor keys) and scan code in AH.
+void CallInterrupt(uint8_t number, Registers& registers);
+
+// Waits for a key, without echo, and gives its character code; a key without one gives 0,
+// and its scan code at the next call.
+uint8_t ReadConsoleChar();
+
+// a to z become A to Z, others unchanged.
+uint8_t ToUpper(uint8_t ch);
+
+// ---------------------------------------------------------------------------------------
+// Speaker and time
+
+void StartSpeaker(uint16_t frequency_hz);
+void StopSpeaker();
+void WaitMilliseconds(uint16_t count_ms);
+
+// ---------------------------------------------------------------------------------------
+// Process
+
+// The words of the command line after the program name, split at blanks and tabs as DOS
+// does, without the platform's own options.
+uint16_t CommandLineCount();
+std::string CommandLineArgument(uint16_t index);  // 1-based; empty past the last word
+
+// The interrupt vector table: what each vector points to, as a far address.
+void SetInterruptVector(uint8_t number, uint32_t address);
+uint32_t GetInterruptVector(uint8_t number);
+// The vector as the run-time library found it at program start, before it took over
+// vectors of its own (among them 24h, the critical-error handler).
+uint32_t StartupInterruptVector(uint8_t number);
+
+// Memory for the program's lifetime; a request that cannot be met stops the program with
+// run-time error 203 (heap overflow). Never given back.
+uint8_t* GetMem(uint32_t size);
+
+// Runs the exit steps and returns to DOS with `exit_code`.
+[[noreturn]] void EndProgram(uint8_t exit_code);

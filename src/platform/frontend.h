@@ -1,0 +1,35 @@
+// The interface between the emulated PC and what shows it: a window or the headless runner.
+//
+// The system's code never sees a frontend. The platform services call it when the program
+// waits (for a key or for time to pass), when the speaker changes and when the program ends;
+// the frontend reads the screen, the console and the keyboard buffer from the machine state
+// (platform/machine.h) and presents them when they changed.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+class Frontend {
+ public:
+  virtual ~Frontend() = default;
+
+  // The program needs a key, the keyboard buffer is empty and no script key is left.
+  // Returns once `MachineKeyBuffer()` holds a key, or ends the program (`ProgramExit`).
+  virtual void WaitForKey() = 0;
+
+  // Time passes: returns after `ms` milliseconds, real or virtual.
+  virtual void Sleep(uint32_t ms) = 0;
+
+  // Milliseconds since the machine started, on the clock that `Sleep` advances.
+  virtual uint64_t NowMs() = 0;
+
+  // The speaker: a square wave of `hz`, or silence for 0.
+  virtual void SetTone(uint32_t hz) = 0;
+
+  // Bytes written to the text console, as the program wrote them (CR LF line ends).
+  virtual void ConsoleOutput(std::string_view /*bytes*/) {}
+
+  // The program ends with `exit_code`; `error_report` is true when a run-time error report
+  // stands on the console, which a window keeps on view until a key or the close button.
+  virtual void Finish(int /*exit_code*/, bool /*error_report*/) {}
+};
