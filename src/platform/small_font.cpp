@@ -5,7 +5,9 @@ int SmallFontTextWidth(std::string_view text, int size) {
   return static_cast<int>(text.size()) * 6 * size / 4;
 }
 
-int SmallFontTextHeight(int size) { return 9 * size / 4; }
+int SmallFontTextHeight(int size) {
+  return 9 * size / 4;
+}
 
 void SmallFontDraw(std::string_view text, int x, int y, int size, const StrokeSink& sink) {
   for (char ch : text) {
