@@ -202,16 +202,15 @@ struct Placement {
   const char* text;
   int x_cells;      // left edge in cell widths ...
   int x_extra;      // ... plus pixels
-  int limit_cells;  // the text must end at or before limit_cells × cell width ...
-  int limit_extra;  // ... plus limit_extra pixels; a negative limit_cells means
-                    // the screen width
+  int limit_cells;  // the text ends at or before this many cell widths (kScreen: the
+  int limit_extra;  // screen width) plus this many pixels
 };
 
 constexpr int kScreen = -1;
 
 // Each text of the bottom area with what lies to its right: the first key of its strip row,
-// the readout, the strip image restored at column 17, the INS indicator, the end of the rule
-// line at 49 cell widths, or the screen edge.
+// the readout, the strip image of the prompt row (from 16 cell widths), the INS indicator, the end
+// of the rule line at 49 cell widths, or the screen edge.
 const Placement kPlacements[] = {
     {"F1=Clear Line", 0, 1, 12, 1},
     {"F2=Delete Line", 0, 1, 12, 1},
