@@ -18,7 +18,8 @@ void RestoreCriticalErrorVector() {
 
 namespace {
 
-// Stands in for the phases not built yet: graphics on, a line of text, keys until Esc.
+// Stands in for the phases not built yet: graphics on, then every key's BIOS codes
+// (scan code and character in hexadecimal) written on the screen until Esc.
 void PlaceholderEditor() {
   RegisterBGIdriver(&EGAVGADriver);
   RegisterBGIfont(&SmallFontData);
@@ -27,11 +28,18 @@ void PlaceholderEditor() {
   InitGraph(driver, mode, "");
   SetTextStyle(SmallFont, HorizDir, 4);
   SetColor(11);
-  OutTextXY(1, 1, "KVOR: press ESC to quit");
+  OutTextXY(1, 1, "KVOR: keys show their scan and character codes; ESC quits");
+  SetColor(14);
+  MoveTo(1, 11);
   Registers registers;
   do {
     registers.ah = 0;
     CallInterrupt(0x16, registers);
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    const char code[] = {kHex[registers.ah >> 4], kHex[registers.ah & 15], ':',
+                         kHex[registers.al >> 4], kHex[registers.al & 15], ' ', '\0'};
+    if (GetX() + TextWidth(code) > GetMaxX()) MoveTo(1, static_cast<int16_t>(GetY() + 9));
+    OutText(code);
   } while (registers.ah != 0x01);
   CloseGraph();
 }
