@@ -48,13 +48,13 @@ struct GlyphStrip {
   std::string_view drawing;  // kGlyphRows lines of kGlyphColumns cells per code
 };
 
-// The printable characters 32 to 126, eight to a strip in code order. Designed on the lines of
+// The printable characters 32 to 126, eight to a strip in code order, drawn in the manner of
 // the PC's VGA text font: vertical strokes two pixels thick, ink in columns 0 to 6 only (so
 // that neighbouring characters never touch), capitals on rows 3 to 12 with the baseline under
 // row 12, small letters from row 6, descenders on rows 13 to 15. Look-alikes are kept apart on
-// purpose: 0 is narrow and dotted, O a wide round box; 1 has a flag and a foot, l a tail to the
-// right, I serifs on both ends and | runs taller than all three; 5 has a square top corner and
-// S a round one; B has a straight left side with serifs, 8 is round on both sides.
+// purpose: 0 is an oval with a dot, O a box with round corners; 1 has a flag and a foot, l a tail
+// to the right, I serifs on both ends and | runs taller than all three; 5 has a square top corner
+// and S a round one; B has a straight left side with serifs, 8 is round on both sides.
 // clang-format off
 constexpr GlyphStrip kPrintableStrips[] = {
     {" !\"#$%&'",
