@@ -22,22 +22,28 @@ struct Picture {
   int height;
 };
 
-// Whether cell (row, column) of picture `index` is ink. A drawing of the wrong size, with a
-// stray character or with a row out of step throws, which stops the compiler, since the font
-// is built while compiling.
-consteval bool IsInk(const Picture& picture, int index, int row, int column) {
+// Stops the compiler (by throwing while the font is built) on a drawing of the wrong size or
+// with a row out of step.
+consteval void CheckPicture(const Picture& picture) {
   const int line_length = picture.count * (picture.width + 1) - 1;
   if (static_cast<int>(picture.text.size()) != picture.height * line_length) {
     throw "a drawing has the wrong number of cells";
   }
-  const int line_start = row * line_length;
-  for (int gap = picture.width; gap < line_length; gap += picture.width + 1) {
-    if (picture.text[static_cast<std::size_t>(line_start + gap)] != ' ') {
-      throw "a drawing has a row out of step";
+  for (int row = 0; row < picture.height; ++row) {
+    for (int gap = picture.width; gap < line_length; gap += picture.width + 1) {
+      if (picture.text[static_cast<std::size_t>(row * line_length + gap)] != ' ') {
+        throw "a drawing has a row out of step";
+      }
     }
   }
+}
+
+// Whether cell (row, column) of picture `index` is ink; a stray character stops the compiler.
+consteval bool IsInk(const Picture& picture, int index, int row, int column) {
+  const int line_length = picture.count * (picture.width + 1) - 1;
   const char cell =
-      picture.text[static_cast<std::size_t>(line_start + index * (picture.width + 1) + column)];
+      picture
+          .text[static_cast<std::size_t>(row * line_length + index * (picture.width + 1) + column)];
   if (cell != '#' && cell != '.') throw "a drawing holds a character other than '#' and '.'";
   return cell == '#';
 }
@@ -293,7 +299,10 @@ consteval GlyphBytes HexBoxGlyph(int code) {
           }
         }
       }
-      if (ink) glyph[row] = static_cast<uint8_t>(glyph[row] | (0x80 >> column));
+      if (ink) {
+        auto& bits = glyph[static_cast<std::size_t>(row)];
+        bits = static_cast<uint8_t>(bits | (0x80 >> column));
+      }
     }
   }
   return glyph;
@@ -304,9 +313,11 @@ consteval GlyphBytes HexBoxGlyph(int code) {
 consteval FontBytes BuildFont() {
   FontBytes font{};
   std::array<bool, 256> drawn{};
+  CheckPicture(kHexDigits);
   for (const GlyphStrip& strip : kPrintableStrips) {
     const Picture picture{strip.drawing, static_cast<int>(strip.codes.size()), kGlyphColumns,
                           kGlyphRows};
+    CheckPicture(picture);
     for (int index = 0; index < picture.count; ++index) {
       const auto code = static_cast<unsigned char>(strip.codes[static_cast<std::size_t>(index)]);
       if (code < 32 || code > 126 || drawn[code]) throw "a strip draws a wrong or repeated code";
@@ -314,17 +325,18 @@ consteval FontBytes BuildFont() {
       for (int row = 0; row < kGlyphRows; ++row) {
         for (int column = 0; column < kGlyphColumns; ++column) {
           if (IsInk(picture, index, row, column)) {
-            font[code][row] = static_cast<uint8_t>(font[code][row] | (0x80 >> column));
+            auto& bits = font[code][static_cast<std::size_t>(row)];
+            bits = static_cast<uint8_t>(bits | (0x80 >> column));
           }
         }
       }
     }
   }
-  for (int code = 0; code < 256; ++code) {
+  for (std::size_t code = 0; code < font.size(); ++code) {
     if (code >= 32 && code <= 126) {
       if (!drawn[code]) throw "a printable code has no drawing";
     } else {
-      font[code] = HexBoxGlyph(code);
+      font[code] = HexBoxGlyph(static_cast<int>(code));
     }
   }
   return font;

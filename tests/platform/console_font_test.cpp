@@ -43,7 +43,8 @@ TEST(ConsoleFont, PrintableCharactersHaveInkWithinTheirCell) {
 }
 
 TEST(ConsoleFont, BlankIsEmpty) {
-  for (uint8_t row : ConsoleFont[' ']) EXPECT_EQ(row, 0) << Drawing(' ');
+  constexpr int kBlank = ' ';
+  for (uint8_t row : ConsoleFont[kBlank]) EXPECT_EQ(row, 0) << Drawing(kBlank);
 }
 
 // A stray byte must never pass for a character, nor for another stray byte.
