@@ -1,7 +1,334 @@
 #include "platform/window/window_frontend.h"
 
-std::unique_ptr<Frontend> CreateWindowFrontend(const MachineOptions& /*options*/,
-                                               std::string& error) {
-  error = "this build has no window yet";
-  return nullptr;
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <deque>
+#include <vector>
+
+#include "platform/window/window_audio.h"
+#include "platform/window/window_display.h"
+#include "platform/window/window_keyboard.h"
+
+namespace {
+
+// The text mode's cursor blinks every 16 frames of the VGA's 70 Hz: 8 frames on, 8 off.
+constexpr uint64_t kCursorBlinkHalfPeriodMs = 114;
+// How long a wait for a key sleeps between looks when nothing needs a timer.
+constexpr int kIdleWaitMs = 250;
+// The largest pause between two refills of the audio queue while a tone sounds.
+constexpr int kAudioPumpMs = 2;
+// The window's size at start: the 4:3 picture at a whole multiple of 640 × 480.
+constexpr int kBaseWidth = 640;
+constexpr int kBaseHeight = 480;
+constexpr int kLargestStartScale = 2;
+// How long the end of the run lets the last note ring out.
+constexpr uint32_t kAudioDrainMs = 200;
+
+constexpr BiosKey kEscKey{0x01, 0x1B};
+
+class WindowFrontend : public Frontend {
+ public:
+  ~WindowFrontend() override { Shutdown(); }
+
+  bool Open(const MachineOptions& options, std::string& error);
+
+  void WaitForKey() override;
+  void Sleep(uint32_t ms) override;
+  uint64_t NowMs() override { return ElapsedMs(); }
+  void SetTone(uint32_t hz) override;
+  void Finish(int exit_code, bool error_report) override;
+
+ private:
+  uint64_t NowUs() const {
+    return (SDL_GetPerformanceCounter() - start_counter_) * 1'000'000 / counter_hz_;
+  }
+  uint64_t ElapsedMs() const { return NowUs() / 1000; }
+  // Handles every event waiting, after waiting up to `timeout_ms` for the first.
+  void PumpEvents(int timeout_ms);
+  void HandleEvent(const SDL_Event& event);
+  void PushKey(BiosKey key);
+  void CloseRequested();
+  bool ShowingConsole() const { return report_on_view_ || !TheMachine().screen.active; }
+  bool CursorPhaseOn() const { return (ElapsedMs() / kCursorBlinkHalfPeriodMs) % 2 == 0; }
+  int MsToNextBlink() const {
+    return static_cast<int>(kCursorBlinkHalfPeriodMs - ElapsedMs() % kCursorBlinkHalfPeriodMs);
+  }
+  // Draws and presents the screen if anything on it changed since the last frame.
+  void PresentIfChanged();
+  // Time passes while the program waits for a key: a tone switched on keeps sounding.
+  void AdvanceAudioClock();
+  void PrintStats() const;
+  void Shutdown();
+
+  bool stats_ = false;
+  uint64_t start_counter_ = 0;
+  uint64_t counter_hz_ = 1;
+  std::unique_ptr<WindowDisplay> display_;
+  std::unique_ptr<SpeakerOutput> speaker_;
+  WindowKeyboard keyboard_;
+
+  // What the last frame showed, to present only when something changed.
+  struct Shown {
+    bool console = false;
+    bool cursor = false;
+    uint64_t console_generation = 0;
+    uint64_t screen_generation = 0;
+    bool screen_active = false;
+    friend bool operator==(const Shown&, const Shown&) = default;
+  };
+  Shown shown_;
+  bool frame_stale_ = true;  // the window needs drawing anew (resize, expose, first frame)
+
+  uint64_t audio_clock_ms_ = 0;  // how far the speaker's timeline has been advanced
+
+  bool finishing_ = false;       // Finish runs: the close button no longer ends the program
+  bool report_on_view_ = false;  // the run-time error report is shown until dismissed
+  bool report_dismissed_ = false;
+
+  std::deque<uint64_t> key_times_us_;  // when each key in the buffer arrived, oldest first
+  std::vector<double> latencies_ms_;   // key arrival to its frame presented, for --stats
+};
+
+bool WindowFrontend::Open(const MachineOptions& options, std::string& error) {
+  stats_ = options.stats;
+  // Ctrl+C and kill must end the program as for any other; SDL would turn them into a
+  // close request, which in the editor only asks the quit question.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    error = std::string("no display (") + SDL_GetError() + ")";
+    return false;
+  }
+  counter_hz_ = SDL_GetPerformanceFrequency();
+  start_counter_ = SDL_GetPerformanceCounter();
+
+  int scale = 1;
+  SDL_DisplayMode desktop{};
+  if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
+    while (scale < kLargestStartScale && kBaseWidth * (scale + 1) <= desktop.w * 9 / 10 &&
+           kBaseHeight * (scale + 1) <= desktop.h * 9 / 10) {
+      ++scale;
+    }
+  }
+  display_ = std::make_unique<WindowDisplay>();
+  if (!display_->Open("KVOR", kBaseWidth * scale, kBaseHeight * scale, error)) {
+    error = "cannot open a window (" + error + ")";
+    return false;
+  }
+  // Keys are read as key positions; the host's text input (and its input methods) would
+  // only get in the way.
+  SDL_StopTextInput();
+  const SDL_Keymod mods = SDL_GetModState();
+  keyboard_.SetLocks((mods & KMOD_CAPS) != 0, (mods & KMOD_NUM) != 0);
+
+  speaker_ = std::make_unique<SpeakerOutput>();
+  if (!options.mute) {
+    std::string audio_error;
+    if (!speaker_->Open(audio_error)) {
+      std::fprintf(stderr, "kvor: no sound (%s); the program runs silently\n", audio_error.c_str());
+    }
+  }
+  return true;
+}
+
+void WindowFrontend::PushKey(BiosKey key) {
+  Machine& machine = TheMachine();
+  if (!machine.keys.Push(key)) {
+    speaker_->Beep();  // the PC's answer to a key past the fifteenth
+    return;
+  }
+  key_times_us_.push_back(NowUs());
+}
+
+void WindowFrontend::CloseRequested() {
+  if (finishing_) {
+    report_dismissed_ = true;
+    return;
+  }
+  // In graphics mode the editor runs, and Esc asks its quit question, so that no text is
+  // thrown away unasked. Before graphics (and after it) nothing can be lost.
+  if (TheMachine().screen.active) {
+    PushKey(kEscKey);
+    return;
+  }
+  throw ProgramExit{0, false};
+}
+
+void WindowFrontend::HandleEvent(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      CloseRequested();
+      break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      const KeyboardAction action = keyboard_.HandleKey(event.key);
+      if (action.kind == KeyboardAction::Kind::ToggleFullscreen) {
+        display_->ToggleFullscreen();
+        frame_stale_ = true;
+      } else if (action.kind == KeyboardAction::Kind::Key) {
+        if (finishing_) {
+          report_dismissed_ = true;
+        } else {
+          PushKey(action.key);
+        }
+      }
+      break;
+    }
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          keyboard_.ReleaseAll();
+          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: {
+          // The locks may have been toggled in another window meanwhile.
+          const SDL_Keymod mods = SDL_GetModState();
+          keyboard_.SetLocks((mods & KMOD_CAPS) != 0, (mods & KMOD_NUM) != 0);
+          break;
+        }
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+          frame_stale_ = true;
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+      frame_stale_ = true;
+      break;
+    case SDL_RENDER_DEVICE_RESET:
+      display_->ResetTextures();
+      frame_stale_ = true;
+      break;
+    default:
+      break;
+  }
+}
+
+void WindowFrontend::PumpEvents(int timeout_ms) {
+  SDL_Event event;
+  if (timeout_ms > 0 ? SDL_WaitEventTimeout(&event, timeout_ms) == 0 : SDL_PollEvent(&event) == 0) {
+    return;
+  }
+  HandleEvent(event);
+  while (SDL_PollEvent(&event) != 0) HandleEvent(event);
+}
+
+void WindowFrontend::PresentIfChanged() {
+  const Machine& machine = TheMachine();
+  Shown now;
+  now.console = ShowingConsole();
+  now.cursor = now.console && CursorPhaseOn();
+  now.console_generation = now.console ? machine.console.generation : 0;
+  now.screen_generation = now.console ? 0 : machine.screen.generation;
+  now.screen_active = machine.screen.active;
+  if (now == shown_ && !frame_stale_) return;
+  display_->Present(now.console ? ConsoleFrame(machine.console, now.cursor) : ScreenImage());
+  shown_ = now;
+  frame_stale_ = false;
+
+  // Every key the program has taken from the buffer by now is on this frame.
+  const uint64_t presented_us = NowUs();
+  const size_t still_buffered = static_cast<size_t>(machine.keys.Size());
+  while (key_times_us_.size() > still_buffered) {
+    latencies_ms_.push_back(static_cast<double>(presented_us - key_times_us_.front()) / 1000.0);
+    key_times_us_.pop_front();
+  }
+}
+
+void WindowFrontend::AdvanceAudioClock() {
+  const uint64_t now_ms = NowMs();
+  if (speaker_->Sounding() && now_ms > audio_clock_ms_) {
+    speaker_->Advance(static_cast<uint32_t>(now_ms - audio_clock_ms_));
+  }
+  audio_clock_ms_ = now_ms;
+  speaker_->Pump();
+}
+
+void WindowFrontend::WaitForKey() {
+  Machine& machine = TheMachine();
+  // Keys the program took without waiting were answered by frames it never showed; the
+  // next frame answers them, so their times stay.
+  for (;;) {
+    AdvanceAudioClock();
+    PresentIfChanged();
+    if (!machine.keys.Empty()) return;
+    int timeout_ms = ShowingConsole() ? MsToNextBlink() : kIdleWaitMs;
+    if (speaker_->Sounding()) timeout_ms = std::min(timeout_ms, kAudioPumpMs);
+    PumpEvents(timeout_ms);
+    if (!machine.keys.Empty()) return;
+  }
+}
+
+void WindowFrontend::Sleep(uint32_t ms) {
+  const uint64_t deadline_us = NowUs() + static_cast<uint64_t>(ms) * 1000;
+  // The speaker's timeline advances by exactly the time asked for, so that a note lasts
+  // what the program meant, whatever this loop's own jitter.
+  speaker_->Advance(ms);
+  for (;;) {
+    PresentIfChanged();
+    speaker_->Pump();
+    const uint64_t now_us = NowUs();
+    if (now_us >= deadline_us) break;
+    const uint64_t remaining_ms = (deadline_us - now_us) / 1000;
+    PumpEvents(static_cast<int>(std::min<uint64_t>(remaining_ms, kAudioPumpMs)));
+  }
+  audio_clock_ms_ = NowMs();
+}
+
+void WindowFrontend::SetTone(uint32_t hz) {
+  AdvanceAudioClock();
+  speaker_->SetTone(hz);
+}
+
+void WindowFrontend::Finish(int /*exit_code*/, bool error_report) {
+  finishing_ = true;
+  if (error_report && display_) {
+    // The report stays on view until a key or the close button, whatever mode was on.
+    report_on_view_ = true;
+    frame_stale_ = true;
+    while (!report_dismissed_) {
+      PresentIfChanged();
+      PumpEvents(MsToNextBlink());
+    }
+  }
+  if (stats_) PrintStats();
+  Shutdown();
+}
+
+void WindowFrontend::PrintStats() const {
+  if (latencies_ms_.empty()) {
+    std::fprintf(stderr, "kvor: key to frame: no key was answered by a frame\n");
+    return;
+  }
+  std::vector<double> sorted = latencies_ms_;
+  std::sort(sorted.begin(), sorted.end());
+  const auto percentile = [&sorted](double p) {
+    const size_t index = static_cast<size_t>(p * static_cast<double>(sorted.size() - 1) + 0.5);
+    return sorted[std::min(index, sorted.size() - 1)];
+  };
+  std::fprintf(stderr,
+               "kvor: key to frame over %zu keys: median %.3f ms, 90%% %.3f ms, 99%% %.3f ms, "
+               "max %.3f ms\n",
+               sorted.size(), percentile(0.5), percentile(0.9), percentile(0.99), sorted.back());
+}
+
+void WindowFrontend::Shutdown() {
+  if (speaker_) speaker_->Close(kAudioDrainMs);
+  speaker_.reset();
+  display_.reset();
+  if (SDL_WasInit(0) != 0) SDL_Quit();
+}
+
+}  // namespace
+
+std::unique_ptr<Frontend> CreateWindowFrontend(const MachineOptions& options, std::string& error) {
+  auto frontend = std::make_unique<WindowFrontend>();
+  if (!frontend->Open(options, error)) return nullptr;
+  return frontend;
 }

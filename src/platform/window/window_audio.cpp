@@ -1,0 +1,160 @@
+#include "platform/window/window_audio.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kSampleRateHz = 48000;
+// Samples per device buffer: about 5 ms, so that a tone starts soon after it is asked for.
+constexpr Uint16 kDeviceBufferSamples = 256;
+// How far the queue runs ahead of what plays: enough to cover the host's scheduling
+// jitter between two pumps, little enough that starts and stops stay on time.
+constexpr uint32_t kLeadMs = 20;
+// The keyboard buffer's full beep.
+constexpr uint32_t kBeepHz = 896;
+constexpr uint32_t kBeepMs = 40;
+
+}  // namespace
+
+SquareWave::SquareWave(int sample_rate_hz)
+    : sample_rate_hz_(sample_rate_hz), ramp_samples_(std::max(1, sample_rate_hz / 1000)) {}
+
+void SquareWave::SetFrequency(uint32_t hz) {
+  target_hz_ = hz;
+  if (hz != 0) {
+    if (gain_ <= 0.0) phase_ = 0.0;  // every tone starts at the same point of its period
+    sounding_hz_ = hz;
+  }
+}
+
+void SquareWave::Render(int16_t* out, size_t count) {
+  const double step_gain = 1.0 / ramp_samples_;
+  const double target_gain = target_hz_ != 0 ? 1.0 : 0.0;
+  const double step_phase = static_cast<double>(sounding_hz_) / sample_rate_hz_;
+  for (size_t i = 0; i < count; ++i) {
+    if (gain_ < target_gain) {
+      gain_ = std::min(target_gain, gain_ + step_gain);
+    } else if (gain_ > target_gain) {
+      gain_ = std::max(target_gain, gain_ - step_gain);
+    }
+    if (gain_ <= 0.0) {
+      out[i] = 0;
+      continue;
+    }
+    const double level = phase_ < 0.5 ? kAmplitude : -kAmplitude;
+    out[i] = static_cast<int16_t>(level * gain_);
+    phase_ += step_phase;
+    if (phase_ >= 1.0) phase_ -= 1.0;
+  }
+}
+
+ToneTimeline::ToneTimeline(int sample_rate_hz)
+    : sample_rate_hz_(sample_rate_hz), wave_(sample_rate_hz) {}
+
+void ToneTimeline::Advance(uint32_t ms) {
+  const uint64_t scaled = static_cast<uint64_t>(ms) * sample_rate_hz_ + carry_;
+  const uint64_t samples = scaled / 1000;
+  carry_ = scaled % 1000;
+  if (samples == 0) return;
+  if (!segments_.empty() && segments_.back().hz == tone_hz_) {
+    segments_.back().samples += samples;
+  } else {
+    segments_.push_back({tone_hz_, samples});
+  }
+}
+
+size_t ToneTimeline::Render(int16_t* out, size_t max) {
+  size_t written = 0;
+  while (written < max && !segments_.empty()) {
+    Segment& segment = segments_.front();
+    const size_t count = static_cast<size_t>(std::min<uint64_t>(segment.samples, max - written));
+    wave_.SetFrequency(segment.hz);
+    wave_.Render(out + written, count);
+    written += count;
+    segment.samples -= count;
+    if (segment.samples == 0) segments_.pop_front();
+  }
+  // A tone switched off fades out even when no more time has passed yet (the program
+  // waits for a key right after a signal), so the last note never ends in a click.
+  if (written < max && segments_.empty() && tone_hz_ == 0 && !wave_.Silent()) {
+    wave_.SetFrequency(0);
+    const size_t count = std::min<size_t>(static_cast<size_t>(wave_.RampSamples()), max - written);
+    wave_.Render(out + written, count);
+    written += count;
+  }
+  return written;
+}
+
+SpeakerOutput::~SpeakerOutput() {
+  if (device_ != 0) SDL_CloseAudioDevice(device_);
+  if (SDL_WasInit(SDL_INIT_AUDIO)) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool SpeakerOutput::Open(std::string& error) {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    error = SDL_GetError();
+    return false;
+  }
+  SDL_AudioSpec wanted{};
+  wanted.freq = kSampleRateHz;
+  wanted.format = AUDIO_S16SYS;
+  wanted.channels = 1;
+  wanted.samples = kDeviceBufferSamples;
+  wanted.callback = nullptr;  // fed through SDL_QueueAudio, which plays silence when dry
+  SDL_AudioSpec obtained{};
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  if (device_ == 0) {
+    error = SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  timeline_ = std::make_unique<ToneTimeline>(obtained.freq);
+  lead_samples_ = static_cast<uint32_t>(obtained.freq) * kLeadMs / 1000;
+  buffer_.resize(lead_samples_);
+  SDL_PauseAudioDevice(device_, 0);
+  return true;
+}
+
+void SpeakerOutput::SetTone(uint32_t hz) {
+  if (device_ == 0) return;
+  timeline_->SetTone(hz);
+  Pump();
+}
+
+void SpeakerOutput::Advance(uint32_t ms) {
+  if (device_ == 0) return;
+  timeline_->Advance(ms);
+  Pump();
+}
+
+void SpeakerOutput::Pump() {
+  if (device_ == 0) return;
+  const uint32_t queued = SDL_GetQueuedAudioSize(device_) / sizeof(int16_t);
+  if (queued >= lead_samples_) return;
+  const size_t count = timeline_->Render(buffer_.data(), lead_samples_ - queued);
+  if (count > 0) {
+    SDL_QueueAudio(device_, buffer_.data(), static_cast<Uint32>(count * sizeof(int16_t)));
+  }
+}
+
+void SpeakerOutput::Beep() {
+  if (device_ == 0 || timeline_->Tone() != 0) return;
+  timeline_->SetTone(kBeepHz);
+  timeline_->Advance(kBeepMs);
+  timeline_->SetTone(0);
+  Pump();
+}
+
+void SpeakerOutput::Close(uint32_t max_ms) {
+  if (device_ == 0) return;
+  const uint64_t deadline = SDL_GetTicks64() + max_ms;
+  while (SDL_GetTicks64() < deadline &&
+         (!timeline_->Idle() || SDL_GetQueuedAudioSize(device_) > 0)) {
+    Pump();
+    SDL_Delay(1);
+  }
+  // The device's own buffer still holds the last few milliseconds.
+  SDL_Delay(static_cast<Uint32>(2 * kDeviceBufferSamples * 1000 / kSampleRateHz + 1));
+  SDL_CloseAudioDevice(device_);
+  device_ = 0;
+}
