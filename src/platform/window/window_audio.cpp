@@ -22,27 +22,26 @@ SquareWave::SquareWave(int sample_rate_hz)
 void SquareWave::SetFrequency(uint32_t hz) {
   target_hz_ = hz;
   if (hz != 0) {
-    if (gain_ <= 0.0) phase_ = 0.0;  // every tone starts at the same point of its period
+    if (ramp_position_ == 0) phase_ = 0.0;  // every tone starts at the same point of its period
     sounding_hz_ = hz;
   }
 }
 
 void SquareWave::Render(int16_t* out, size_t count) {
-  const double step_gain = 1.0 / ramp_samples_;
-  const double target_gain = target_hz_ != 0 ? 1.0 : 0.0;
+  const int target_position = target_hz_ != 0 ? ramp_samples_ : 0;
   const double step_phase = static_cast<double>(sounding_hz_) / sample_rate_hz_;
   for (size_t i = 0; i < count; ++i) {
-    if (gain_ < target_gain) {
-      gain_ = std::min(target_gain, gain_ + step_gain);
-    } else if (gain_ > target_gain) {
-      gain_ = std::max(target_gain, gain_ - step_gain);
+    if (ramp_position_ < target_position) {
+      ++ramp_position_;
+    } else if (ramp_position_ > target_position) {
+      --ramp_position_;
     }
-    if (gain_ <= 0.0) {
+    if (ramp_position_ == 0) {
       out[i] = 0;
       continue;
     }
-    const double level = phase_ < 0.5 ? kAmplitude : -kAmplitude;
-    out[i] = static_cast<int16_t>(level * gain_);
+    const int level = phase_ < 0.5 ? kAmplitude : -kAmplitude;
+    out[i] = static_cast<int16_t>(level * ramp_position_ / ramp_samples_);
     phase_ += step_phase;
     if (phase_ >= 1.0) phase_ -= 1.0;
   }

@@ -25,7 +25,7 @@ class SquareWave {
   // 0 fades the wave out; any other value fades it in or changes its pitch.
   void SetFrequency(uint32_t hz);
   // True once the wave has faded out completely.
-  bool Silent() const { return target_hz_ == 0 && gain_ <= 0.0; }
+  bool Silent() const { return target_hz_ == 0 && ramp_position_ == 0; }
   void Render(int16_t* out, size_t count);
   int RampSamples() const { return ramp_samples_; }
 
@@ -35,7 +35,7 @@ class SquareWave {
   uint32_t target_hz_ = 0;
   uint32_t sounding_hz_ = 0;  // the pitch played, kept while fading out
   double phase_ = 0.0;        // 0 to 1 over one period; the first half is high
-  double gain_ = 0.0;         // 0 to 1, moved by the ramps
+  int ramp_position_ = 0;     // the level: 0 silent to ramp_samples_ full, moved by the ramps
 };
 
 // The speaker's timeline, turned into samples on demand.

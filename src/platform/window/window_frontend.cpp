@@ -102,6 +102,15 @@ bool WindowFrontend::Open(const MachineOptions& options, std::string& error) {
     error = std::string("no display (") + SDL_GetError() + ")";
     return false;
   }
+  // Without a display SDL falls back to drivers that draw into memory; a window nobody can
+  // see is no window, unless such a driver was asked for by name (as tests do).
+  const std::string driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") &&
+      (asked == nullptr || SDL_strcasecmp(asked, driver.c_str()) != 0)) {
+    error = "no display (no window system was found)";
+    return false;
+  }
   counter_hz_ = SDL_GetPerformanceFrequency();
   start_counter_ = SDL_GetPerformanceCounter();
 
