@@ -58,9 +58,8 @@ std::vector<HeardNote> HeardNotes(const std::vector<int16_t>& samples) {
     // The first and last half-periods are cut by the start and the stop, so the note's
     // own half-period is that of the run after the first.
     const size_t first = i;
-    const double half = static_cast<double>(i + 1 < runs.size() && runs[i + 1].sign != 0
-                                                ? runs[i + 1].length
-                                                : runs[i].length);
+    const double half = static_cast<double>(
+        i + 1 < runs.size() && runs[i + 1].sign != 0 ? runs[i + 1].length : runs[i].length);
     size_t last = i;
     size_t half_periods = 0;
     size_t full_samples = 0;
@@ -75,10 +74,11 @@ std::vector<HeardNote> HeardNotes(const std::vector<int16_t>& samples) {
     // A change of pitch lands inside one half-period, and a stop cuts the last one short:
     // either way that half-period goes with the note before.
     if (last + 1 < runs.size() && runs[last + 1].sign != 0) ++last;
-    const double mean_half = half_periods > 0 ? static_cast<double>(full_samples) / static_cast<double>(half_periods)
-                                              : half;
-    notes.push_back({runs[first].start, runs[last].start + runs[last].length,
-                     kRate / (2.0 * mean_half)});
+    const double mean_half =
+        half_periods > 0 ? static_cast<double>(full_samples) / static_cast<double>(half_periods)
+                         : half;
+    notes.push_back(
+        {runs[first].start, runs[last].start + runs[last].length, kRate / (2.0 * mean_half)});
     i = last + 1;
   }
   return notes;

@@ -1,0 +1,365 @@
+// The program in a real window under Xvfb, typed at with real X key events (xdotool) and
+// captured from the X server (xwd): the window must show, pixel for pixel, what the
+// headless run shows after the same keys from a key script.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/png_image.h"
+
+extern char** environ;
+
+namespace {
+
+const std::string kKvor = std::string(KVOR_BINARY_DIR) + "/src/main/kvor";
+
+bool OnPath(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  std::stringstream dirs(path != nullptr ? path : "/usr/bin:/bin");
+  std::string dir;
+  while (std::getline(dirs, dir, ':')) {
+    if (access((dir + "/" + program).c_str(), X_OK) == 0) return true;
+  }
+  return false;
+}
+
+// The environment of this process with `extra` ("NAME=value") put over it.
+std::vector<std::string> EnvironmentWith(const std::vector<std::string>& extra) {
+  std::vector<std::string> env;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string text = *entry;
+    bool replaced = false;
+    for (const std::string& e : extra) {
+      if (text.compare(0, e.find('=') + 1, e, 0, e.find('=') + 1) == 0) replaced = true;
+    }
+    if (!replaced) env.push_back(text);
+  }
+  env.insert(env.end(), extra.begin(), extra.end());
+  return env;
+}
+
+// Starts `args` with the environment `env`; standard output to `stdout_fd` if not -1.
+pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env,
+            int stdout_fd = -1) {
+  std::vector<char*> argv, envp;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (stdout_fd >= 0) posix_spawn_file_actions_adddup2(&actions, stdout_fd, 1);
+  pid_t pid = -1;
+  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+// The exit status of `pid`, or -1 (and the process killed) if it runs past `timeout`.
+int WaitExit(pid_t pid, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) {
+      return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+// Runs a command to its end (at most 20 s) and gives its standard output.
+bool RunCommand(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                std::string* output = nullptr) {
+  int fds[2];
+  if (pipe(fds) != 0) return false;
+  const pid_t pid = Spawn(args, env, fds[1]);
+  close(fds[1]);
+  if (pid < 0) {
+    close(fds[0]);
+    return false;
+  }
+  std::string text;
+  char buffer[4096];
+  ssize_t n;
+  while ((n = read(fds[0], buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
+  close(fds[0]);
+  if (output != nullptr) *output = text;
+  return WaitExit(pid, std::chrono::seconds(20)) == 0;
+}
+
+// An X server of our own, on a free display number that it picks itself.
+class Xvfb {
+ public:
+  bool Start() {
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    pid_ = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1600x1200x24",
+                  "-nolisten", "tcp", "-noreset"},
+                 EnvironmentWith({}));
+    close(fds[1]);
+    std::string number;
+    pollfd wait_for{fds[0], POLLIN, 0};
+    char ch;
+    while (pid_ > 0 && poll(&wait_for, 1, 10000) > 0 && read(fds[0], &ch, 1) == 1 && ch != '\n') {
+      number += ch;
+    }
+    close(fds[0]);
+    if (number.empty()) return false;
+    display_ = ":" + number;
+    return true;
+  }
+  ~Xvfb() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      WaitExit(pid_, std::chrono::seconds(5));
+    }
+  }
+  std::string DisplayVariable() const { return "DISPLAY=" + display_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+struct RgbImage {
+  int width = 0;
+  int height = 0;
+  std::vector<Rgb> pixels;
+  const Rgb& At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+
+uint32_t BigEndian32(const unsigned char* p) {
+  return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
+}
+
+// Reads the X window dump that xwd writes, for the 24-bit true-colour visual of our Xvfb.
+bool ReadXwd(const std::string& path, RgbImage& image, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
+  if (data.size() < 100) {
+    error = "no window dump in " + path;
+    return false;
+  }
+  const auto field = [bytes](int index) { return BigEndian32(bytes + 4 * index); };
+  const uint32_t header_size = field(0), width = field(4), height = field(5), byte_order = field(7),
+                 bits_per_pixel = field(11), bytes_per_line = field(12), red_mask = field(14),
+                 green_mask = field(15), blue_mask = field(16), colors = field(19);
+  if (bits_per_pixel != 32 || red_mask != 0xFF0000 || green_mask != 0xFF00 || blue_mask != 0xFF) {
+    error = "unexpected pixel format in the window dump";
+    return false;
+  }
+  const size_t offset = header_size + size_t{colors} * 12;
+  if (data.size() < offset + size_t{bytes_per_line} * height) {
+    error = "window dump cut short";
+    return false;
+  }
+  image.width = static_cast<int>(width);
+  image.height = static_cast<int>(height);
+  image.pixels.resize(size_t{width} * height);
+  for (uint32_t y = 0; y < height; ++y) {
+    for (uint32_t x = 0; x < width; ++x) {
+      const unsigned char* p = bytes + offset + size_t{y} * bytes_per_line + size_t{x} * 4;
+      const uint32_t value = byte_order == 0 ? uint32_t{p[0]} | uint32_t{p[1]} << 8 |
+                                                   uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24
+                                             : BigEndian32(p);
+      image.pixels[size_t{y} * width + x] = {static_cast<uint8_t>(value >> 16),
+                                             static_cast<uint8_t>(value >> 8),
+                                             static_cast<uint8_t>(value)};
+    }
+  }
+  return true;
+}
+
+// Compares a window capture with the screen it shows: every screen pixel is read at the
+// window pixel nearest its centre in the 4:3 picture, and the bars beside it are black.
+// Gives an empty string when they agree, else what differs.
+std::string CompareWindow(const RgbImage& window, const RgbImage& screen) {
+  int x0 = 0, y0 = 0, w = window.width, h = window.height;
+  if (w * 3 > h * 4) {
+    w = h * 4 / 3;
+    x0 = (window.width - w) / 2;
+  } else {
+    h = w * 3 / 4;
+    y0 = (window.height - h) / 2;
+  }
+  int wrong = 0;
+  std::ostringstream report;
+  for (int sy = 0; sy < screen.height; ++sy) {
+    for (int sx = 0; sx < screen.width; ++sx) {
+      const int wx = x0 + static_cast<int>((sx + 0.5) * w / screen.width);
+      const int wy = y0 + static_cast<int>((sy + 0.5) * h / screen.height);
+      const Rgb& got = window.At(wx, wy);
+      const Rgb& want = screen.At(sx, sy);
+      if (std::abs(got.r - want.r) > 2 || std::abs(got.g - want.g) > 2 ||
+          std::abs(got.b - want.b) > 2) {
+        if (++wrong <= 5) {
+          report << " screen (" << sx << "," << sy << ") wants " << int{want.r} << "/"
+                 << int{want.g} << "/" << int{want.b} << ", window (" << wx << "," << wy << ") has "
+                 << int{got.r} << "/" << int{got.g} << "/" << int{got.b} << ";";
+        }
+      }
+    }
+  }
+  for (int y = 0; y < window.height; y += 7) {
+    for (int x = 0; x < window.width; x += 7) {
+      const bool bar = x < x0 - 1 || x > x0 + w || y < y0 - 1 || y > y0 + h;
+      const Rgb& got = window.At(x, y);
+      if (bar && (got.r | got.g | got.b) != 0 && ++wrong <= 5) {
+        report << " bar pixel (" << x << "," << y << ") is not black;";
+      }
+    }
+  }
+  if (wrong == 0) return {};
+  return std::to_string(wrong) + " pixels differ in a " + std::to_string(window.width) + " x " +
+         std::to_string(window.height) + " window:" + report.str();
+}
+
+// Keys as X events and the same keys in the key-script language.
+struct TypedKeys {
+  const char* what;
+  const char* xdotool;  // an xdotool command chain
+  const char* script;
+};
+
+const TypedKeys kTyped[] = {
+    {"letters with Shift and Caps Lock", "key a shift+a z Caps_Lock a shift+b Caps_Lock q",
+     "aAzAbq"},
+    {"digits", "key 1 2 9 0 shift+1 shift+2 shift+9", "1290!@("},
+    {"punctuation",
+     "key minus equal bracketleft bracketright semicolon apostrophe grave backslash comma "
+     "period slash space shift+minus shift+equal shift+semicolon shift+apostrophe shift+comma "
+     "shift+slash shift+grave",
+     "-=[];'`\\,./ _+:\"<?~"},
+    {"editing keys", "key Return Tab BackSpace shift+Tab", "{Enter}{Tab}{Backspace}{Shift+Tab}"},
+    {"function keys; F12 has no code", "key F1 F2 F5 F10 shift+F1 ctrl+F2 alt+F10 F12",
+     "{F1}{F2}{F5}{F10}{Shift+F1}{Ctrl+F2}{Alt+F10}"},
+    {"keypad with Num Lock off; 5 has no code",
+     "key KP_Home KP_Up KP_Prior KP_Left KP_Begin KP_Right KP_End KP_Down KP_Next KP_Insert "
+     "KP_Delete",
+     "{Home}{Up}{PgUp}{Left}{Right}{End}{Down}{PgDn}{Ins}{Del}"},
+    {"keypad with Num Lock on, and Shift turning it back",
+     "key Num_Lock KP_Home KP_Begin KP_Next KP_Insert KP_Delete shift+KP_Home Num_Lock",
+     "{Num7}{Num5}{Num3}{Num0}{NumDot}{Home}"},
+    {"keypad operators", "key KP_Add KP_Subtract KP_Multiply KP_Divide KP_Enter",
+     "{NumPlus}{NumMinus}{NumStar}{NumSlash}{NumEnter}"},
+    {"cursor block", "key Home End Prior Next Up Down Left Right Insert Delete ctrl+Left ctrl+End",
+     "{Home}{End}{PgUp}{PgDn}{Up}{Down}{Left}{Right}{Ins}{Del}{Ctrl+Left}{Ctrl+End}"},
+    {"Ctrl", "key ctrl+BackSpace ctrl+Return ctrl+a ctrl+bracketleft",
+     "{Ctrl+Backspace}{Ctrl+Enter}{Ctrl+a}{scan=1A char=1B}"},
+    {"Alt, left and right", "key alt+x alt+1 keydown Alt_R key e keyup Alt_R",
+     "{Alt+x}{scan=78 char=00}{Alt+e}"},
+    {"Alt with keypad digits",
+     "keydown Alt_L key KP_End KP_Next KP_Insert keyup Alt_L keydown Alt_R key KP_Down KP_Insert "
+     "keyup Alt_R",
+     "{Alt+130}{Alt+20}"},
+    {"the window's own keys reach nothing", "key F11 F11 alt+Return alt+Return", ""},
+};
+
+class RealWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!OnPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+    ASSERT_TRUE(OnPath("xdotool")) << "xdotool is needed with Xvfb";
+    ASSERT_TRUE(OnPath("xwd")) << "xwd is needed with Xvfb";
+    ASSERT_TRUE(xvfb_.Start()) << "Xvfb did not start";
+    env_ = EnvironmentWith({xvfb_.DisplayVariable()});
+  }
+
+  // The headless run's screen after `script`.
+  RgbImage HeadlessScreen(const std::string& script) {
+    const std::string keys = dir_ + "real_window.keys";
+    const std::string shot = dir_ + "real_window_headless.png";
+    std::ofstream(keys) << script << "{shot=" << shot << "}";
+    std::remove(shot.c_str());
+    RunCommand({kKvor, "--headless", "--keys=" + keys}, env_);
+    RgbImage image;
+    std::string error;
+    EXPECT_TRUE(ReadPngRgb(shot, image.width, image.height, image.pixels, error)) << error;
+    return image;
+  }
+
+  // Captures the window until it shows `screen` (the program may still be drawing), at
+  // most a few seconds; gives the last difference.
+  std::string WaitForWindowToShow(const std::string& window, const RgbImage& screen) {
+    const std::string dump = dir_ + "real_window.xwd";
+    std::string difference = "no capture";
+    for (int attempt = 0; attempt < 50; ++attempt) {
+      RgbImage captured;
+      std::string error;
+      if (RunCommand({"xwd", "-silent", "-id", window, "-out", dump}, env_) &&
+          ReadXwd(dump, captured, error)) {
+        difference = CompareWindow(captured, screen);
+        if (difference.empty()) return {};
+      } else {
+        difference = "capture failed: " + error;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return difference;
+  }
+
+  Xvfb xvfb_;
+  std::vector<std::string> env_;
+  const std::string dir_ = ::testing::TempDir();
+};
+
+TEST_F(RealWindow, TypedKeysShowAsInTheHeadlessRun) {
+  std::string script;
+  for (const TypedKeys& keys : kTyped) script += keys.script;
+  const RgbImage expected = HeadlessScreen(script);
+  ASSERT_EQ(expected.width, 640);
+  ASSERT_EQ(expected.height, 200);
+
+  const pid_t kvor = Spawn({kKvor, "--mute"}, env_);
+  ASSERT_GT(kvor, 0);
+  std::string window;
+  const bool found = RunCommand(
+      {"xdotool", "search", "--sync", "--onlyvisible", "--name", "^KVOR$"}, env_, &window);
+  window = window.substr(0, window.find('\n'));
+  if (!found || window.empty()) {
+    kill(kvor, SIGKILL);
+    WaitExit(kvor, std::chrono::seconds(5));
+    FAIL() << "the window did not appear";
+  }
+  ASSERT_TRUE(RunCommand({"xdotool", "windowfocus", "--sync", window}, env_));
+  for (const TypedKeys& keys : kTyped) {
+    std::vector<std::string> args = {"xdotool"};
+    std::istringstream words(keys.xdotool);
+    std::string word;
+    while (words >> word) {
+      args.push_back(word);
+      if (word == "key") args.insert(args.end(), {"--delay", "15"});
+    }
+    EXPECT_TRUE(RunCommand(args, env_)) << keys.what;
+  }
+  EXPECT_EQ(WaitForWindowToShow(window, expected), "");
+
+  // Another size: the picture keeps its 4:3 between black bars, as sharp as before.
+  ASSERT_TRUE(RunCommand({"xdotool", "windowsize", "--sync", window, "800", "480"}, env_));
+  EXPECT_EQ(WaitForWindowToShow(window, expected), "");
+
+  RunCommand({"xdotool", "key", "Escape"}, env_);
+  EXPECT_EQ(WaitExit(kvor, std::chrono::seconds(10)), 0);
+}
+
+}  // namespace
