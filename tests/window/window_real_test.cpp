@@ -37,12 +37,14 @@ bool OnPath(const std::string& program) {
   return false;
 }
 
-// The environment of this process with `extra` ("NAME=value") put over it.
+// The environment of this process with `extra` ("NAME=value") put over it, and without
+// the SDL drivers that other tests of this program choose for themselves.
 std::vector<std::string> EnvironmentWith(const std::vector<std::string>& extra) {
   std::vector<std::string> env;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const std::string text = *entry;
-    bool replaced = false;
+    bool replaced =
+        text.rfind("SDL_VIDEODRIVER=", 0) == 0 || text.rfind("SDL_AUDIODRIVER=", 0) == 0;
     for (const std::string& e : extra) {
       if (text.compare(0, e.find('=') + 1, e, 0, e.find('=') + 1) == 0) replaced = true;
     }

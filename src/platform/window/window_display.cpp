@@ -64,108 +64,165 @@ int SharpScaleFactor(int source, int target) {
   return std::max(1, (target + source - 1) / source);
 }
 
+std::vector<SharpSample> SharpSamples(int source, int target) {
+  std::vector<SharpSample> samples(static_cast<size_t>(std::max(0, target)));
+  if (source <= 0 || target <= 0) return samples;
+  const int factor = SharpScaleFactor(source, target);
+  const int enlarged = source * factor;
+  const double ratio = static_cast<double>(enlarged) / target;
+  for (int o = 0; o < target; ++o) {
+    // Linear filtering samples the enlarged picture at the output pixel's centre, between
+    // the two nearest enlarged pixels' centres.
+    const double u = std::clamp((o + 0.5) * ratio - 0.5, 0.0, enlarged - 1.0);
+    const int near = static_cast<int>(u);
+    const int far = std::min(near + 1, enlarged - 1);
+    SharpSample& sample = samples[static_cast<size_t>(o)];
+    sample.first = near / factor;
+    sample.second = far / factor;
+    sample.weight = static_cast<int>((u - near) * 256.0 + 0.5);
+    if (sample.first == sample.second || sample.weight == 0) {
+      sample.second = sample.first;
+      sample.weight = 0;
+    } else if (sample.weight == 256) {
+      sample.first = sample.second;
+      sample.weight = 0;
+    }
+  }
+  return samples;
+}
+
+namespace {
+
+uint32_t Mix(uint32_t a, uint32_t b, int weight) {
+  if (weight == 0) return a;
+  const auto channel = [&](int shift) {
+    const int ca = static_cast<int>((a >> shift) & 0xFF);
+    const int cb = static_cast<int>((b >> shift) & 0xFF);
+    return static_cast<uint32_t>(ca + ((cb - ca) * weight + 128) / 256) << shift;
+  };
+  return 0xFF000000u | channel(16) | channel(8) | channel(0);
+}
+
+// The first and past-the-last output positions whose samples read any source pixel from
+// `low` to `high`.
+std::pair<int, int> OutputSpan(const std::vector<SharpSample>& samples, int low, int high) {
+  int begin = 0;
+  const int size = static_cast<int>(samples.size());
+  while (begin < size && std::max(samples[begin].first, samples[begin].second) < low) ++begin;
+  int end = size;
+  while (end > begin && std::min(samples[end - 1].first, samples[end - 1].second) > high) --end;
+  return {begin, end};
+}
+
+}  // namespace
+
+void SharpPicture::Draw(const IndexedImage& image, int x0, int y0, int x1, int y1) {
+  for (int y = y0; y < y1; ++y) {
+    const SharpSample& row = rows_[static_cast<size_t>(y)];
+    const uint8_t* near_row = &image.pixels[static_cast<size_t>(row.first) * image.width];
+    const uint8_t* far_row = &image.pixels[static_cast<size_t>(row.second) * image.width];
+    uint32_t* out = &pixels_[static_cast<size_t>(picture_.y + y) * width_ + picture_.x];
+    for (int x = x0; x < x1; ++x) {
+      const SharpSample& column = columns_[static_cast<size_t>(x)];
+      const uint32_t top =
+          Mix(colors_[near_row[column.first]], colors_[near_row[column.second]], column.weight);
+      if (row.weight == 0) {
+        out[x] = top;
+        continue;
+      }
+      const uint32_t bottom =
+          Mix(colors_[far_row[column.first]], colors_[far_row[column.second]], column.weight);
+      out[x] = Mix(top, bottom, row.weight);
+    }
+  }
+}
+
+SDL_Rect SharpPicture::Update(const IndexedImage& image, int width, int height, bool redraw_all) {
+  const bool geometry_changed = width != width_ || height != height_ ||
+                                image.width != shown_.width || image.height != shown_.height ||
+                                image.palette != shown_.palette;
+  if (geometry_changed) {
+    width_ = width;
+    height_ = height;
+    pixels_.assign(static_cast<size_t>(std::max(0, width)) * std::max(0, height), 0xFF000000u);
+    picture_ = LetterboxRect(width, height);
+    columns_ = SharpSamples(image.width, picture_.w);
+    rows_ = SharpSamples(image.height, picture_.h);
+    for (size_t i = 0; i < 256; ++i) {
+      const Rgb rgb = i < image.palette.size() ? image.palette[i] : Rgb{};
+      colors_[i] = 0xFF000000u | static_cast<uint32_t>(rgb.r) << 16 |
+                   static_cast<uint32_t>(rgb.g) << 8 | rgb.b;
+    }
+    shown_ = image;
+    if (image.width > 0 && image.height > 0) Draw(image, 0, 0, picture_.w, picture_.h);
+    return {0, 0, width, height};
+  }
+
+  // The box around every source pixel that changed.
+  int low_x = image.width, high_x = -1, low_y = image.height, high_y = -1;
+  for (int y = 0; y < image.height; ++y) {
+    const size_t row = static_cast<size_t>(y) * image.width;
+    if (std::memcmp(&image.pixels[row], &shown_.pixels[row], static_cast<size_t>(image.width)) ==
+        0) {
+      continue;
+    }
+    low_y = std::min(low_y, y);
+    high_y = y;
+    for (int x = 0; x < image.width; ++x) {
+      if (image.pixels[row + x] != shown_.pixels[row + x]) {
+        low_x = std::min(low_x, x);
+        high_x = std::max(high_x, x);
+      }
+    }
+  }
+  SDL_Rect changed{0, 0, 0, 0};
+  if (high_y >= 0) {
+    shown_.pixels = image.pixels;
+    const auto [x0, x1] = OutputSpan(columns_, low_x, high_x);
+    const auto [y0, y1] = OutputSpan(rows_, low_y, high_y);
+    Draw(image, x0, y0, x1, y1);
+    changed = {picture_.x + x0, picture_.y + y0, x1 - x0, y1 - y0};
+  }
+  if (redraw_all) return {0, 0, width, height};
+  return changed;
+}
+
 WindowDisplay::~WindowDisplay() {
-  if (sharp_ != nullptr) SDL_DestroyTexture(sharp_);
-  if (source_ != nullptr) SDL_DestroyTexture(source_);
-  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  if (content_ != nullptr) SDL_FreeSurface(content_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
 }
 
 bool WindowDisplay::Open(const char* title, int width, int height, std::string& error) {
   window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                             SDL_WINDOW_RESIZABLE);
   if (window_ == nullptr) {
     error = SDL_GetError();
     return false;
   }
   SDL_SetWindowMinimumSize(window_, 320, 240);
-  // No wait for vertical sync: a frame is drawn only when the screen changed, right when
-  // the program waits, and should reach the screen at once.
-  renderer_ =
-      SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-  if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  if (renderer_ == nullptr) {
-    error = SDL_GetError();
-    return false;
-  }
-  SDL_RendererInfo info{};
-  SDL_GetRendererInfo(renderer_, &info);
-  targets_supported_ = SDL_RenderTargetSupported(renderer_) == SDL_TRUE;
-  max_texture_width_ = info.max_texture_width > 0 ? info.max_texture_width : 8192;
-  max_texture_height_ = info.max_texture_height > 0 ? info.max_texture_height : 8192;
   return true;
 }
 
-void WindowDisplay::ResetTextures() {
-  if (sharp_ != nullptr) SDL_DestroyTexture(sharp_);
-  if (source_ != nullptr) SDL_DestroyTexture(source_);
-  sharp_ = source_ = nullptr;
-  source_width_ = source_height_ = sharp_width_ = sharp_height_ = 0;
-}
-
-bool WindowDisplay::EnsureTextures(int width, int height, const SDL_Rect& target) {
-  if (source_ == nullptr || width != source_width_ || height != source_height_) {
-    if (source_ != nullptr) SDL_DestroyTexture(source_);
-    source_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                width, height);
-    if (source_ == nullptr) return false;
-    SDL_SetTextureScaleMode(source_, SDL_ScaleModeNearest);
-    source_width_ = width;
-    source_height_ = height;
+void WindowDisplay::Present(const IndexedImage& image, bool redraw_all) {
+  // The window's surface is made anew after every resize.
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (surface == nullptr) return;
+  const SDL_Rect changed = picture_.Update(image, surface->w, surface->h, redraw_all);
+  if (changed.w <= 0 || changed.h <= 0) return;
+  const std::vector<uint32_t>& pixels = picture_.Pixels();
+  if (content_ == nullptr || content_->pixels != pixels.data() || content_->w != picture_.Width() ||
+      content_->h != picture_.Height()) {
+    if (content_ != nullptr) SDL_FreeSurface(content_);
+    content_ = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels.data()),
+                                                  picture_.Width(), picture_.Height(), 32,
+                                                  picture_.Width() * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (content_ == nullptr) return;
+    SDL_SetSurfaceBlendMode(content_, SDL_BLENDMODE_NONE);
   }
-  if (!targets_supported_) return true;
-  const int sharp_width = std::min(max_texture_width_, width * SharpScaleFactor(width, target.w));
-  const int sharp_height =
-      std::min(max_texture_height_, height * SharpScaleFactor(height, target.h));
-  if (sharp_ == nullptr || sharp_width != sharp_width_ || sharp_height != sharp_height_) {
-    if (sharp_ != nullptr) SDL_DestroyTexture(sharp_);
-    sharp_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                               sharp_width, sharp_height);
-    if (sharp_ == nullptr) {
-      targets_supported_ = false;
-      return true;
-    }
-    SDL_SetTextureScaleMode(sharp_, SDL_ScaleModeLinear);
-    sharp_width_ = sharp_width;
-    sharp_height_ = sharp_height;
-  }
-  return true;
-}
-
-void WindowDisplay::Present(const IndexedImage& image) {
-  int output_width = 0, output_height = 0;
-  SDL_GetRendererOutputSize(renderer_, &output_width, &output_height);
-  const SDL_Rect target = LetterboxRect(output_width, output_height);
-  if (image.width <= 0 || image.height <= 0 || !EnsureTextures(image.width, image.height, target))
-    return;
-
-  uint32_t colors[256] = {};
-  for (size_t i = 0; i < image.palette.size() && i < 256; ++i) {
-    const Rgb& rgb = image.palette[i];
-    colors[i] = 0xFF000000u | static_cast<uint32_t>(rgb.r) << 16 |
-                static_cast<uint32_t>(rgb.g) << 8 | rgb.b;
-  }
-  void* texels = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(source_, nullptr, &texels, &pitch) != 0) return;
-  for (int y = 0; y < image.height; ++y) {
-    uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(texels) +
-                                                static_cast<ptrdiff_t>(y) * pitch);
-    const uint8_t* pixels = &image.pixels[static_cast<size_t>(y) * image.width];
-    for (int x = 0; x < image.width; ++x) row[x] = colors[pixels[x]];
-  }
-  SDL_UnlockTexture(source_);
-
-  if (targets_supported_ && sharp_ != nullptr) {
-    SDL_SetRenderTarget(renderer_, sharp_);
-    SDL_RenderCopy(renderer_, source_, nullptr, nullptr);
-    SDL_SetRenderTarget(renderer_, nullptr);
-  }
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, targets_supported_ && sharp_ != nullptr ? sharp_ : source_, nullptr,
-                 &target);
-  SDL_RenderPresent(renderer_);
+  SDL_Rect source = changed;
+  SDL_Rect target = changed;
+  SDL_BlitSurface(content_, &source, surface, &target);
+  SDL_UpdateWindowSurfaceRects(window_, &changed, 1);
 }
 
 void WindowDisplay::ToggleFullscreen() {

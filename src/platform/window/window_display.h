@@ -4,11 +4,17 @@
 // first enlarged by a whole factor on each axis with nearest-pixel sampling, which keeps
 // every pixel edge sharp, and only then stretched to the window with linear filtering,
 // which spreads the small remaining fraction over at most one row or column.
+//
+// Both steps are computed together here, on the CPU, for only the part of the picture that
+// changed since the last frame; only that part is sent to the window. A typed key changes a
+// few cells, so its frame costs microseconds even on a host without a graphics processor,
+// where stretching and sending the whole window took several milliseconds a frame.
 #pragma once
 
 #include <SDL.h>
 
-#include <string>
+#include <cstdint>
+#include <vector>
 
 #include "platform/machine.h"
 #include "platform/png_image.h"
@@ -24,6 +30,41 @@ SDL_Rect LetterboxRect(int width, int height);
 // `target`: the smallest that reaches it, so the stretch only ever shrinks a little.
 int SharpScaleFactor(int source, int target);
 
+// What one output row or column shows: source pixel `first`, mixed with `second` by
+// `weight` / 256 where the linear stretch falls between two of them.
+struct SharpSample {
+  int first = 0;
+  int second = 0;
+  int weight = 0;
+};
+
+// The samples of an output length `target` showing a source length `source`: the source
+// enlarged `SharpScaleFactor` times with nearest pixels, then sampled linearly at each
+// output pixel's centre.
+std::vector<SharpSample> SharpSamples(int source, int target);
+
+// The window's content: the picture in its 4:3 rectangle between black bars, in
+// 0xFFRRGGBB pixels, kept from frame to frame so that only changes need drawing.
+class SharpPicture {
+ public:
+  // Brings the content up to date with `image` in an output of `width` × `height` and gives
+  // the rectangle that changed (empty when nothing did). `redraw_all` draws it all anew.
+  SDL_Rect Update(const IndexedImage& image, int width, int height, bool redraw_all);
+  const std::vector<uint32_t>& Pixels() const { return pixels_; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+
+ private:
+  void Draw(const IndexedImage& image, int x0, int y0, int x1, int y1);
+
+  int width_ = 0, height_ = 0;
+  std::vector<uint32_t> pixels_;
+  SDL_Rect picture_{0, 0, 0, 0};
+  std::vector<SharpSample> columns_, rows_;
+  IndexedImage shown_;  // the image the content shows now
+  uint32_t colors_[256] = {};
+};
+
 class WindowDisplay {
  public:
   WindowDisplay() = default;
@@ -31,24 +72,15 @@ class WindowDisplay {
   WindowDisplay& operator=(const WindowDisplay&) = delete;
   ~WindowDisplay();
 
-  // Opens a resizable window of `width` × `height` and its renderer; false with `error`.
+  // Opens a resizable window of `width` × `height`; false with `error` set.
   bool Open(const char* title, int width, int height, std::string& error);
-  // Draws `image` and presents it.
-  void Present(const IndexedImage& image);
+  // Shows `image`: draws what changed and sends it to the window. `redraw_all` after the
+  // window was resized, uncovered or newly shown.
+  void Present(const IndexedImage& image, bool redraw_all);
   void ToggleFullscreen();
-  SDL_Window* Window() const { return window_; }
-  // The textures were lost with the rendering device: make them anew.
-  void ResetTextures();
 
  private:
-  bool EnsureTextures(int width, int height, const SDL_Rect& target);
-
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* source_ = nullptr;  // the screen, one texel per pixel
-  SDL_Texture* sharp_ = nullptr;   // the screen enlarged by whole factors, a render target
-  int source_width_ = 0, source_height_ = 0;
-  int sharp_width_ = 0, sharp_height_ = 0;
-  bool targets_supported_ = false;
-  int max_texture_width_ = 0, max_texture_height_ = 0;
+  SharpPicture picture_;
+  SDL_Surface* content_ = nullptr;  // wraps picture_'s pixels for blitting
 };

@@ -96,7 +96,6 @@ bool WindowFrontend::Open(const MachineOptions& options, std::string& error) {
   // Ctrl+C and kill must end the program as for any other; SDL would turn them into a
   // close request, which in the editor only asks the quit question.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error = std::string("no display (") + SDL_GetError() + ")";
@@ -110,6 +109,12 @@ bool WindowFrontend::Open(const MachineOptions& options, std::string& error) {
       (asked == nullptr || SDL_strcasecmp(asked, driver.c_str()) != 0)) {
     error = "no display (no window system was found)";
     return false;
+  }
+  // Frames send only the rectangles that changed. The window systems' own shared-memory
+  // framebuffers take those as they are; SDL's default on X11 would instead upload and
+  // draw the whole window through OpenGL for every frame.
+  if (driver == "x11" || driver == "windows") {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   }
   counter_hz_ = SDL_GetPerformanceFrequency();
   start_counter_ = SDL_GetPerformanceCounter();
@@ -207,13 +212,6 @@ void WindowFrontend::HandleEvent(const SDL_Event& event) {
           break;
       }
       break;
-    case SDL_RENDER_TARGETS_RESET:
-      frame_stale_ = true;
-      break;
-    case SDL_RENDER_DEVICE_RESET:
-      display_->ResetTextures();
-      frame_stale_ = true;
-      break;
     default:
       break;
   }
@@ -237,7 +235,8 @@ void WindowFrontend::PresentIfChanged() {
   now.screen_generation = now.console ? 0 : machine.screen.generation;
   now.screen_active = machine.screen.active;
   if (now == shown_ && !frame_stale_) return;
-  display_->Present(now.console ? ConsoleFrame(machine.console, now.cursor) : ScreenImage());
+  display_->Present(now.console ? ConsoleFrame(machine.console, now.cursor) : ScreenImage(),
+                    frame_stale_);
   shown_ = now;
   frame_stale_ = false;
 
