@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,7 +27,7 @@ constexpr const char* HelpText =
     "\n"
     "Options:\n"
     "  --form=FORM     russian, ukrainian or both (default both)\n"
-    "  --aspect=SHAPE  shape of a dot: square (as on VGA and in screenshots), screen (the\n"
+    "  --aspect=SHAPE  shape of a dot: square (as in screenshots), screen (the\n"
     "                  640 x 200 two-colour screen, dots 2.4 times as tall as wide) or\n"
     "                  paper (the 8-pin printer, 120 x 72 dots an inch); default square\n"
     "  --scale=N       width in pixels of one magnified dot, 2 to 16 (default 6)\n"
@@ -81,9 +82,10 @@ struct Canvas {
       }
     }
   }
-  // A disc of `diameter` pixels centred on (cx, cy), given in half pixels.
+  // A disc of `diameter` pixels around the point (cx2 / 2, cy2 / 2); half pixels let the
+  // centre fall between two pixels.
   void Disc(int cx2, int cy2, int diameter, uint8_t colour) {
-    const int radius2 = diameter * diameter;  // in quarter pixels squared
+    const int radius2 = diameter * diameter;  // the radius squared, in half pixels
     for (int row = (cy2 - diameter) / 2 - 1; row <= (cy2 + diameter) / 2 + 1; ++row) {
       for (int column = (cx2 - diameter) / 2 - 1; column <= (cx2 + diameter) / 2 + 1; ++column) {
         const int dx = 2 * column + 1 - cx2;
@@ -111,7 +113,8 @@ void DotSize(Aspect aspect, int scale, int& width, int& height) {
 }
 
 // The glyph codes of a UTF-8 text as the given form shows it: each character becomes the
-// first glyph that shows it; characters the font lacks become blanks and are reported.
+// first glyph that shows it; characters the form lacks become blanks and are reported,
+// each once.
 std::vector<uint8_t> GlyphsOf(std::string_view text, bool ukrainian) {
   std::vector<uint8_t> glyphs;
   size_t at = 0;
@@ -133,9 +136,10 @@ std::vector<uint8_t> GlyphsOf(std::string_view text, bool ukrainian) {
         break;
       }
     }
-    if (found == BlankGlyph && code != U' ') {
-      std::fprintf(stderr, "glyph_sheet: no glyph shows U+%04X; drawn as a blank\n",
-                   static_cast<unsigned>(code));
+    static std::set<std::pair<bool, char32_t>> reported;
+    if (found == BlankGlyph && code != U' ' && reported.emplace(ukrainian, code).second) {
+      std::fprintf(stderr, "glyph_sheet: the %s form has no glyph for U+%04X; drawn as a blank\n",
+                   ukrainian ? "Ukrainian" : "Russian", static_cast<unsigned>(code));
     }
     glyphs.push_back(found);
   }
@@ -185,8 +189,7 @@ int DrawPaperLine(Canvas& canvas, int x, int y, const std::vector<uint8_t>& glyp
   return static_cast<int>(glyphs.size()) * 13 * 3;
 }
 
-// Rows 1 to 7 for capitals, digits and signs; 3 to 7 for small letters. Used only to shade
-// the magnified grid; the rules themselves are kept by the tests.
+// The small letters, whose magnified grid also marks the top of their body (row 3).
 bool IsSmallLetter(int glyph) {
   return (glyph <= 62 && glyph % 2 == 0) || glyph == 63 || glyph == 64 || glyph == 90 ||
          glyph == 92 || glyph == 93 || glyph == 106 || glyph == 108;
@@ -241,7 +244,7 @@ Layout MakeLayout(const Options& options) {
       layout.label_width = 2, layout.label_height = 2;
       break;
     case Aspect::Screen:
-      // The 640 × 200 screen on a 4:3 monitor: each pixel 2 × 4.8.
+      // The 640 × 200 screen on a 4:3 monitor, each pixel 2 × 4.8, near enough.
       layout.real_width = 2, layout.real_height = 5;
       layout.label_width = 1, layout.label_height = 2;
       break;
@@ -304,7 +307,7 @@ using SampleList = std::vector<std::pair<bool, std::string>>;
 int DrawScreenSamples(Canvas& canvas, const Layout& layout, int y, const SampleList& lines,
                       int times) {
   const int line_height = 9 * layout.real_height * times;
-  const int width = 49 * 13 * layout.real_width * times;
+  const int width = 51 * 13 * layout.real_width * times;  // 49 columns and a border
   canvas.Fill(Margin, y, width, (static_cast<int>(lines.size()) + 2) * line_height, ScreenOff);
   y += line_height;
   for (const auto& [ukrainian, line] : lines) {
@@ -365,7 +368,7 @@ void DrawSheet(const Options& options) {
 
   // Wide and tall enough for every part; cut to what was drawn at the end.
   const int width = 2 * Margin + std::max({TableColumns * layout.cell_width,
-                                           50 * 13 * layout.real_width * 2, 57 * 13 * 3});
+                                           51 * 13 * layout.real_width * 2, 57 * 13 * 3});
   const int line_count = static_cast<int>(lines.size()) + 2;
   const int height = 2 * Margin + 4 * (9 * layout.label_height + Gap) +
                      static_cast<int>(forms.size()) *
