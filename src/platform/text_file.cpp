@@ -29,9 +29,9 @@ FILE* HostFile(const TextFile& file) {
   return static_cast<FILE*>(file.handle);
 }
 
+// Closes the host file of `file`, unless a machine reset has closed it already.
 void CloseHostFile(TextFile& file) {
-  if (FILE* host = HostFile(file)) {
-    OpenHostFiles().erase(host);
+  if (FILE* host = HostFile(file); host != nullptr && OpenHostFiles().erase(host) == 1) {
     std::fclose(host);
   }
   file.handle = nullptr;
@@ -184,9 +184,12 @@ uint16_t CreateTextFile(TextFile& file, IoCheck check) {
 
 void CloseTextFile(TextFile& file) {
   if (file.device != TextFileDevice::Disk) return;  // devices stay open for the whole run
-  if (file.mode == TextFileMode::Closed) FatalIoStop(103, &file);
-  if (file.mode == TextFileMode::Output) FlushOutput(file);
   FILE* host = HostFile(file);
+  if (file.mode == TextFileMode::Closed || OpenHostFiles().count(host) == 0) {
+    file.mode = TextFileMode::Closed;
+    FatalIoStop(103, &file);
+  }
+  if (file.mode == TextFileMode::Output) FlushOutput(file);
   OpenHostFiles().erase(host);
   file.handle = nullptr;
   const bool failed = std::fclose(host) != 0;
