@@ -19,14 +19,15 @@ enum class TextFileDevice : uint8_t { Disk, Console, Printer };
 // Reading takes CR, CR LF and a lone LF as a line end and stops at byte 26 or at the
 // physical end; writing ends lines with CR LF.
 struct TextFile {
-  std::string name;                       // as bound, the user's spelling
+  std::string name;  // as bound: the user's spelling
   TextFileDevice device = TextFileDevice::Disk;
   TextFileMode mode = TextFileMode::Closed;
-  std::string host_path;                  // the file it was found as when opened
-  std::string data;                       // input: the whole file; output: unwritten bytes
-  size_t position = 0;                    // input: next byte of `data`
-  uint32_t line_number = 1;               // input: line of `position`, for error reports
-  void* handle = nullptr;                 // output: the open host file
+  std::string host_path;       // the host file it was found as when opened
+  void* handle = nullptr;      // the open host file
+  std::string buffer;          // input: bytes read ahead; output: bytes not yet written
+  size_t buffer_position = 0;  // input: next byte of `buffer`
+  bool host_end = false;       // input: nothing beyond `buffer` in the host file
+  uint32_t line_number = 1;    // input: line of the next byte, for error reports
 };
 
 // The console output at the cursor, and the printer on LPT1 (open for the whole run).
@@ -65,8 +66,8 @@ void WriteText(TextFile& file, std::string_view text);
 void WriteText(TextFile& file, char ch);
 void WriteDecimal(TextFile& file, int64_t number);
 template <std::integral T>
-  requires(!std::same_as<T, char> && !std::same_as<T, bool>)
-void WriteText(TextFile& file, T number) {
+requires(!std::same_as<T, char> && !std::same_as<T, bool>) void WriteText(TextFile& file,
+                                                                          T number) {
   WriteDecimal(file, static_cast<int64_t>(number));
 }
 // The same, then CR LF.

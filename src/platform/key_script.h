@@ -15,9 +15,9 @@
 struct KeyScriptItem {
   enum class Kind { Key, Shot };
   Kind kind = Kind::Key;
-  BiosKey key;             // Kind::Key
-  std::string shot_path;   // Kind::Shot
-  int line = 0;            // where the item stands in the script, counted from 1
+  BiosKey key;            // Kind::Key
+  std::string shot_path;  // Kind::Shot
+  int line = 0;           // where the item stands in the script, counted from 1
   int column = 0;
 };
 

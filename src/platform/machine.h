@@ -10,6 +10,7 @@
 #include "platform/bios_keyboard.h"
 #include "platform/frontend.h"
 #include "platform/key_script.h"
+#include "platform/png_image.h"
 
 // The PC's text screen: 80 columns by 25 rows of character codes and a cursor.
 struct TextConsole {
@@ -18,7 +19,7 @@ struct TextConsole {
   uint8_t cells[kRows][kColumns];  // character codes, blank (32) where nothing was written
   int cursor_row = 0;              // 0-based
   int cursor_column = 0;
-  uint64_t generation = 0;         // raised on every change, so a frontend sees what is new
+  uint64_t generation = 0;  // raised on every change, so a frontend sees what is new
 };
 
 // The graphics adapter's display memory, one colour number per pixel, row by row.
@@ -26,7 +27,7 @@ struct GraphicsScreen {
   bool active = false;  // graphics mode on (between InitGraph and CloseGraph)
   int width = 0;
   int height = 0;
-  int colors = 2;       // 2, 4 or 16: the colour numbers the mode can show
+  int colors = 2;  // 2, 4 or 16: the colour numbers the mode can show
   std::vector<uint8_t> pixels;
   uint64_t generation = 0;  // raised on every drawing operation
 };
@@ -62,14 +63,14 @@ constexpr int kScriptEndedExitCode = 124;
 // How the platform runs, from the platform's own command-line options.
 struct MachineOptions {
   bool headless = false;
-  std::string keys_path;                // key script, empty for none
-  std::string adapter = "vga";          // what DetectGraph reports
-  std::string printer = "LPT1.PRN";     // file, "|COMMAND", or a .pdf/.png rendering
-  std::string screenshot_path;          // PNG written at the end of the run
-  std::string tones_path;               // tone log, appended
+  std::string keys_path;             // key script, empty for none
+  std::string adapter = "vga";       // what DetectGraph reports
+  std::string printer = "LPT1.PRN";  // file, "|COMMAND", or a .pdf/.png rendering
+  std::string screenshot_path;       // PNG written at the end of the run
+  std::string tones_path;            // tone log, appended
   bool mute = false;
-  bool stats = false;                   // print latency figures at the end (window)
-  std::vector<std::string> system_args; // the words left for the system's command line
+  bool stats = false;                    // print latency figures at the end (window)
+  std::vector<std::string> system_args;  // the words left for the system's command line
 };
 
 struct Machine {
@@ -97,6 +98,10 @@ int FinishMachine(const ProgramExit& exit);
 // screenshots that come before them), then the keyboard buffer, waiting on the frontend.
 BiosKey NextMachineKey();
 
-// Writes the screen as PNG: the graphics screen in graphics mode, else the text console
-// at 8 × 16 pixels a character. Returns false and says why on standard error if it fails.
+// The screen as a picture: the graphics screen in graphics mode, else the text console.
+IndexedImage ScreenImage();
+
+// Writes ScreenImage as PNG; the console is drawn at 8 × 16 pixels a character, without
+// the blinking cursor, so that shots of the same screen are the same. Returns false and
+// says why on standard error if it fails.
 bool WriteScreenshot(const std::string& path);

@@ -1,0 +1,13 @@
+// The start-up order and shut-down of the program.
+#pragma once
+
+// Runs the program's phases in their order, from the command-line rule to the end of the
+// editor; returns only by ending the program (EndProgram or a fatal stop).
+[[noreturn]] void RunKvor();
+
+// Sets interrupt vector 24h back to the critical-error handler that was in force when the
+// program started, so that disk and printer errors reach it.
+void RestoreCriticalErrorVector();
+
+// True when the command line is exactly the single word u or U.
+bool UkrainianSwitchGiven();

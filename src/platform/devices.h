@@ -1,0 +1,33 @@
+// Internals shared by the platform's service files; the system's code does not use these.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Text console: writes bytes at the cursor with CR, LF, BS and TAB acting as on a PC.
+void ConsoleWrite(std::string_view bytes);
+// Printer on LPT1: 0, or the DOS error number when the destination refused the bytes.
+uint16_t PrinterWrite(std::string_view bytes);
+
+// Start states, set by StartMachine.
+void ResetConsole();
+void ResetKeyboard();
+void ResetSpeaker();
+void ResetPrinter();
+void ResetProcess();
+void ResetTextFiles();
+
+// End of the run, called by FinishMachine: the speaker silent and its last note logged,
+// the printer destination closed (and rendered, for .pdf and .png). Both report problems
+// on standard error and return false if the run's output is incomplete.
+bool FinishSpeaker();
+bool FinishPrinter();
+
+// Renders a printer byte stream to PDF or PNG pages; set by the printer emulator.
+using PrinterRenderer = bool (*)(const std::string& stream, const std::string& path,
+                                 std::string& error);
+void SetPrinterRenderer(PrinterRenderer renderer);
+
+// Limit of GetMem's heap in bytes (tests lower it to reach the heap-overflow stop).
+void SetHeapLimit(uint32_t bytes);

@@ -1,0 +1,71 @@
+#include "platform/dos_path.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+char LowerAscii(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool SameIgnoringCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return LowerAscii(x) == LowerAscii(y);
+         });
+}
+
+bool Exists(const fs::path& path) {
+  std::error_code error;
+  return fs::symlink_status(path, error).type() != fs::file_type::not_found && !error;
+}
+
+}  // namespace
+
+std::string ResolveDosPath(std::string_view name) {
+  std::string written(name);
+  std::replace(written.begin(), written.end(), '\\', '/');
+  if (written.empty() || Exists(written)) return written;
+
+  const fs::path path(written);
+  fs::path resolved = path.root_path();
+  for (const fs::path& part : path.relative_path()) {
+    fs::path candidate = resolved / part;
+    const std::string wanted = part.string();
+    if (!Exists(candidate) && wanted != "." && wanted != ".." && !wanted.empty()) {
+      std::error_code error;
+      std::string best;
+      for (const fs::directory_entry& entry :
+           fs::directory_iterator(resolved.empty() ? fs::path(".") : resolved, error)) {
+        const std::string found = entry.path().filename().string();
+        if (SameIgnoringCase(found, wanted) && (best.empty() || found < best)) best = found;
+      }
+      if (!best.empty()) candidate = resolved / best;
+    }
+    resolved = std::move(candidate);
+  }
+  return resolved.string();
+}
+
+uint16_t DosErrorForOpen(int host_errno, const std::string& host_path) {
+  switch (host_errno) {
+    case ENOENT: {
+      const fs::path parent = fs::path(host_path).parent_path();
+      std::error_code error;
+      return parent.empty() || fs::is_directory(parent, error) ? 2 : 3;
+    }
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return 3;
+    case EMFILE:
+    case ENFILE:
+      return 4;
+    default:  // EACCES, EPERM, EROFS, EISDIR, ETXTBSY and the rest
+      return 5;
+  }
+}

@@ -1,0 +1,15 @@
+// DOS file names on the host: `\` as well as `/` separates directories, and a name that
+// does not exist as written but exists with other letter case means that file.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The host path that `name` means: for every part of the path, the entry as written if it
+// exists, else the first entry (in name order) that matches it ignoring letter case, else
+// the part as written (a file about to be created). Empty for an empty name.
+std::string ResolveDosPath(std::string_view name);
+
+// The DOS error number for a failed open or create of `host_path` with the host error
+// `host_errno`: 2 file not found, 3 path not found, 4 too many open files, 5 access denied.
+uint16_t DosErrorForOpen(int host_errno, const std::string& host_path);

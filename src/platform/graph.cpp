@@ -1,0 +1,422 @@
+#include "platform/graph.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/devices.h"
+#include "platform/machine.h"
+#include "platform/small_font.h"
+
+// A driver or font module held in the program. Registration accepts only these.
+struct GraphicsModule {
+  char signature[4];  // "BGId" for a driver, "BGIf" for a font
+  int16_t number;     // the driver's or font's number
+};
+
+const GraphicsModule CGADriver = {{'B', 'G', 'I', 'd'}, CGA};
+const GraphicsModule EGAVGADriver = {{'B', 'G', 'I', 'd'}, EGA};
+const GraphicsModule HercDriver = {{'B', 'G', 'I', 'd'}, HercMono};
+const GraphicsModule GothicFontData = {{'B', 'G', 'I', 'f'}, GothicFont};
+const GraphicsModule SansSerifFontData = {{'B', 'G', 'I', 'f'}, SansSerifFont};
+const GraphicsModule SmallFontData = {{'B', 'G', 'I', 'f'}, SmallFont};
+const GraphicsModule TriplexFontData = {{'B', 'G', 'I', 'f'}, TriplexFont};
+
+namespace {
+
+// A mode of one adapter: its screen and how many colours it shows.
+struct ModeInfo {
+  int16_t driver;
+  int16_t mode;
+  int width;
+  int height;
+  int colors;
+};
+
+constexpr ModeInfo kModes[] = {
+    {CGA, CGAC0, 320, 200, 4},           {CGA, CGAC1, 320, 200, 4},
+    {CGA, CGAC2, 320, 200, 4},           {CGA, CGAC3, 320, 200, 4},
+    {CGA, CGAHi, 640, 200, 2},           {MCGA, MCGAC0, 320, 200, 4},
+    {MCGA, MCGAC1, 320, 200, 4},         {MCGA, MCGAC2, 320, 200, 4},
+    {MCGA, MCGAC3, 320, 200, 4},         {MCGA, MCGAMed, 640, 200, 2},
+    {MCGA, MCGAHi, 640, 480, 2},         {EGA, EGALo, 640, 200, 16},
+    {EGA, EGAHi, 640, 350, 16},          {EGA64, EGA64Lo, 640, 200, 16},
+    {EGA64, EGA64Hi, 640, 350, 4},       {EGAMono, EGAMonoHi, 640, 350, 2},
+    {HercMono, HercMonoHi, 720, 348, 2}, {ATT400, ATT400C0, 320, 200, 4},
+    {ATT400, ATT400C1, 320, 200, 4},     {ATT400, ATT400C2, 320, 200, 4},
+    {ATT400, ATT400C3, 320, 200, 4},     {ATT400, ATT400Med, 640, 200, 2},
+    {ATT400, ATT400Hi, 640, 400, 2},     {VGA, VGALo, 640, 200, 16},
+    {VGA, VGAMed, 640, 350, 16},         {VGA, VGAHi, 640, 480, 16},
+    {IBM8514, IBM8514Lo, 640, 480, 16},  {IBM8514, IBM8514Hi, 1024, 768, 16},
+    {PC3270, PC3270Hi, 720, 350, 2},
+};
+
+// The best mode of each adapter, which DetectGraph reports with it.
+int16_t BestMode(int16_t driver) {
+  switch (driver) {
+    case CGA:
+      return CGAHi;
+    case MCGA:
+      return MCGAHi;
+    case EGA:
+      return EGAHi;
+    case EGA64:
+      return EGA64Hi;
+    case EGAMono:
+      return EGAMonoHi;
+    case IBM8514:
+      return IBM8514Hi;
+    case HercMono:
+      return HercMonoHi;
+    case ATT400:
+      return ATT400Hi;
+    case VGA:
+      return VGAHi;
+    case PC3270:
+      return PC3270Hi;
+    default:
+      return 0;
+  }
+}
+
+// The registered module that drives an adapter.
+const GraphicsModule* DriverModuleFor(int16_t driver) {
+  switch (driver) {
+    case CGA:
+    case MCGA:
+      return &CGADriver;
+    case EGA:
+    case EGA64:
+    case EGAMono:
+    case VGA:
+      return &EGAVGADriver;
+    case HercMono:
+      return &HercDriver;
+    default:
+      return nullptr;  // no driver of ours serves IBM 8514, AT&T 400 or PC 3270
+  }
+}
+
+// Library state: what is registered, the last result, and the drawing state.
+struct GraphState {
+  bool driver_registered[3] = {};  // CGA, EGA/VGA, Hercules
+  bool font_registered[5] = {};    // by font number; 0, the bitmap font, needs none
+  int16_t result = grOk;
+  uint16_t color = 0;
+  int16_t x = 0;  // current position
+  int16_t y = 0;
+  uint16_t font = DefaultFont;
+  uint16_t direction = HorizDir;
+  uint16_t char_size = 1;
+};
+GraphState graph;
+
+int DriverSlot(const GraphicsModule* module) {
+  if (module == &CGADriver) return 0;
+  if (module == &EGAVGADriver) return 1;
+  if (module == &HercDriver) return 2;
+  return -1;
+}
+
+GraphicsScreen& Screen() {
+  return TheMachine().screen;
+}
+
+uint8_t ColorMask() {
+  return static_cast<uint8_t>(Screen().colors - 1);
+}
+
+void Touch() {
+  ++Screen().generation;
+}
+
+void Plot(int x, int y, uint8_t color) {
+  GraphicsScreen& screen = Screen();
+  if (x < 0 || y < 0 || x >= screen.width || y >= screen.height) return;
+  screen.pixels[static_cast<size_t>(y) * screen.width + x] = color;
+}
+
+void DrawLine(int x1, int y1, int x2, int y2, uint8_t color) {
+  // Bresenham: every pixel of the line once, both ends included.
+  const int dx = std::abs(x2 - x1);
+  const int dy = -std::abs(y2 - y1);
+  const int step_x = x1 < x2 ? 1 : -1;
+  const int step_y = y1 < y2 ? 1 : -1;
+  int error = dx + dy;
+  for (;;) {
+    Plot(x1, y1, color);
+    if (x1 == x2 && y1 == y2) break;
+    const int doubled = 2 * error;
+    if (doubled >= dy) {
+      error += dy;
+      x1 += step_x;
+    }
+    if (doubled <= dx) {
+      error += dx;
+      y1 += step_y;
+    }
+  }
+}
+
+// Text size in font units: stroked fonts are designed for size 4; the bitmap font's size
+// 1 is 8 pixels high, which the Small font's strokes at size 4 stand in for.
+int StrokeSize() {
+  if (graph.font == DefaultFont) return 4 * graph.char_size;
+  return graph.char_size;
+}
+
+// The header of a saved image: its width and height in pixels.
+struct ImageHeader {
+  uint16_t width;
+  uint16_t height;
+};
+
+}  // namespace
+
+void ResetGraphics() {
+  graph = GraphState{};
+  graph.result = grOk;
+  Screen() = GraphicsScreen{};
+}
+
+int16_t RegisterBGIdriver(const void* driver) {
+  const int slot = DriverSlot(static_cast<const GraphicsModule*>(driver));
+  if (slot < 0) return graph.result = grInvalidDriver;
+  graph.driver_registered[slot] = true;
+  return static_cast<const GraphicsModule*>(driver)->number;
+}
+
+int16_t RegisterBGIfont(const void* font) {
+  const GraphicsModule* module = static_cast<const GraphicsModule*>(font);
+  if (module != &GothicFontData && module != &SansSerifFontData && module != &SmallFontData &&
+      module != &TriplexFontData) {
+    return graph.result = grInvalidFont;
+  }
+  graph.font_registered[module->number] = true;
+  return module->number;
+}
+
+void DetectGraph(int16_t& driver, int16_t& mode) {
+  static constexpr struct {
+    const char* name;
+    int16_t driver;
+  } kAdapters[] = {{"cga", CGA},       {"mcga", MCGA},       {"ega", EGA},
+                   {"ega64", EGA64},   {"egamono", EGAMono}, {"ibm8514", IBM8514},
+                   {"herc", HercMono}, {"att400", ATT400},   {"vga", VGA},
+                   {"pc3270", PC3270}};
+  driver = grNotDetected;
+  mode = 0;
+  for (const auto& adapter : kAdapters) {
+    if (TheMachine().options.adapter == adapter.name) {
+      driver = adapter.driver;
+      mode = BestMode(driver);
+    }
+  }
+  graph.result = driver > 0 ? grOk : grNotDetected;
+}
+
+void InitGraph(int16_t& driver, int16_t& mode, std::string_view /*path*/) {
+  if (driver == Detect) DetectGraph(driver, mode);
+  if (driver <= 0) {
+    graph.result = driver = grNotDetected;
+    return;
+  }
+  const int slot = DriverSlot(DriverModuleFor(driver));
+  if (slot < 0 || !graph.driver_registered[slot]) {
+    // Nothing registered serves it, and no driver file is ever read.
+    graph.result = driver = grFileNotFound;
+    return;
+  }
+  const ModeInfo* info = nullptr;
+  for (const ModeInfo& candidate : kModes) {
+    if (candidate.driver == driver && candidate.mode == mode) info = &candidate;
+  }
+  if (info == nullptr) {
+    graph.result = driver = grInvalidMode;
+    return;
+  }
+  GraphicsScreen& screen = Screen();
+  screen.active = true;
+  screen.width = info->width;
+  screen.height = info->height;
+  screen.colors = info->colors;
+  screen.pixels.assign(static_cast<size_t>(info->width) * info->height, 0);
+  Touch();
+  graph.color = static_cast<uint16_t>(info->colors - 1);
+  graph.x = graph.y = 0;
+  graph.font = DefaultFont;
+  graph.direction = HorizDir;
+  graph.char_size = 1;
+  graph.result = grOk;
+}
+
+int16_t GraphResult() {
+  const int16_t result = graph.result;
+  graph.result = grOk;
+  return result;
+}
+
+void CloseGraph() {
+  if (!Screen().active) return;
+  Screen().active = false;
+  Touch();
+  // Setting the text mode again blanks the text screen, as on the PC.
+  ResetConsole();
+}
+
+int16_t GetMaxX() {
+  return static_cast<int16_t>(Screen().width - 1);
+}
+int16_t GetMaxY() {
+  return static_cast<int16_t>(Screen().height - 1);
+}
+uint16_t GetMaxColor() {
+  return static_cast<uint16_t>(Screen().colors - 1);
+}
+
+void ClearDevice() {
+  std::fill(Screen().pixels.begin(), Screen().pixels.end(), 0);
+  graph.x = graph.y = 0;
+  Touch();
+}
+
+void SetColor(uint16_t color) {
+  graph.color = color & ColorMask();
+}
+
+uint16_t GetColor() {
+  return graph.color;
+}
+
+void PutPixel(int16_t x, int16_t y, uint16_t color) {
+  Plot(x, y, static_cast<uint8_t>(color & ColorMask()));
+  Touch();
+}
+
+uint16_t GetPixel(int16_t x, int16_t y) {
+  const GraphicsScreen& screen = Screen();
+  if (x < 0 || y < 0 || x >= screen.width || y >= screen.height) return 0;
+  return screen.pixels[static_cast<size_t>(y) * screen.width + x];
+}
+
+void Line(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+  DrawLine(x1, y1, x2, y2, static_cast<uint8_t>(graph.color));
+  Touch();
+}
+
+uint16_t ImageSize(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+  const uint32_t width = static_cast<uint32_t>(std::abs(x2 - x1)) + 1;
+  const uint32_t height = static_cast<uint32_t>(std::abs(y2 - y1)) + 1;
+  const uint32_t size = sizeof(ImageHeader) + width * height;
+  return size > 0xFFFF ? 0 : static_cast<uint16_t>(size);
+}
+
+void GetImage(int16_t x1, int16_t y1, int16_t x2, int16_t y2, void* buffer) {
+  const int left = std::min(x1, x2);
+  const int top = std::min(y1, y2);
+  const ImageHeader header = {static_cast<uint16_t>(std::abs(x2 - x1) + 1),
+                              static_cast<uint16_t>(std::abs(y2 - y1) + 1)};
+  uint8_t* out = static_cast<uint8_t*>(buffer);
+  std::memcpy(out, &header, sizeof(header));
+  out += sizeof(header);
+  const GraphicsScreen& screen = Screen();
+  for (int row = 0; row < header.height; ++row) {
+    const int y = top + row;
+    for (int column = 0; column < header.width; ++column) {
+      const int x = left + column;
+      *out++ = (x < 0 || y < 0 || x >= screen.width || y >= screen.height)
+                   ? 0
+                   : screen.pixels[static_cast<size_t>(y) * screen.width + x];
+    }
+  }
+}
+
+void PutImage(int16_t x, int16_t y, const void* buffer, uint16_t mode) {
+  const uint8_t* in = static_cast<const uint8_t*>(buffer);
+  ImageHeader header;
+  std::memcpy(&header, in, sizeof(header));
+  in += sizeof(header);
+  GraphicsScreen& screen = Screen();
+  // The part of the image that lies on the screen.
+  const int skip_left = std::max(0, -static_cast<int>(x));
+  const int skip_top = std::max(0, -static_cast<int>(y));
+  const int right = std::min<int>(x + header.width, screen.width);
+  const int bottom = std::min<int>(y + header.height, screen.height);
+  const int span = right - (x + skip_left);
+  if (span <= 0 || bottom <= y + skip_top) return;
+  const uint8_t mask = ColorMask();
+  for (int row = skip_top; y + row < bottom; ++row) {
+    const uint8_t* source = in + static_cast<size_t>(row) * header.width + skip_left;
+    uint8_t* target =
+        screen.pixels.data() + static_cast<size_t>(y + row) * screen.width + x + skip_left;
+    switch (mode) {
+      case XORPut:
+        for (int i = 0; i < span; ++i) target[i] ^= source[i];
+        break;
+      case OrPut:
+        for (int i = 0; i < span; ++i) target[i] |= source[i];
+        break;
+      case AndPut:
+        for (int i = 0; i < span; ++i) target[i] &= source[i];
+        break;
+      case NotPut:
+        for (int i = 0; i < span; ++i) target[i] = static_cast<uint8_t>(~source[i] & mask);
+        break;
+      default:
+        std::memcpy(target, source, static_cast<size_t>(span));
+    }
+  }
+  Touch();
+}
+
+void SetTextStyle(uint16_t font, uint16_t direction, uint16_t char_size) {
+  if (font > GothicFont) {
+    graph.result = grInvalidFontNum;
+    return;
+  }
+  if (font != DefaultFont && !graph.font_registered[font]) {
+    graph.result = grFileNotFound;  // a font that is not in the program would be a file
+    return;
+  }
+  graph.font = font;
+  graph.direction = direction;
+  graph.char_size = std::clamp<uint16_t>(char_size, 1, 10);
+}
+
+void OutTextXY(int16_t x, int16_t y, std::string_view text) {
+  // Every font draws with the Small font's strokes; the program uses only that one.
+  const uint8_t color = static_cast<uint8_t>(graph.color);
+  SmallFontDraw(text, x, y, StrokeSize(),
+                [color](int x1, int y1, int x2, int y2) { DrawLine(x1, y1, x2, y2, color); });
+  Touch();
+}
+
+void OutText(std::string_view text) {
+  OutTextXY(graph.x, graph.y, text);
+  graph.x = static_cast<int16_t>(graph.x + TextWidth(text));
+}
+
+int16_t TextWidth(std::string_view text) {
+  return static_cast<int16_t>(SmallFontTextWidth(text, StrokeSize()));
+}
+
+int16_t TextHeight(std::string_view /*text*/) {
+  return static_cast<int16_t>(SmallFontTextHeight(StrokeSize()));
+}
+
+void MoveTo(int16_t x, int16_t y) {
+  graph.x = x;
+  graph.y = y;
+}
+
+void MoveRel(int16_t dx, int16_t dy) {
+  graph.x = static_cast<int16_t>(graph.x + dx);
+  graph.y = static_cast<int16_t>(graph.y + dy);
+}
+
+int16_t GetX() {
+  return graph.x;
+}
+int16_t GetY() {
+  return graph.y;
+}

@@ -1,0 +1,207 @@
+#include "platform/key_script.h"
+
+#include <cctype>
+#include <charconv>
+#include <string>
+
+namespace {
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && EqualsIgnoringCase(text.substr(0, prefix.size()), prefix);
+}
+
+bool ParseHexByte(std::string_view text, uint8_t& value) {
+  if (text.empty() || text.size() > 2) return false;
+  unsigned parsed = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), parsed, 16);
+  if (ec != std::errc() || end != text.data() + text.size()) return false;
+  value = static_cast<uint8_t>(parsed);
+  return true;
+}
+
+bool AllDigits(std::string_view text) {
+  if (text.empty()) return false;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+// "scan=3B char=00": a raw BIOS code, the two fields in either order.
+bool ParseRawCode(std::string_view body, BiosKey& key, std::string& message) {
+  bool have_scan = false;
+  bool have_char = false;
+  size_t pos = 0;
+  while (pos < body.size()) {
+    while (pos < body.size() && body[pos] == ' ') ++pos;
+    size_t end = body.find(' ', pos);
+    if (end == std::string_view::npos) end = body.size();
+    std::string_view field = body.substr(pos, end - pos);
+    pos = end;
+    if (field.empty()) continue;
+    uint8_t value = 0;
+    if (StartsWithIgnoringCase(field, "scan=") && ParseHexByte(field.substr(5), value)) {
+      key.scan = value;
+      have_scan = true;
+    } else if (StartsWithIgnoringCase(field, "char=") && ParseHexByte(field.substr(5), value)) {
+      key.character = value;
+      have_char = true;
+    } else {
+      message = "a raw key is {scan=HH char=HH} in hexadecimal";
+      return false;
+    }
+  }
+  if (!have_scan || !have_char) {
+    message = "a raw key is {scan=HH char=HH} in hexadecimal";
+    return false;
+  }
+  return true;
+}
+
+// The inside of {...}: what it stands for, appended to `items`.
+bool ParseBraced(std::string_view body, KeyScriptItem item, std::vector<KeyScriptItem>& items,
+                 std::string& message) {
+  if (StartsWithIgnoringCase(body, "shot=")) {
+    item.kind = KeyScriptItem::Kind::Shot;
+    item.shot_path = std::string(body.substr(5));
+    if (item.shot_path.empty()) {
+      message = "{shot=FILE} needs a file name";
+      return false;
+    }
+    items.push_back(item);
+    return true;
+  }
+  if (StartsWithIgnoringCase(body, "scan=") || StartsWithIgnoringCase(body, "char=")) {
+    if (!ParseRawCode(body, item.key, message)) return false;
+    items.push_back(item);
+    return true;
+  }
+
+  KeyModifiers mods;
+  mods.num_lock = true;  // scripts type keypad digits with Num0 .. Num9
+  std::string_view rest = body;
+  for (;;) {
+    if (StartsWithIgnoringCase(rest, "shift+") && rest.size() > 6) {
+      mods.shift = true;
+      rest.remove_prefix(6);
+    } else if (StartsWithIgnoringCase(rest, "ctrl+") && rest.size() > 5) {
+      mods.ctrl = true;
+      rest.remove_prefix(5);
+    } else if (StartsWithIgnoringCase(rest, "alt+") && rest.size() > 4) {
+      mods.alt = true;
+      rest.remove_prefix(4);
+    } else {
+      break;
+    }
+  }
+  if (rest.empty()) {
+    message = "empty key name {}";
+    return false;
+  }
+  if (mods.alt && AllDigits(rest)) {
+    // Alt held while the digits are typed on the keypad: the character of that code.
+    unsigned code = 0;
+    std::from_chars(rest.data(), rest.data() + rest.size(), code);
+    if (rest.size() > 3 || code < 1 || code > 255) {
+      message = "an Alt+keypad code is a number from 1 to 255";
+      return false;
+    }
+    item.key = *AltKeypadCode(code);
+    items.push_back(item);
+    return true;
+  }
+  PcKey key = PcKey::None;
+  if (rest.size() == 1) {
+    TypedKey typed = KeyForCharacter(rest[0]);
+    key = typed.key;
+    mods.shift = mods.shift || typed.shift;
+  } else {
+    key = KeyForName(rest);
+  }
+  if (key == PcKey::None) {
+    message = "unknown key {" + std::string(body) + "}";
+    return false;
+  }
+  if (std::optional<BiosKey> bios = TranslatePcKey(key, mods)) {
+    item.key = *bios;
+    items.push_back(item);
+  }
+  // Otherwise the BIOS keyboard read never delivers this key (F11, F12, Ctrl+Up, ...):
+  // the script may name it, and it has no effect, as on the real keyboard.
+  return true;
+}
+
+}  // namespace
+
+bool ParseKeyScript(std::string_view text, std::vector<KeyScriptItem>& items,
+                    KeyScriptError& error) {
+  int line = 1;
+  int column = 1;
+  size_t i = 0;
+  auto fail = [&](int at_line, int at_column, std::string message) {
+    error = KeyScriptError{at_line, at_column, std::move(message)};
+    return false;
+  };
+  while (i < text.size()) {
+    const char ch = text[i];
+    KeyScriptItem item;
+    item.line = line;
+    item.column = column;
+    if (ch == '\n') {
+      ++line;
+      column = 1;
+      ++i;
+      continue;
+    }
+    if (ch == '\r' || ch == '\t') {
+      ++column;
+      ++i;
+      continue;
+    }
+    if (ch == '{') {
+      if (i + 1 < text.size() && text[i + 1] == '{') {
+        item.key = *TranslatePcKey(PcKey::LeftBracket, KeyModifiers{.shift = true});
+        items.push_back(item);
+        i += 2;
+        column += 2;
+        continue;
+      }
+      const size_t close = text.find('}', i + 1);
+      const size_t newline = text.find('\n', i + 1);
+      if (close == std::string_view::npos ||
+          (newline != std::string_view::npos && newline < close)) {
+        return fail(line, column, "unclosed {");
+      }
+      std::string message;
+      if (!ParseBraced(text.substr(i + 1, close - i - 1), item, items, message)) {
+        return fail(line, column, message);
+      }
+      column += static_cast<int>(close - i + 1);
+      i = close + 1;
+      continue;
+    }
+    const TypedKey typed = KeyForCharacter(ch);
+    if (typed.key == PcKey::None) {
+      return fail(line, column,
+                  "no key of a US keyboard types the byte " +
+                      std::to_string(static_cast<unsigned char>(ch)) +
+                      " (write {Alt+NNN} for character codes)");
+    }
+    item.key = *TranslatePcKey(typed.key, KeyModifiers{.shift = typed.shift});
+    items.push_back(item);
+    ++column;
+    ++i;
+  }
+  return true;
+}

@@ -1,0 +1,123 @@
+#include "platform/machine.h"
+
+#include <iostream>
+
+#include "platform/console_font.h"
+#include "platform/devices.h"
+#include "platform/graph.h"
+#include "platform/png_image.h"
+
+bool KeyBuffer::Push(BiosKey key) {
+  if (count_ == kCapacity) return false;
+  keys_[(head_ + count_) % kCapacity] = key;
+  ++count_;
+  return true;
+}
+
+BiosKey KeyBuffer::Pop() {
+  const BiosKey key = keys_[head_];
+  head_ = (head_ + 1) % kCapacity;
+  --count_;
+  return key;
+}
+
+Machine& TheMachine() {
+  static Machine machine;
+  return machine;
+}
+
+void StartMachine(MachineOptions options, std::unique_ptr<Frontend> frontend,
+                  std::vector<KeyScriptItem> script) {
+  Machine& machine = TheMachine();
+  machine.options = std::move(options);
+  machine.frontend = std::move(frontend);
+  machine.script = std::move(script);
+  machine.script_position = 0;
+  machine.keys.Clear();
+  machine.screen = GraphicsScreen{};
+  ResetConsole();
+  ResetKeyboard();
+  ResetSpeaker();
+  ResetPrinter();
+  ResetProcess();
+  ResetTextFiles();
+  ResetGraphics();
+}
+
+int FinishMachine(const ProgramExit& exit) {
+  Machine& machine = TheMachine();
+  int code = exit.code;
+  const bool tones_complete = FinishSpeaker();
+  const bool printer_complete = FinishPrinter();
+  const bool screenshot_written =
+      machine.options.screenshot_path.empty() || WriteScreenshot(machine.options.screenshot_path);
+  // A run that otherwise ended well must not report success when its outputs are missing.
+  if (code == 0 && !(tones_complete && printer_complete && screenshot_written)) code = 1;
+  if (machine.frontend) machine.frontend->Finish(code, exit.error_report);
+  return code;
+}
+
+BiosKey NextMachineKey() {
+  Machine& machine = TheMachine();
+  for (;;) {
+    while (machine.script_position < machine.script.size()) {
+      const KeyScriptItem& item = machine.script[machine.script_position++];
+      if (item.kind == KeyScriptItem::Kind::Key) return item.key;
+      WriteScreenshot(item.shot_path);
+    }
+    if (!machine.keys.Empty()) return machine.keys.Pop();
+    machine.frontend->WaitForKey();
+  }
+}
+
+namespace {
+
+const std::vector<Rgb>& PaletteFor(int colors) {
+  static const std::vector<Rgb> cga4 = {
+      {0x00, 0x00, 0x00}, {0x55, 0xFF, 0x55}, {0xFF, 0x55, 0x55}, {0xFF, 0xFF, 0x55}};
+  if (colors == 2) return Palette2();
+  if (colors == 4) return cga4;
+  return DefaultPalette16();
+}
+
+// The console as the PC's text mode shows it: light grey on black, 8 × 16 a character.
+IndexedImage ConsoleImage(const TextConsole& console) {
+  IndexedImage image;
+  image.width = TextConsole::kColumns * 8;
+  image.height = TextConsole::kRows * 16;
+  image.palette = DefaultPalette16();
+  image.pixels.assign(static_cast<size_t>(image.width) * image.height, 0);
+  for (int row = 0; row < TextConsole::kRows; ++row) {
+    for (int column = 0; column < TextConsole::kColumns; ++column) {
+      const uint8_t* glyph = ConsoleFont[console.cells[row][column]];
+      for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 8; ++x) {
+          if (glyph[y] & (0x80 >> x)) {
+            image.pixels[static_cast<size_t>(row * 16 + y) * image.width + column * 8 + x] = 7;
+          }
+        }
+      }
+    }
+  }
+  return image;
+}
+
+}  // namespace
+
+IndexedImage ScreenImage() {
+  const Machine& machine = TheMachine();
+  if (!machine.screen.active) return ConsoleImage(machine.console);
+  IndexedImage image;
+  image.width = machine.screen.width;
+  image.height = machine.screen.height;
+  image.pixels = machine.screen.pixels;
+  image.palette = PaletteFor(machine.screen.colors);
+  return image;
+}
+
+bool WriteScreenshot(const std::string& path) {
+  std::string error;
+  if (WritePng(path, ScreenImage(), error)) return true;
+  std::cerr << "kvor: screenshot " << path << ": " << error << "\n";
+  return false;
+}

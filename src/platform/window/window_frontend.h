@@ -1,0 +1,11 @@
+// The window frontend: the emulated PC in an SDL2 window.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/frontend.h"
+#include "platform/machine.h"
+
+// Opens the window, or returns null with `error` saying why (no display, no SDL video).
+std::unique_ptr<Frontend> CreateWindowFrontend(const MachineOptions& options, std::string& error);
