@@ -35,7 +35,8 @@ extern char LayoutLetter;
 constexpr int GlyphKeyBase = 128;
 
 // The glyph code of every key character 0 to 255 under the layout in use, 0 where there is
-// none (0 to 31 and 236 to 255). Written only by BuildKeyMaps; cleared by ResetCharset.
+// none (0 to 31 and 236 to 255); index it with the character as unsigned, never as a plain
+// char, which is negative above 127. Written only by BuildKeyMaps; cleared by ResetCharset.
 extern std::array<uint8_t, 256> KeyToGlyph;
 
 // The key character of every glyph code 1 to 108 under the layout in use (entry 0 unused):

@@ -265,9 +265,12 @@ void UseForm(bool ukrainian) {
   if (ukrainian) ApplyUkrainianVariants();
 }
 
-int DrawHeading(Canvas& canvas, const Layout& layout, int y, std::string_view text) {
-  DrawScreenLine(canvas, Margin, y, GlyphsOf(text, false), layout.label_width, layout.label_height,
-                 Label);
+// A heading in the given form, which it leaves in force.
+int DrawHeading(Canvas& canvas, const Layout& layout, int y, std::string_view text,
+                bool ukrainian) {
+  UseForm(ukrainian);
+  DrawScreenLine(canvas, Margin, y, GlyphsOf(text, ukrainian), layout.label_width,
+                 layout.label_height, Label);
   return y + 9 * layout.label_height + Gap / 2;
 }
 
@@ -379,17 +382,17 @@ void DrawSheet(const Options& options) {
   int y = Margin;
   if (!options.samples_only) {
     for (bool ukrainian : forms) {
-      UseForm(ukrainian);
-      y = DrawHeading(canvas, layout, y, ukrainian ? "Українська форма" : "Русская форма");
+      y = DrawHeading(canvas, layout, y, ukrainian ? "Українська форма" : "Русская форма",
+                      ukrainian);
       y = DrawTable(canvas, layout, y);
       y = DrawRealSet(canvas, layout, y + Gap);
     }
   }
-  y = DrawHeading(canvas, layout, y, "Экран");
+  y = DrawHeading(canvas, layout, y, "Экран", false);
   y = DrawScreenSamples(canvas, layout, y, lines, 1);
-  y = DrawHeading(canvas, layout, y, "Бумага");
+  y = DrawHeading(canvas, layout, y, "Бумага", false);
   y = DrawPaperSamples(canvas, y, lines);
-  y = DrawHeading(canvas, layout, y, "Экран, вдвое крупнее");
+  y = DrawHeading(canvas, layout, y, "Экран, вдвое крупнее", false);
   y = DrawScreenSamples(canvas, layout, y, lines, 2);
 
   canvas.image.height = std::min(canvas.image.height, y + Margin);
