@@ -4,7 +4,9 @@
 #include "config/configuration.h"
 #include "platform/dos.h"
 #include "platform/graph.h"
+#include "screen/glyph_images.h"
 #include "screen/graphics_setup.h"
+#include "screen/screen_layout.h"
 
 bool UkrainianSwitchGiven() {
   if (CommandLineCount() != 1) return false;
@@ -19,26 +21,21 @@ void RestoreCriticalErrorVector() {
 namespace {
 
 // Stands in for the editor until it is built: every key's BIOS codes (scan code and
-// character in hexadecimal) written on the screen until Esc.
+// character in hexadecimal) are written over the text area, until Esc.
 void PlaceholderEditor() {
-  SetTextStyle(SmallFont, HorizDir, 4);
   SetColor(TextColor);
-  OutTextXY(1, 1, "KVOR: keys show their scan and character codes; ESC quits");
-  SetColor(HighlightColor);
-  MoveTo(1, static_cast<int16_t>(CellHeight + 2));
+  MoveTo(1, 1);
   Registers registers;
   do {
     registers.ah = 0;
     CallInterrupt(0x16, registers);
     static constexpr char kHex[] = "0123456789ABCDEF";
-    const char code[] = {kHex[registers.ah >> 4],
-                         kHex[registers.ah & 15],
-                         ':',
-                         kHex[registers.al >> 4],
-                         kHex[registers.al & 15],
-                         ' ',
-                         '\0'};
-    if (GetX() + TextWidth(code) > GetMaxX()) MoveTo(1, static_cast<int16_t>(GetY() + 9));
+    const char code[] = {kHex[registers.ah >> 4], kHex[registers.ah & 15], ':',
+                         kHex[registers.al >> 4], kHex[registers.al & 15], ' ', '\0'};
+    if (GetX() + TextWidth(code) > 49 * CellWidth) {
+      MoveTo(1, static_cast<int16_t>(GetY() + CellHeight));
+    }
+    if (GetY() + CellHeight > PageLines * CellHeight) break;
     OutText(code);
   } while (registers.ah != 0x01);
 }
@@ -55,7 +52,10 @@ void RunKvor() {
   ChooseKeyboardLayout();
   BuildKeyMaps();
   SetUpGraphics();
-  // 9 to 13: glyph images, keyboard strip, text style, legend and the editor.
+  BuildGlyphImages();
+  BuildKeyboardStrip();
+  SetTextStyle(SmallFont, HorizDir, 4);
+  DrawLegend();
   PlaceholderEditor();
   CloseGraph();
   EndProgram(0);
