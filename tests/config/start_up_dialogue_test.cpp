@@ -168,6 +168,23 @@ INSTANTIATE_TEST_SUITE_P(
                      Menu('A') + PageQuestion("VGA") + Present("", kA, true), std::nullopt, 32,
                      'A'}));
 
+class OtherAdapterTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(OtherAdapterTest, AsksNoPageQuestionAndShowsTheConfigurationOnlyWithoutAFile) {
+  const DialogueRun fresh = RunDialogue(std::nullopt, GetParam(), "dy");
+  EXPECT_EQ(fresh.exit_code, -1);
+  EXPECT_EQ(fresh.console, kBanner + Menu('D') + Present("", kD, false));
+  EXPECT_EQ(fresh.file, "\r\nD\r\n0\r\n");
+  const DialogueRun known = RunDialogue("p\r\nB\r\n0\r\n", GetParam(), "");
+  EXPECT_EQ(known.exit_code, -1);
+  EXPECT_EQ(known.console, kBanner);
+  EXPECT_EQ(PageLines, 16);
+}
+
+INSTANTIATE_TEST_SUITE_P(Adapters, OtherAdapterTest,
+                         ::testing::Values("cga", "mcga", "ega64", "egamono", "herc", "att400",
+                                           "pc3270"));
+
 TEST(Dialogue, TheUkrainianSwitchNamesTheUkrainianFontAndIsNotSaved) {
   const DialogueRun run = RunDialogue(std::nullopt, "cga", "ay", true);
   EXPECT_EQ(run.console.substr(0, 100),

@@ -42,8 +42,8 @@ TEST_P(GlyphImagesTest, EveryImageIsItsGlyphOnColourZero) {
              GlyphImages[glyph], CopyPut);
     EXPECT_TRUE(ShowsGlyph(3, 3, static_cast<uint8_t>(glyph))) << "glyph " << glyph;
   }
-  EXPECT_EQ(GlyphImageSize, ImageSize(0, 0, static_cast<int16_t>(CellWidth),
-                                      static_cast<int16_t>(CellHeight)));
+  EXPECT_EQ(GlyphImageSize,
+            ImageSize(0, 0, static_cast<int16_t>(CellWidth), static_cast<int16_t>(CellHeight)));
 }
 
 TEST_P(GlyphImagesTest, DrawTextOf49BlanksClearsTheRowAndEndsAtColumn50) {
@@ -54,7 +54,8 @@ TEST_P(GlyphImagesTest, DrawTextOf49BlanksClearsTheRowAndEndsAtColumn50) {
   DrawText(std::string(49, ' '));
   EXPECT_EQ(CursorColumn, 50);
   for (int x = 0; x < TheMachine().screen.width; ++x) {
-    for (int y = 3 * CellHeight; y <= 4 * CellHeight; ++y) ASSERT_EQ(Pixel(x, y), 0) << x << "," << y;
+    for (int y = 3 * CellHeight; y <= 4 * CellHeight; ++y)
+      ASSERT_EQ(Pixel(x, y), 0) << x << "," << y;
   }
 }
 
@@ -106,9 +107,9 @@ TEST_P(GlyphImagesTest, ALitPixelUnderTheBarLosesTheBarsColourBits) {
   // Every other pixel is unchanged.
   std::vector<uint8_t> after = Screen();
   for (const auto& [x, y] : lit) {
-    const size_t i = static_cast<size_t>(((CursorRow - 1) * CellHeight + y)) *
-                         TheMachine().screen.width +
-                     (CursorColumn - 1) * CellWidth + 1 + x;
+    const size_t i =
+        static_cast<size_t>(((CursorRow - 1) * CellHeight + y)) * TheMachine().screen.width +
+        (CursorColumn - 1) * CellWidth + 1 + x;
     after[i] = before[i];
   }
   EXPECT_EQ(after, before);

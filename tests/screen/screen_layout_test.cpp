@@ -25,9 +25,8 @@ class ScreenLayoutTest : public ::testing::TestWithParam<LayoutCase> {
     std::vector<uint8_t> saved(GlyphImageSize);
     const int x = (column - 1) * CellWidth + 1;
     const int y = (row - 1) * CellHeight;
-    GetImage(static_cast<int16_t>(x), static_cast<int16_t>(y),
-             static_cast<int16_t>(x + CellWidth), static_cast<int16_t>(y + CellHeight),
-             saved.data());
+    GetImage(static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<int16_t>(x + CellWidth),
+             static_cast<int16_t>(y + CellHeight), saved.data());
     return std::equal(saved.begin(), saved.end(), GlyphImages[glyph]);
   }
 
@@ -101,8 +100,8 @@ TEST_P(ScreenLayoutTest, TheLegendTextsStandInTheirRowsAndColumns) {
   // Apart from the rule line, every legend-coloured pixel belongs to one of those texts.
   // (On the two-colour screens the glyphs share the colour, so the count covers them too.)
   if (LegendColor != TextColor) {
-    const int all = Count(0, 0, TheMachine().screen.width - 1, TheMachine().screen.height - 1,
-                          LegendColor);
+    const int all =
+        Count(0, 0, TheMachine().screen.width - 1, TheMachine().screen.height - 1, LegendColor);
     EXPECT_EQ(all, legend_pixels + 49 * CellWidth + 1);
   }
   // The left texts end before the strip's first key, and the readout's place is free.
@@ -153,8 +152,8 @@ INSTANTIATE_TEST_SUITE_P(
     Screens, ScreenLayoutTest,
     ::testing::Values(LayoutCase{{"vga", 16, 'A'}, 0}, LayoutCase{{"vga", 32, 'B'}, 16},
                       LayoutCase{{"ega", 16, 'C'}, 0}, LayoutCase{{"ega", 32, 'D'}, 16},
-                      LayoutCase{{"cga", 16, 'A', true}, 0},
-                      LayoutCase{{"egamono", 16, 'B'}, 0}, LayoutCase{{"herc", 16, 'D', true}, 0}));
+                      LayoutCase{{"cga", 16, 'A', true}, 0}, LayoutCase{{"egamono", 16, 'B'}, 0},
+                      LayoutCase{{"herc", 16, 'D', true}, 0}));
 
 TEST(ScreenLayout, TheStripShowsTheUkrainianShapesWhenTheyAreInForce) {
   for (const bool ukrainian : {false, true}) {
