@@ -21,12 +21,12 @@ TEST_P(UkrainianSwitchTest, OnlyTheSingleWordUOrUCounts) {
       << ::testing::PrintToString(GetParam().args);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    CommandLines, UkrainianSwitchTest,
-    ::testing::Values(RuleCase{{"u"}, true}, RuleCase{{"U"}, true}, RuleCase{{}, false},
-                      RuleCase{{"u", "u"}, false}, RuleCase{{"u u"}, false},
-                      RuleCase{{"-u"}, false}, RuleCase{{"/u"}, false}, RuleCase{{"uk"}, false},
-                      RuleCase{{"Ukr"}, false}, RuleCase{{"  u  "}, true},
-                      RuleCase{{"\tU"}, true}, RuleCase{{"", "u"}, true}));
+INSTANTIATE_TEST_SUITE_P(CommandLines, UkrainianSwitchTest,
+                         ::testing::Values(RuleCase{{"u"}, true}, RuleCase{{"U"}, true},
+                                           RuleCase{{}, false}, RuleCase{{"u", "u"}, false},
+                                           RuleCase{{"u u"}, false}, RuleCase{{"-u"}, false},
+                                           RuleCase{{"/u"}, false}, RuleCase{{"uk"}, false},
+                                           RuleCase{{"Ukr"}, false}, RuleCase{{"  u  "}, true},
+                                           RuleCase{{"\tU"}, true}, RuleCase{{"", "u"}, true}));
 
 }  // namespace

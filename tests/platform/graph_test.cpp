@@ -1,10 +1,11 @@
 // The graphics library: image operations, lines, colours, text and the current position,
 // registration, detection and modes.
+#include "platform/graph.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "platform/graph.h"
 #include "support/headless_machine.h"
 
 namespace {
@@ -158,8 +159,7 @@ TEST_F(GraphTest, LinesIncludeBothEndsAndAreOnePixelWide) {
   Line(30, 30, 30, 27);
   EXPECT_EQ(Area(30, 26, 1, 6), (std::vector<int>{0, 2, 2, 2, 2, 0}));
   Line(50, 50, 53, 53);
-  EXPECT_EQ(Area(50, 50, 4, 4),
-            (std::vector<int>{2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2}));
+  EXPECT_EQ(Area(50, 50, 4, 4), (std::vector<int>{2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2}));
   Line(-5, 0, 3, 0);  // clipped, not wrapped
   EXPECT_EQ(Area(0, 0, 5, 1), (std::vector<int>{2, 2, 2, 2, 0}));
   EXPECT_EQ(GetPixel(639, 199), 0);
@@ -318,15 +318,13 @@ TEST_P(ModeTest, InitGraphSetsTheModesScreen) {
   EXPECT_FALSE(screen.active);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, ModeTest,
-                         ::testing::Values(ModeCase{CGA, CGAHi, 640, 200, 2},
-                                           ModeCase{MCGA, MCGAMed, 640, 200, 2},
-                                           ModeCase{EGA, EGALo, 640, 200, 16},
-                                           ModeCase{EGA, EGAHi, 640, 350, 16},
-                                           ModeCase{EGA64, EGA64Lo, 640, 200, 16},
-                                           ModeCase{EGAMono, EGAMonoHi, 640, 350, 2},
-                                           ModeCase{HercMono, HercMonoHi, 720, 348, 2},
-                                           ModeCase{VGA, VGALo, 640, 200, 16},
-                                           ModeCase{VGA, VGAMed, 640, 350, 16}));
+INSTANTIATE_TEST_SUITE_P(
+    Modes, ModeTest,
+    ::testing::Values(ModeCase{CGA, CGAHi, 640, 200, 2}, ModeCase{MCGA, MCGAMed, 640, 200, 2},
+                      ModeCase{EGA, EGALo, 640, 200, 16}, ModeCase{EGA, EGAHi, 640, 350, 16},
+                      ModeCase{EGA64, EGA64Lo, 640, 200, 16},
+                      ModeCase{EGAMono, EGAMonoHi, 640, 350, 2},
+                      ModeCase{HercMono, HercMonoHi, 720, 348, 2},
+                      ModeCase{VGA, VGALo, 640, 200, 16}, ModeCase{VGA, VGAMed, 640, 350, 16}));
 
 }  // namespace

@@ -174,16 +174,13 @@ TEST_P(CommandLineTest, PlatformOptionsAreTakenOutAndTheRestSplitAtBlanks) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, CommandLineTest,
-    ::testing::Values(CommandLineCase{{}, {}, false}, CommandLineCase{{"u"}, {"u"}, false},
-                      CommandLineCase{{"--headless", "u"}, {"u"}, true},
-                      CommandLineCase{{"--keys=k.txt", "--mute", "U", "--adapter=ega"},
-                                      {"U"},
-                                      false},
-                      CommandLineCase{{"  u  "}, {"u"}, false},
-                      CommandLineCase{{"u u"}, {"u", "u"}, false},
-                      CommandLineCase{{"u", "u"}, {"u", "u"}, false},
-                      CommandLineCase{{"-u"}, {"-u"}, false},
-                      CommandLineCase{{"--unknown", "x\ty"}, {"--unknown", "x", "y"}, false}));
+    ::testing::Values(
+        CommandLineCase{{}, {}, false}, CommandLineCase{{"u"}, {"u"}, false},
+        CommandLineCase{{"--headless", "u"}, {"u"}, true},
+        CommandLineCase{{"--keys=k.txt", "--mute", "U", "--adapter=ega"}, {"U"}, false},
+        CommandLineCase{{"  u  "}, {"u"}, false}, CommandLineCase{{"u u"}, {"u", "u"}, false},
+        CommandLineCase{{"u", "u"}, {"u", "u"}, false}, CommandLineCase{{"-u"}, {"-u"}, false},
+        CommandLineCase{{"--unknown", "x\ty"}, {"--unknown", "x", "y"}, false}));
 
 TEST(CommandLine, OptionErrorsAndRequests) {
   const std::vector<std::vector<const char*>> errors = {

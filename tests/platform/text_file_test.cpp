@@ -60,21 +60,26 @@ TEST_P(ReadLinesTest, GivesTheLinesUntilTheEnd) {
 
 INSTANTIATE_TEST_SUITE_P(
     Bytes, ReadLinesTest,
-    ::testing::Values(
-        LineCase{"CR LF", "ab\r\ncd\r\n", 255, {"ab", "cd"}},
-        LineCase{"lone LF", "ab\ncd\n", 255, {"ab", "cd"}},
-        LineCase{"lone CR", "ab\rcd\r", 255, {"ab", "cd"}},
-        LineCase{"no final line end", "ab\r\ncd", 255, {"ab", "cd"}},
-        LineCase{"empty lines", "\r\n\r\nx\r\n", 255, {"", "", "x"}},
-        LineCase{"CR then CR LF", "a\r\r\nb", 255, {"a", "", "b"}},
-        LineCase{"Ctrl-Z inside a line", "ab\x1A" "cd\r\nef\r\n", 255, {"ab"}},
-        LineCase{"Ctrl-Z at a line start", "ab\r\n\x1A\r\nzz", 255, {"ab"}},
-        LineCase{"over-long line", "abcdefgh\r\nxy\r\n", 3, {"abc", "xy"}},
-        LineCase{"over-long last line", "abcdefgh", 3, {"abc"}},
-        LineCase{"empty file", "", 255, {}},
-        LineCase{"bytes above 127 pass", "\x81\xFE\r\n", 255, {"\x81\xFE"}},
-        LineCase{"a block boundary inside CR LF", std::string(4095, 'a') + "\r\nb", 5000,
-                 {std::string(4095, 'a'), "b"}}),
+    ::testing::Values(LineCase{"CR LF", "ab\r\ncd\r\n", 255, {"ab", "cd"}},
+                      LineCase{"lone LF", "ab\ncd\n", 255, {"ab", "cd"}},
+                      LineCase{"lone CR", "ab\rcd\r", 255, {"ab", "cd"}},
+                      LineCase{"no final line end", "ab\r\ncd", 255, {"ab", "cd"}},
+                      LineCase{"empty lines", "\r\n\r\nx\r\n", 255, {"", "", "x"}},
+                      LineCase{"CR then CR LF", "a\r\r\nb", 255, {"a", "", "b"}},
+                      LineCase{"Ctrl-Z inside a line",
+                               "ab\x1A"
+                               "cd\r\nef\r\n",
+                               255,
+                               {"ab"}},
+                      LineCase{"Ctrl-Z at a line start", "ab\r\n\x1A\r\nzz", 255, {"ab"}},
+                      LineCase{"over-long line", "abcdefgh\r\nxy\r\n", 3, {"abc", "xy"}},
+                      LineCase{"over-long last line", "abcdefgh", 3, {"abc"}},
+                      LineCase{"empty file", "", 255, {}},
+                      LineCase{"bytes above 127 pass", "\x81\xFE\r\n", 255, {"\x81\xFE"}},
+                      LineCase{"a block boundary inside CR LF",
+                               std::string(4095, 'a') + "\r\nb",
+                               5000,
+                               {std::string(4095, 'a'), "b"}}),
     [](const auto& param_info) {
       std::string name = param_info.param.name;
       for (char& ch : name) {
@@ -121,8 +126,12 @@ INSTANTIATE_TEST_SUITE_P(Bytes, ReadNumberTest,
                                            NumberCase{"\n\n300", 300}, NumberCase{"-5", -5},
                                            NumberCase{"+9", 9}, NumberCase{"", 0},
                                            NumberCase{"   \r\n  ", 0},
-                                           NumberCase{"\x1A" "12", 0},
-                                           NumberCase{"12\x1A" "3", 12}));
+                                           NumberCase{"\x1A"
+                                                      "12",
+                                                      0},
+                                           NumberCase{"12\x1A"
+                                                      "3",
+                                                      12}));
 
 TEST_F(TextFileTest, AWordThatIsNotANumberStopsWithError106NamingFileAndLine) {
   for (const char* bytes : {"a\r\nB\r\nabc\r\n", "a\r\nB\r\n12x\r\n", "a\r\nB\r\n1.5",
@@ -185,12 +194,10 @@ INSTANTIATE_TEST_SUITE_P(Names, OpenResultTest,
                          ::testing::Values(OpenCase{"here.txt", false, 0},
                                            OpenCase{"missing.txt", false, 2},
                                            OpenCase{"nodir/missing.txt", false, 3},
-                                           OpenCase{"adir", false, 5},
-                                           OpenCase{"", false, 2},
+                                           OpenCase{"adir", false, 5}, OpenCase{"", false, 2},
                                            OpenCase{"new.txt", true, 0},
                                            OpenCase{"nodir/new.txt", true, 3},
-                                           OpenCase{"adir", true, 5},
-                                           OpenCase{"", true, 3}));
+                                           OpenCase{"adir", true, 5}, OpenCase{"", true, 3}));
 
 TEST_F(TextFileTest, AnUnreportedOpenThatFailsStopsWithTheErrorNumber) {
   std::ostringstream& console = StartHeadless();

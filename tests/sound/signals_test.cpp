@@ -1,4 +1,6 @@
 // Every signal's notes and lengths, read from the tone log.
+#include "sound/signals.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -6,7 +8,6 @@
 #include <sstream>
 
 #include "platform/dos.h"
-#include "sound/signals.h"
 #include "support/headless_machine.h"
 
 namespace {

@@ -19,12 +19,10 @@ inline std::ostringstream& StartHeadless(const std::string& script = "",
   std::vector<KeyScriptItem> items;
   KeyScriptError error;
   if (!ParseKeyScript(script, items, error)) {
-    ADD_FAILURE() << "script error " << error.line << ":" << error.column << ": "
-                  << error.message;
+    ADD_FAILURE() << "script error " << error.line << ":" << error.column << ": " << error.message;
   }
   options.headless = true;
-  StartMachine(std::move(options), std::make_unique<HeadlessFrontend>(console),
-               std::move(items));
+  StartMachine(std::move(options), std::make_unique<HeadlessFrontend>(console), std::move(items));
   return console;
 }
 
