@@ -9,6 +9,8 @@ class GlyphImagesTest : public ::testing::TestWithParam<StartUpCase> {
  protected:
   void SetUp() override { StartUpToLegend(GetParam()); }
 
+  ScratchDirectory scratch_;  // for the configuration file; tests run in parallel
+
   // Colour of pixel (x, y) of the cursor cell's image area.
   static int CellPixel(int x, int y) {
     return Pixel((CursorColumn - 1) * CellWidth + 1 + x, (CursorRow - 1) * CellHeight + y);

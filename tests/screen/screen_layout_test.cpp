@@ -18,6 +18,8 @@ class ScreenLayoutTest : public ::testing::TestWithParam<LayoutCase> {
  protected:
   void SetUp() override { StartUpToLegend(GetParam().start); }
 
+  ScratchDirectory scratch_;  // for the configuration file; tests run in parallel
+
   static std::vector<uint8_t> Screen() { return TheMachine().screen.pixels; }
 
   // Whether the image area of cell (column, row) is exactly the image of `glyph`.
@@ -156,6 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LayoutCase{{"herc", 16, 'D', true}, 0}));
 
 TEST(ScreenLayout, TheStripShowsTheUkrainianShapesWhenTheyAreInForce) {
+  ScratchDirectory scratch;
   for (const bool ukrainian : {false, true}) {
     StartUpToLegend({"vga", 16, 'A', ukrainian});
     // In layout A the key } gives glyph 51, Ъ, which the Ukrainian variants make Ґ.

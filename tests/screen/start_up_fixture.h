@@ -20,7 +20,7 @@ struct StartUpCase {
 };
 
 // Leaves the machine in graphics mode with the start-up screen drawn. The configuration file
-// is written to and read from `scratch`'s directory.
+// is written to the current directory: run it in a ScratchDirectory.
 inline void StartUpToLegend(const StartUpCase& c) {
   std::ofstream("kvor.cfg") << "\r\n" << c.layout << "\r\n" << c.page_mode << "\r\n";
   MachineOptions options;
