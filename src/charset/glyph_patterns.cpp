@@ -29,10 +29,10 @@ consteval GlyphPattern Dots(const char (&art)[8 * 11 + 1]) {
 // One typeface throughout: strokes one dot wide and diagonals one dot a row, as in А and
 // Ж; bowls cut one dot at each corner, as in the 0 and р; the round capitals О С Э Є and
 // the bowl of Ю cut two, so that О reads round beside the square, slashed 0. Capitals are
-// 8 dots wide, the round ones, М Т Ф Ш Ы Ъ and the digits 9, Щ Ю 10, Ж 11; small letters
-// 7, with ж ш щ ы ъ ю ф as wide as their capitals. З is the digit 3, waisted so that it
-// does not read as Э; Й and Ё keep capital height, the breve between the stems and the
-// dots on the top bar, since a shortened capital reads as a small letter.
+// mostly 8 dots wide, the round ones, М Т Ф Ш Ы Ъ and most digits 9, Щ Ю 10, Ж 11; small
+// letters mostly 7, with ш щ ы ъ ю ф as wide as their capitals and ж a little narrower. З is the
+// digit 3, waisted so that it does not read as Э; Й and Ё keep capital height, the breve between
+// the stems and the dots on the top bar, since a shortened capital reads as a small letter.
 constexpr std::array<GlyphPattern, GlyphCount + 1> BuiltIn = {
     GlyphPattern{},
     // clang-format off

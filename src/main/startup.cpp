@@ -30,13 +30,17 @@ void PlaceholderEditor() {
     registers.ah = 0;
     CallInterrupt(0x16, registers);
     static constexpr char kHex[] = "0123456789ABCDEF";
-    const char code[] = {kHex[registers.ah >> 4], kHex[registers.ah & 15], ':',
-                         kHex[registers.al >> 4], kHex[registers.al & 15], ' ', '\0'};
+    const char code[] = {kHex[registers.ah >> 4],
+                         kHex[registers.ah & 15],
+                         ':',
+                         kHex[registers.al >> 4],
+                         kHex[registers.al & 15],
+                         ' ',
+                         '\0'};
     if (GetX() + TextWidth(code) > 49 * CellWidth) {
       MoveTo(1, static_cast<int16_t>(GetY() + CellHeight));
     }
-    if (GetY() + CellHeight > PageLines * CellHeight) break;
-    OutText(code);
+    if (GetY() + CellHeight <= PageLines * CellHeight) OutText(code);
   } while (registers.ah != 0x01);
 }
 

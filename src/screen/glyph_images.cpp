@@ -18,8 +18,12 @@ namespace {
 constexpr size_t kMaxTextLength = 49;
 
 // Top left corner of the cursor cell's image: one pixel right of the cell origin.
-int16_t ImageX() { return static_cast<int16_t>((CursorColumn - 1) * CellWidth + 1); }
-int16_t ImageY() { return static_cast<int16_t>((CursorRow - 1) * CellHeight); }
+int16_t ImageX() {
+  return static_cast<int16_t>((CursorColumn - 1) * CellWidth + 1);
+}
+int16_t ImageY() {
+  return static_cast<int16_t>((CursorRow - 1) * CellHeight);
+}
 
 }  // namespace
 
@@ -43,8 +47,7 @@ void RenderGlyph(uint8_t glyph) {
   for (int column = 2; column <= 13; ++column) {
     for (int row = 1; row <= 8; ++row) {
       const bool dot = (pattern[column] >> (8 - row)) & 1;
-      PutPixel(static_cast<int16_t>(x0 + column), static_cast<int16_t>(y0 + row),
-               dot ? color : 0);
+      PutPixel(static_cast<int16_t>(x0 + column), static_cast<int16_t>(y0 + row), dot ? color : 0);
     }
   }
   GetImage(static_cast<int16_t>(x0 + 1), static_cast<int16_t>(y0),
@@ -55,7 +58,8 @@ void RenderGlyph(uint8_t glyph) {
 void BuildGlyphImages() {
   CursorRow = 2;
   CursorColumn = 2;
-  GlyphImageSize = ImageSize(0, 0, static_cast<int16_t>(CellWidth), static_cast<int16_t>(CellHeight));
+  GlyphImageSize =
+      ImageSize(0, 0, static_cast<int16_t>(CellWidth), static_cast<int16_t>(CellHeight));
   for (int glyph = 1; glyph <= GlyphCount; ++glyph) GlyphImages[glyph] = GetMem(GlyphImageSize);
   // Five rows of glyphs two columns apart, with empty cells and rows between them, so that
   // every saved rectangle holds only its own glyph's dots.
@@ -63,7 +67,8 @@ void BuildGlyphImages() {
     uint8_t first, last;
     uint16_t row;
   };
-  static constexpr Band kBands[] = {{1, 20, 2}, {21, 40, 4}, {41, 62, 6}, {63, 84, 8}, {85, 108, 10}};
+  static constexpr Band kBands[] = {
+      {1, 20, 2}, {21, 40, 4}, {41, 62, 6}, {63, 84, 8}, {85, 108, 10}};
   for (const Band& band : kBands) {
     CursorRow = band.row;
     CursorColumn = 2;
@@ -89,6 +94,10 @@ void DrawText(std::string_view text) {
   }
 }
 
-void ShowCursor() { PutImage(ImageX(), ImageY(), GlyphImages[CursorGlyph], OrPut); }
+void ShowCursor() {
+  PutImage(ImageX(), ImageY(), GlyphImages[CursorGlyph], OrPut);
+}
 
-void HideCursor() { PutImage(ImageX(), ImageY(), GlyphImages[CursorGlyph], XORPut); }
+void HideCursor() {
+  PutImage(ImageX(), ImageY(), GlyphImages[CursorGlyph], XORPut);
+}

@@ -31,8 +31,9 @@ constexpr AdapterSetup kAdapterSetups[] = {
     {CGA, CGAHi, 13, 9, 1, 1, 1, 1},
     {MCGA, MCGAMed, 13, 9, 1, 1, 1, 1},
     {EGA, EGALo, 13, 9, 11, 2, 14, 14},
-    // The EGA with 64 KB shows only 640 × 200 in 16 colours, where the whole layout
-    // needs (16 + 22) × 9 + 1 lines with the 9-line cell of the other 200-line screens.
+    // The EGA with 64 KB shows 16 colours only at 640 × 200, and has no long page; its
+    // layout needs (0 + 22) × CellHeight + 1 lines, so it takes the 9-line cell of the
+    // other 200-line screens: 199 lines.
     {EGA64, EGA64Lo, 13, 9, 11, 2, 12, 14},
     {EGAMono, EGAMonoHi, 13, 15, 1, 1, 1, 1},
     {HercMono, HercMonoHi, 14, 15, 1, 1, 1, 1},

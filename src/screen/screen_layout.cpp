@@ -17,10 +17,8 @@ struct StripRow {
   const char* keys;
 };
 constexpr StripRow kStripRows[] = {
-    {11, "  ~ ! @ # $ % ^ & * ( ) _ +"},
-    {11, "  ` 1 2 3 4 5 6 7 8 9 0 - ="},
-    {14, "  Q W E R T Y U I O P { }"},
-    {15, "  A S D F G H J K L : \""},
+    {11, "  ~ ! @ # $ % ^ & * ( ) _ +"}, {11, "  ` 1 2 3 4 5 6 7 8 9 0 - ="},
+    {14, "  Q W E R T Y U I O P { }"},   {15, "  A S D F G H J K L : \""},
     {16, "  Z X C V B N M < > ?  \\"},
 };
 
@@ -30,11 +28,17 @@ constexpr const char* kLeftLegend[] = {"F1=Clear Line", "F2=Delete Line", "F3=In
 constexpr const char* kRightLegend[] = {"F6=Print Text", "F7=Save Text", "F8=Retr.Text",
                                         "F9=Print Font", "ESC=quit"};
 
-int16_t PixelX(int cells) { return static_cast<int16_t>(cells * CellWidth); }
-int16_t PixelY(int rows) { return static_cast<int16_t>(rows * CellHeight); }
+int16_t PixelX(int cells) {
+  return static_cast<int16_t>(cells * CellWidth);
+}
+int16_t PixelY(int rows) {
+  return static_cast<int16_t>(rows * CellHeight);
+}
 
 // The prompt row: the last of the bottom area.
-uint16_t PromptRow() { return static_cast<uint16_t>(LegendRowOffset + 22); }
+uint16_t PromptRow() {
+  return static_cast<uint16_t>(LegendRowOffset + 22);
+}
 
 void BlankPromptRow() {
   CursorColumn = 1;

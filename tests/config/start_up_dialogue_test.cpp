@@ -156,6 +156,11 @@ INSTANTIATE_TEST_SUITE_P(
         DialogueCase{"another letter: the menu, and path and page mode are kept",
                      "my path\r\nx\r\n32\r\n", "vga", "cy",
                      Menu('C') + Present("my path", kC, true), "my path\r\nC\r\n32\r\n", 32, 'C'},
+        DialogueCase{"another letter and page mode 7: shown as the 16-row page", "p\r\nz\r\n7\r\n",
+                     "vga", "an", Menu('A') + Present("p", kA, false), "p\r\nz\r\n7\r\n", 16, 'A'},
+        DialogueCase{"another letter and page mode 32 on CGA: shown as 32, 16 rows used",
+                     "p\r\nz\r\n32\r\n", "cga", "an", Menu('A') + Present("p", kA, true),
+                     "p\r\nz\r\n32\r\n", 16, 'A'},
         DialogueCase{"an empty layout line: the menu, page mode still read", "p\r\n\r\n16\r\n",
                      "vga", "ay", Menu('A') + Present("p", kA, false), "p\r\nA\r\n16\r\n", 16, 'A'},
         DialogueCase{"a file of one line: the menu and the page question", "just a path", "vga",
@@ -280,6 +285,26 @@ TEST(ReadConfiguration, APathReadIsWrittenBackUnchanged) {
   const std::string path = "  " + std::string(253, 'p');
   const DialogueRun run = RunDialogue(path + "\nA\n0\n", "vga", "ny");
   EXPECT_EQ(run.file, path + "\r\nA\r\n16\r\n");
+}
+
+TEST(Dialogue, AFileThatCannotBeCreatedAfterYesStopsWithTheRunTimeError) {
+  ScratchDirectory scratch;
+  std::filesystem::create_directory("kvor.cfg");  // cannot be read, nor replaced by a file
+  MachineOptions options;
+  options.adapter = "cga";
+  std::ostringstream& console = StartHeadless("ay", options);
+  ResetCharset();
+  ResetConfiguration();
+  ResetGraphicsSetup();
+  const ProgramExit exit = ExpectProgramExit([] {
+    LoadConfiguration();
+    ChooseKeyboardLayout();
+    SetUpGraphics();
+  });
+  EXPECT_EQ(exit.code, 5);
+  EXPECT_TRUE(exit.error_report);
+  EXPECT_NE(console.str().find("Runtime error 5: file access denied."), std::string::npos);
+  EXPECT_FALSE(TheMachine().screen.active);
 }
 
 TEST(EraseConfiguration, DeletesTheFileAndDoesNothingWithoutOne) {

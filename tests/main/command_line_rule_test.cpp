@@ -11,6 +11,10 @@ struct RuleCase {
   bool ukrainian;
 };
 
+void PrintTo(const RuleCase& c, std::ostream* out) {
+  *out << ::testing::PrintToString(c.args);
+}
+
 class UkrainianSwitchTest : public ::testing::TestWithParam<RuleCase> {};
 
 TEST_P(UkrainianSwitchTest, OnlyTheSingleWordUOrUCounts) {

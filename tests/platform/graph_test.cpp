@@ -77,6 +77,10 @@ struct PutCase {
   std::vector<int> expected;  // the 3 × 2 area after putting 1 2 3 / 4 5 6 on 12 12 12 / 3 3 3
 };
 
+void PrintTo(const PutCase& c, std::ostream* out) {
+  *out << "put mode " << c.mode;
+}
+
 class PutModeTest : public GraphTest, public ::testing::WithParamInterface<PutCase> {};
 
 TEST_P(PutModeTest, CombinesEachPixelByTheMode) {
@@ -117,6 +121,10 @@ struct ClipCase {
   // Screen pixels that must show which image colour (0 where the image is cut away).
   std::vector<std::pair<std::pair<int, int>, int>> pixels;
 };
+
+void PrintTo(const ClipCase& c, std::ostream* out) {
+  *out << c.edge << " edge";
+}
 
 class ClipTest : public GraphTest, public ::testing::WithParamInterface<ClipCase> {};
 
@@ -260,6 +268,10 @@ struct AdapterCase {
   int16_t best_mode;
 };
 
+void PrintTo(const AdapterCase& c, std::ostream* out) {
+  *out << c.adapter;
+}
+
 class DetectTest : public ::testing::TestWithParam<AdapterCase> {};
 
 TEST_P(DetectTest, ReportsTheAdapterOfTheOption) {
@@ -292,6 +304,10 @@ struct ModeCase {
   int width, height, colors;
 };
 
+void PrintTo(const ModeCase& c, std::ostream* out) {
+  *out << "driver " << c.driver << " mode " << c.mode;
+}
+
 class ModeTest : public ::testing::TestWithParam<ModeCase> {};
 
 TEST_P(ModeTest, InitGraphSetsTheModesScreen) {
@@ -311,7 +327,7 @@ TEST_P(ModeTest, InitGraphSetsTheModesScreen) {
   EXPECT_EQ(GetMaxX(), GetParam().width - 1);
   EXPECT_EQ(GetMaxY(), GetParam().height - 1);
   EXPECT_EQ(screen.pixels, std::vector<uint8_t>(screen.pixels.size(), 0));
-  // In two-colour modes every lit colour number shows as colour 1.
+  // Colour numbers are taken modulo the mode's colours: 11 is 1 in the two-colour modes.
   PutPixel(0, 0, 11);
   EXPECT_EQ(GetPixel(0, 0), GetParam().colors == 2 ? 1 : 11);
   CloseGraph();

@@ -155,6 +155,10 @@ struct CommandLineCase {
   bool headless;
 };
 
+void PrintTo(const CommandLineCase& c, std::ostream* out) {
+  for (const char* arg : c.argv) *out << "[" << arg << "]";
+}
+
 class CommandLineTest : public ::testing::TestWithParam<CommandLineCase> {};
 
 TEST_P(CommandLineTest, PlatformOptionsAreTakenOutAndTheRestSplitAtBlanks) {
@@ -301,6 +305,9 @@ TEST(Finish, MissingOutputsTurnASuccessfulRunIntoAFailure) {
   EXPECT_NE(FinishMachine(ProgramExit{0, false}), 0);
   StartHeadless("", options);
   EXPECT_EQ(FinishMachine(ProgramExit{106, true}), 106) << "an error status stays as it is";
+  StartHeadless("{shot=no/such/dir/shot.png}a");
+  ReadConsoleChar();
+  EXPECT_NE(FinishMachine(ProgramExit{0, false}), 0) << "a shot of the script is an output too";
 }
 
 }  // namespace

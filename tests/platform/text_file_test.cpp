@@ -44,6 +44,10 @@ struct LineCase {
   std::vector<std::string> lines;  // what ReadTextLine gives until AtEndOfText
 };
 
+void PrintTo(const LineCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class ReadLinesTest : public TextFileTest, public ::testing::WithParamInterface<LineCase> {};
 
 TEST_P(ReadLinesTest, GivesTheLinesUntilTheEnd) {
@@ -113,6 +117,10 @@ struct NumberCase {
   int32_t number;
 };
 
+void PrintTo(const NumberCase& c, std::ostream* out) {
+  *out << ::testing::PrintToString(std::string(c.bytes));
+}
+
 class ReadNumberTest : public TextFileTest, public ::testing::WithParamInterface<NumberCase> {};
 
 TEST_P(ReadNumberTest, SkipsBlanksAndLineEnds) {
@@ -175,6 +183,10 @@ struct OpenCase {
   bool create;
   uint16_t result;
 };
+
+void PrintTo(const OpenCase& c, std::ostream* out) {
+  *out << (c.create ? "create " : "open ") << ::testing::PrintToString(std::string(c.name));
+}
 
 class OpenResultTest : public TextFileTest, public ::testing::WithParamInterface<OpenCase> {};
 

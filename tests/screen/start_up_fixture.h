@@ -19,6 +19,11 @@ struct StartUpCase {
   bool ukrainian = false;
 };
 
+inline void PrintTo(const StartUpCase& c, std::ostream* out) {
+  *out << c.adapter << " page mode " << c.page_mode << " layout " << c.layout
+       << (c.ukrainian ? " Ukrainian" : "");
+}
+
 // Leaves the machine in graphics mode with the start-up screen drawn. The configuration file
 // is written to the current directory: run it in a ScratchDirectory.
 inline void StartUpToLegend(const StartUpCase& c) {

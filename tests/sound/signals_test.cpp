@@ -48,6 +48,10 @@ struct SignalCase {
   std::vector<unsigned> hz;
 };
 
+void PrintTo(const SignalCase& c, std::ostream* out) {
+  *out << "signal " << int{c.n};
+}
+
 class SignalTest : public ::testing::TestWithParam<SignalCase> {};
 
 TEST_P(SignalTest, PlaysItsNotesBackToBackFor100MsEach) {
