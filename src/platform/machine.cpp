@@ -33,6 +33,7 @@ void StartMachine(MachineOptions options, std::unique_ptr<Frontend> frontend,
   machine.frontend = std::move(frontend);
   machine.script = std::move(script);
   machine.script_position = 0;
+  machine.shot_failed = false;
   machine.keys.Clear();
   machine.screen = GraphicsScreen{};
   ResetConsole();
@@ -52,7 +53,10 @@ int FinishMachine(const ProgramExit& exit) {
   const bool screenshot_written =
       machine.options.screenshot_path.empty() || WriteScreenshot(machine.options.screenshot_path);
   // A run that otherwise ended well must not report success when its outputs are missing.
-  if (code == 0 && !(tones_complete && printer_complete && screenshot_written)) code = 1;
+  if (code == 0 &&
+      !(tones_complete && printer_complete && screenshot_written && !machine.shot_failed)) {
+    code = 1;
+  }
   if (machine.frontend) machine.frontend->Finish(code, exit.error_report);
   return code;
 }
@@ -63,7 +67,7 @@ BiosKey NextMachineKey() {
     while (machine.script_position < machine.script.size()) {
       const KeyScriptItem& item = machine.script[machine.script_position++];
       if (item.kind == KeyScriptItem::Kind::Key) return item.key;
-      WriteScreenshot(item.shot_path);
+      if (!WriteScreenshot(item.shot_path)) machine.shot_failed = true;
     }
     if (!machine.keys.Empty()) return machine.keys.Pop();
     machine.frontend->WaitForKey();

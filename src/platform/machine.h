@@ -81,6 +81,7 @@ struct Machine {
   std::vector<KeyScriptItem> script;  // keys played before the keyboard
   size_t script_position = 0;
   std::unique_ptr<Frontend> frontend;
+  bool shot_failed = false;  // a {shot=FILE} of the script could not be written
 };
 
 Machine& TheMachine();

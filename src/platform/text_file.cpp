@@ -29,9 +29,9 @@ FILE* HostFile(const TextFile& file) {
   return static_cast<FILE*>(file.handle);
 }
 
+// Closes the host file of `file`, unless a machine reset has closed it already.
 void CloseHostFile(TextFile& file) {
-  if (FILE* host = HostFile(file)) {
-    OpenHostFiles().erase(host);
+  if (FILE* host = HostFile(file); host != nullptr && OpenHostFiles().erase(host) == 1) {
     std::fclose(host);
   }
   file.handle = nullptr;
@@ -143,50 +143,51 @@ void BindFileName(TextFile& file, std::string_view name) {
   file.name = std::string(name);
 }
 
-uint16_t OpenTextFile(TextFile& file, IoCheck check) {
+namespace {
+
+// Opens the host file of `file` for reading or writing, as the DOS open and create do.
+uint16_t OpenHostFile(TextFile& file, TextFileMode mode, IoCheck check) {
   if (file.mode != TextFileMode::Closed) CloseHostFile(file);
   file.mode = TextFileMode::Closed;
   file.buffer.clear();
   file.buffer_position = 0;
   file.host_end = false;
   file.line_number = 1;
-  if (file.name.empty()) return Failed(file, 2, check, "no file name was given");
+  const bool reading = mode == TextFileMode::Input;
+  // An empty name would mean the console's standard input or output, which a text
+  // command has no use for.
+  if (file.name.empty()) return Failed(file, reading ? 2 : 3, check, "no file name was given");
   file.host_path = ResolveDosPath(file.name);
   std::error_code error;
   if (std::filesystem::is_directory(file.host_path, error)) {
     return Failed(file, 5, check, "it is a directory");
   }
-  FILE* host = std::fopen(file.host_path.c_str(), "rb");
+  FILE* host = std::fopen(file.host_path.c_str(), reading ? "rb" : "wb");
   if (!host) return Failed(file, DosErrorForOpen(errno, file.host_path), check, {});
   OpenHostFiles().insert(host);
   file.handle = host;
-  file.mode = TextFileMode::Input;
+  file.mode = mode;
   return 0;
 }
 
+}  // namespace
+
+uint16_t OpenTextFile(TextFile& file, IoCheck check) {
+  return OpenHostFile(file, TextFileMode::Input, check);
+}
+
 uint16_t CreateTextFile(TextFile& file, IoCheck check) {
-  if (file.mode != TextFileMode::Closed) CloseHostFile(file);
-  file.mode = TextFileMode::Closed;
-  file.buffer.clear();
-  if (file.name.empty()) return Failed(file, 3, check, "no file name was given");
-  file.host_path = ResolveDosPath(file.name);
-  std::error_code error;
-  if (std::filesystem::is_directory(file.host_path, error)) {
-    return Failed(file, 5, check, "it is a directory");
-  }
-  FILE* host = std::fopen(file.host_path.c_str(), "wb");
-  if (!host) return Failed(file, DosErrorForOpen(errno, file.host_path), check, {});
-  OpenHostFiles().insert(host);
-  file.handle = host;
-  file.mode = TextFileMode::Output;
-  return 0;
+  return OpenHostFile(file, TextFileMode::Output, check);
 }
 
 void CloseTextFile(TextFile& file) {
   if (file.device != TextFileDevice::Disk) return;  // devices stay open for the whole run
-  if (file.mode == TextFileMode::Closed) FatalIoStop(103, &file);
-  if (file.mode == TextFileMode::Output) FlushOutput(file);
   FILE* host = HostFile(file);
+  if (file.mode == TextFileMode::Closed || OpenHostFiles().count(host) == 0) {
+    file.mode = TextFileMode::Closed;
+    FatalIoStop(103, &file);
+  }
+  if (file.mode == TextFileMode::Output) FlushOutput(file);
   OpenHostFiles().erase(host);
   file.handle = nullptr;
   const bool failed = std::fclose(host) != 0;

@@ -1,0 +1,57 @@
+// PutImage of one character cell in each put mode, and a burst of cell puts that redraws
+// a whole long page (49 columns by 32 rows), the editor's heaviest redisplay.
+#include <benchmark/benchmark.h>
+
+#include <sstream>
+#include <vector>
+
+#include "platform/graph.h"
+#include "platform/headless.h"
+#include "platform/machine.h"
+
+namespace {
+
+std::ostringstream console;
+
+// A 640 × 350 16-colour screen and a saved 14 × 10 cell image (cell 13 × 9 plus the
+// shared row and column).
+std::vector<uint8_t> SetUpScreen() {
+  StartMachine(MachineOptions{}, std::make_unique<HeadlessFrontend>(console));
+  RegisterBGIdriver(&EGAVGADriver);
+  int16_t driver = VGA;
+  int16_t mode = VGAMed;
+  InitGraph(driver, mode, "");
+  for (int16_t x = 2; x < 13; x += 2) PutPixel(x, 4, 11);
+  std::vector<uint8_t> image(ImageSize(0, 0, 13, 9));
+  GetImage(1, 0, 14, 9, image.data());
+  return image;
+}
+
+void BM_PutImageCell(benchmark::State& state) {
+  const std::vector<uint8_t> image = SetUpScreen();
+  const uint16_t mode = static_cast<uint16_t>(state.range(0));
+  for (auto _ : state) {
+    PutImage(131, 90, image.data(), mode);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_PutImageCell)->Arg(CopyPut)->Arg(XORPut)->Arg(OrPut);
+
+void BM_LongPageBurst(benchmark::State& state) {
+  const std::vector<uint8_t> image = SetUpScreen();
+  for (auto _ : state) {
+    for (int row = 0; row < 32; ++row) {
+      for (int column = 0; column < 49; ++column) {
+        PutImage(static_cast<int16_t>(column * 13 + 1), static_cast<int16_t>(row * 9),
+                 image.data(), CopyPut);
+      }
+    }
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * 49 * 32);
+}
+BENCHMARK(BM_LongPageBurst)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,346 @@
+// The graphics library: image operations, lines, colours, text and the current position,
+// registration, detection and modes.
+#include "platform/graph.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "support/headless_machine.h"
+
+namespace {
+
+// A 16-colour 640 × 200 screen (VGA, VGALo) to draw on.
+class GraphTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    StartHeadless();
+    RegisterBGIdriver(&EGAVGADriver);
+    RegisterBGIfont(&SmallFontData);
+    int16_t driver = VGA;
+    int16_t mode = VGALo;
+    InitGraph(driver, mode, "");
+    ASSERT_EQ(GraphResult(), grOk);
+  }
+
+  static std::vector<uint8_t> Pixels() { return TheMachine().screen.pixels; }
+
+  // The colour numbers of the rectangle (x, y, w, h), row by row.
+  static std::vector<int> Area(int x, int y, int w, int h) {
+    std::vector<int> area;
+    for (int row = y; row < y + h; ++row) {
+      for (int column = x; column < x + w; ++column) {
+        area.push_back(GetPixel(static_cast<int16_t>(column), static_cast<int16_t>(row)));
+      }
+    }
+    return area;
+  }
+
+  // A saved 3 × 2 image with the colours 1 2 3 / 4 5 6, taken from the screen's top left.
+  static std::vector<uint8_t> SampleImage() {
+    const int colors[] = {1, 2, 3, 4, 5, 6};
+    for (int i = 0; i < 6; ++i) {
+      PutPixel(static_cast<int16_t>(i % 3), static_cast<int16_t>(i / 3),
+               static_cast<uint16_t>(colors[i]));
+    }
+    std::vector<uint8_t> image(ImageSize(0, 0, 2, 1));
+    GetImage(0, 0, 2, 1, image.data());
+    ClearDevice();
+    return image;
+  }
+};
+
+TEST_F(GraphTest, RectanglesIncludeBothCorners) {
+  EXPECT_EQ(ImageSize(0, 0, 0, 0), ImageSize(5, 5, 5, 5));
+  const uint16_t one = ImageSize(0, 0, 0, 0);
+  // Each further pixel of a rectangle takes the same room: a 3 × 2 rectangle holds 6.
+  EXPECT_EQ(ImageSize(0, 0, 2, 1) - one, 5 * (ImageSize(0, 0, 1, 0) - one));
+  EXPECT_EQ(ImageSize(10, 20, 23, 29), ImageSize(0, 0, 13, 9));
+  EXPECT_EQ(ImageSize(0, 0, 639, 199), 0) << "a whole screen does not fit in 64 KB";
+}
+
+TEST_F(GraphTest, GetImageWritesExactlyImageSizeBytes) {
+  PutPixel(13, 9, 7);
+  const uint16_t size = ImageSize(0, 0, 13, 9);
+  std::vector<uint8_t> buffer(size + 16, 0xEE);
+  GetImage(0, 0, 13, 9, buffer.data());
+  for (size_t i = size; i < buffer.size(); ++i) EXPECT_EQ(buffer[i], 0xEE) << i;
+  ClearDevice();
+  PutImage(100, 100, buffer.data(), CopyPut);
+  EXPECT_EQ(GetPixel(113, 109), 7) << "the bottom right corner belongs to the image";
+  EXPECT_EQ(GetPixel(114, 109), 0);
+  EXPECT_EQ(GetPixel(113, 110), 0);
+}
+
+struct PutCase {
+  uint16_t mode;
+  std::vector<int> expected;  // the 3 × 2 area after putting 1 2 3 / 4 5 6 on 12 12 12 / 3 3 3
+};
+
+void PrintTo(const PutCase& c, std::ostream* out) {
+  *out << "put mode " << c.mode;
+}
+
+class PutModeTest : public GraphTest, public ::testing::WithParamInterface<PutCase> {};
+
+TEST_P(PutModeTest, CombinesEachPixelByTheMode) {
+  const std::vector<uint8_t> image = SampleImage();
+  for (int x = 0; x < 3; ++x) {
+    PutPixel(static_cast<int16_t>(50 + x), 50, 12);
+    PutPixel(static_cast<int16_t>(50 + x), 51, 3);
+  }
+  PutImage(50, 50, image.data(), GetParam().mode);
+  EXPECT_EQ(Area(50, 50, 3, 2), GetParam().expected);
+  EXPECT_EQ(Area(49, 49, 5, 1), std::vector<int>(5, 0)) << "nothing drawn around it";
+  EXPECT_EQ(Area(53, 50, 1, 2), std::vector<int>(2, 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, PutModeTest,
+                         ::testing::Values(PutCase{CopyPut, {1, 2, 3, 4, 5, 6}},
+                                           PutCase{XORPut, {13, 14, 15, 7, 6, 5}},
+                                           PutCase{OrPut, {13, 14, 15, 7, 7, 7}},
+                                           PutCase{AndPut, {0, 0, 0, 0, 1, 2}},
+                                           PutCase{NotPut, {14, 13, 12, 11, 10, 9}}));
+
+TEST_F(GraphTest, XorTwiceLeavesTheScreenAsItWas) {
+  const std::vector<uint8_t> image = SampleImage();
+  for (int i = 0; i < 40; ++i) {
+    PutPixel(static_cast<int16_t>(300 + i % 8), static_cast<int16_t>(100 + i / 8),
+             static_cast<uint16_t>(i % 16));
+  }
+  const std::vector<uint8_t> before = Pixels();
+  PutImage(302, 101, image.data(), XORPut);
+  EXPECT_NE(Pixels(), before);
+  PutImage(302, 101, image.data(), XORPut);
+  EXPECT_EQ(Pixels(), before);
+}
+
+struct ClipCase {
+  const char* edge;
+  int16_t x, y;
+  // Screen pixels that must show which image colour (0 where the image is cut away).
+  std::vector<std::pair<std::pair<int, int>, int>> pixels;
+};
+
+void PrintTo(const ClipCase& c, std::ostream* out) {
+  *out << c.edge << " edge";
+}
+
+class ClipTest : public GraphTest, public ::testing::WithParamInterface<ClipCase> {};
+
+TEST_P(ClipTest, ImagesAreClippedAtTheScreensEdges) {
+  const std::vector<uint8_t> image = SampleImage();
+  for (const uint16_t mode : {CopyPut, XORPut, OrPut}) {
+    ClearDevice();
+    PutImage(GetParam().x, GetParam().y, image.data(), mode);
+    for (const auto& [where, color] : GetParam().pixels) {
+      EXPECT_EQ(GetPixel(static_cast<int16_t>(where.first), static_cast<int16_t>(where.second)),
+                color)
+          << GetParam().edge << " mode " << mode << " at " << where.first << "," << where.second;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edges, ClipTest,
+    ::testing::Values(ClipCase{"left", -2, 10, {{{0, 10}, 3}, {{0, 11}, 6}, {{1, 10}, 0}}},
+                      ClipCase{"top", 10, -1, {{{10, 0}, 4}, {{12, 0}, 6}, {{10, 1}, 0}}},
+                      ClipCase{"right", 638, 10, {{{638, 10}, 1}, {{639, 11}, 5}}},
+                      ClipCase{"bottom", 10, 199, {{{10, 199}, 1}, {{12, 199}, 3}}},
+                      ClipCase{"corner", 638, 199, {{{638, 199}, 1}, {{639, 199}, 2}}},
+                      ClipCase{"wholly off", 700, 300, {{{639, 199}, 0}}}));
+
+TEST_F(GraphTest, GetImageSavesPixelsOffTheScreenAsColourZero) {
+  PutPixel(0, 0, 9);
+  std::vector<uint8_t> image(ImageSize(-1, -1, 0, 0));
+  GetImage(-1, -1, 0, 0, image.data());
+  ClearDevice();
+  PutImage(10, 10, image.data(), CopyPut);
+  EXPECT_EQ(Area(10, 10, 2, 2), (std::vector<int>{0, 0, 0, 9}));
+}
+
+TEST_F(GraphTest, LinesIncludeBothEndsAndAreOnePixelWide) {
+  SetColor(2);
+  Line(10, 20, 14, 20);
+  EXPECT_EQ(Area(9, 20, 7, 1), (std::vector<int>{0, 2, 2, 2, 2, 2, 0}));
+  EXPECT_EQ(Area(10, 19, 5, 1), std::vector<int>(5, 0));
+  Line(30, 30, 30, 27);
+  EXPECT_EQ(Area(30, 26, 1, 6), (std::vector<int>{0, 2, 2, 2, 2, 0}));
+  Line(50, 50, 53, 53);
+  EXPECT_EQ(Area(50, 50, 4, 4), (std::vector<int>{2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2}));
+  Line(-5, 0, 3, 0);  // clipped, not wrapped
+  EXPECT_EQ(Area(0, 0, 5, 1), (std::vector<int>{2, 2, 2, 2, 0}));
+  EXPECT_EQ(GetPixel(639, 199), 0);
+}
+
+TEST_F(GraphTest, ColoursAndClearing) {
+  EXPECT_EQ(GetColor(), 15) << "InitGraph starts with the highest colour";
+  SetColor(11);
+  EXPECT_EQ(GetColor(), 11);
+  PutPixel(5, 5, 14);
+  MoveTo(40, 40);
+  ClearDevice();
+  EXPECT_EQ(Pixels(), std::vector<uint8_t>(640 * 200, 0));
+  EXPECT_EQ(GetX(), 0);
+  EXPECT_EQ(GetY(), 0);
+}
+
+TEST_F(GraphTest, OutTextMovesTheCurrentPositionByTheTextWidthAndOutTextXYDoesNot) {
+  SetTextStyle(SmallFont, HorizDir, 4);
+  MoveTo(10, 20);
+  MoveRel(5, -3);
+  EXPECT_EQ(GetX(), 15);
+  EXPECT_EQ(GetY(), 17);
+  OutText("Save");
+  EXPECT_EQ(GetX(), 15 + TextWidth("Save"));
+  EXPECT_EQ(GetY(), 17);
+  OutTextXY(100, 100, "Text");
+  EXPECT_EQ(GetX(), 15 + TextWidth("Save"));
+  EXPECT_GT(TextWidth("Save Text"), TextWidth("Save"));
+}
+
+TEST_F(GraphTest, TextDrawnAgainInColourZeroIsErased) {
+  SetTextStyle(SmallFont, HorizDir, 4);
+  PutPixel(0, 0, 5);  // something else on the screen stays
+  const std::vector<uint8_t> before = Pixels();
+  SetColor(11);
+  OutTextXY(20, 30, "F7=Save Text  300/300 INS");
+  EXPECT_NE(Pixels(), before);
+  SetColor(0);
+  OutTextXY(20, 30, "F7=Save Text  300/300 INS");
+  EXPECT_EQ(Pixels(), before);
+}
+
+TEST_F(GraphTest, TextHasNoBackground) {
+  SetTextStyle(SmallFont, HorizDir, 4);
+  for (int x = 0; x < 60; ++x) {
+    for (int y = 0; y < 12; ++y) PutPixel(static_cast<int16_t>(x), static_cast<int16_t>(y), 4);
+  }
+  SetColor(14);
+  OutTextXY(0, 0, "A b");
+  int red = 0;
+  int yellow = 0;
+  for (const int color : Area(0, 0, 60, 12)) {
+    red += color == 4;
+    yellow += color == 14;
+  }
+  EXPECT_GT(yellow, 0);
+  EXPECT_EQ(red + yellow, 60 * 12) << "only the strokes change colour";
+}
+
+TEST(GraphSetupTest, RegistrationAcceptsOnlyTheModulesHeldInTheProgram) {
+  StartHeadless();
+  for (const GraphicsModule* driver : {&CGADriver, &EGAVGADriver, &HercDriver}) {
+    EXPECT_GE(RegisterBGIdriver(driver), 0);
+  }
+  for (const GraphicsModule* font :
+       {&GothicFontData, &SansSerifFontData, &SmallFontData, &TriplexFontData}) {
+    EXPECT_GE(RegisterBGIfont(font), 0);
+  }
+  const char not_a_module[16] = "not a driver";
+  EXPECT_LT(RegisterBGIdriver(not_a_module), 0);
+  EXPECT_LT(RegisterBGIfont(not_a_module), 0);
+  EXPECT_LT(RegisterBGIdriver(&SmallFontData), 0) << "a font is not a driver";
+  EXPECT_LT(RegisterBGIfont(&CGADriver), 0);
+}
+
+TEST(GraphSetupTest, InitGraphNeedsARegisteredDriver) {
+  StartHeadless();
+  int16_t driver = VGA;
+  int16_t mode = VGALo;
+  InitGraph(driver, mode, "");
+  EXPECT_EQ(GraphResult(), grFileNotFound);
+  EXPECT_FALSE(TheMachine().screen.active);
+  RegisterBGIdriver(&CGADriver);
+  driver = VGA;
+  InitGraph(driver, mode, "");
+  EXPECT_EQ(GraphResult(), grFileNotFound) << "the CGA driver does not serve VGA";
+  RegisterBGIdriver(&EGAVGADriver);
+  driver = VGA;
+  mode = 7;
+  InitGraph(driver, mode, "");
+  EXPECT_EQ(GraphResult(), grInvalidMode);
+}
+
+struct AdapterCase {
+  const char* adapter;
+  int16_t driver;
+  int16_t best_mode;
+};
+
+void PrintTo(const AdapterCase& c, std::ostream* out) {
+  *out << c.adapter;
+}
+
+class DetectTest : public ::testing::TestWithParam<AdapterCase> {};
+
+TEST_P(DetectTest, ReportsTheAdapterOfTheOption) {
+  MachineOptions options;
+  options.adapter = GetParam().adapter;
+  StartHeadless("", options);
+  int16_t driver = 0;
+  int16_t mode = 0;
+  DetectGraph(driver, mode);
+  EXPECT_EQ(driver, GetParam().driver);
+  if (driver > 0) {
+    EXPECT_EQ(mode, GetParam().best_mode);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Adapters, DetectTest,
+    ::testing::Values(AdapterCase{"none", grNotDetected, 0}, AdapterCase{"cga", CGA, CGAHi},
+                      AdapterCase{"mcga", MCGA, MCGAHi}, AdapterCase{"ega", EGA, EGAHi},
+                      AdapterCase{"ega64", EGA64, EGA64Hi},
+                      AdapterCase{"egamono", EGAMono, EGAMonoHi},
+                      AdapterCase{"ibm8514", IBM8514, IBM8514Hi},
+                      AdapterCase{"herc", HercMono, HercMonoHi},
+                      AdapterCase{"att400", ATT400, ATT400Hi}, AdapterCase{"vga", VGA, VGAHi},
+                      AdapterCase{"pc3270", PC3270, PC3270Hi}));
+
+struct ModeCase {
+  int16_t driver;
+  int16_t mode;
+  int width, height, colors;
+};
+
+void PrintTo(const ModeCase& c, std::ostream* out) {
+  *out << "driver " << c.driver << " mode " << c.mode;
+}
+
+class ModeTest : public ::testing::TestWithParam<ModeCase> {};
+
+TEST_P(ModeTest, InitGraphSetsTheModesScreen) {
+  StartHeadless();
+  for (const GraphicsModule* module : {&CGADriver, &EGAVGADriver, &HercDriver}) {
+    RegisterBGIdriver(module);
+  }
+  int16_t driver = GetParam().driver;
+  int16_t mode = GetParam().mode;
+  InitGraph(driver, mode, "");
+  ASSERT_EQ(GraphResult(), grOk);
+  const GraphicsScreen& screen = TheMachine().screen;
+  EXPECT_TRUE(screen.active);
+  EXPECT_EQ(screen.width, GetParam().width);
+  EXPECT_EQ(screen.height, GetParam().height);
+  EXPECT_EQ(screen.colors, GetParam().colors);
+  EXPECT_EQ(GetMaxX(), GetParam().width - 1);
+  EXPECT_EQ(GetMaxY(), GetParam().height - 1);
+  EXPECT_EQ(screen.pixels, std::vector<uint8_t>(screen.pixels.size(), 0));
+  // Colour numbers are taken modulo the mode's colours: 11 is 1 in the two-colour modes.
+  PutPixel(0, 0, 11);
+  EXPECT_EQ(GetPixel(0, 0), GetParam().colors == 2 ? 1 : 11);
+  CloseGraph();
+  EXPECT_FALSE(screen.active);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, ModeTest,
+    ::testing::Values(ModeCase{CGA, CGAHi, 640, 200, 2}, ModeCase{MCGA, MCGAMed, 640, 200, 2},
+                      ModeCase{EGA, EGALo, 640, 200, 16}, ModeCase{EGA, EGAHi, 640, 350, 16},
+                      ModeCase{EGA64, EGA64Lo, 640, 200, 16},
+                      ModeCase{EGAMono, EGAMonoHi, 640, 350, 2},
+                      ModeCase{HercMono, HercMonoHi, 720, 348, 2},
+                      ModeCase{VGA, VGALo, 640, 200, 16}, ModeCase{VGA, VGAMed, 640, 350, 16}));
+
+}  // namespace

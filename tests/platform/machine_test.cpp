@@ -1,0 +1,313 @@
+// The machine as the system's code meets it: keyboard reads, console, command line,
+// interrupt vectors, speaker and tone log, printer stream, screenshots and script end.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/dos.h"
+#include "platform/graph.h"
+#include "platform/options.h"
+#include "support/headless_machine.h"
+
+namespace {
+
+std::string ReadHostFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST(Keyboard, ReadConsoleCharGivesZeroThenTheScanCodeForKeysWithoutACharacter) {
+  StartHeadless("a{F7}{Enter}{Alt+130}{Left}");
+  EXPECT_EQ(ReadConsoleChar(), 'a');
+  EXPECT_EQ(ReadConsoleChar(), 0);
+  EXPECT_EQ(ReadConsoleChar(), 0x41);
+  EXPECT_EQ(ReadConsoleChar(), 13);
+  EXPECT_EQ(ReadConsoleChar(), 130);
+  EXPECT_EQ(ReadConsoleChar(), 0);
+  EXPECT_EQ(ReadConsoleChar(), 0x4B);
+}
+
+TEST(Keyboard, TheBiosReadGivesScanCodeInAhAndCharacterInAl) {
+  StartHeadless("q{PgDn}{Num3}");
+  Registers registers;
+  const std::pair<uint8_t, uint8_t> expected[] = {{0x10, 'q'}, {0x51, 0}, {0x51, '3'}};
+  for (const auto& [scan, character] : expected) {
+    registers.ah = 0;
+    CallInterrupt(0x16, registers);
+    EXPECT_EQ(registers.ah, scan);
+    EXPECT_EQ(registers.al, character);
+  }
+}
+
+TEST(Keyboard, BothReadsShareOneQueue) {
+  StartHeadless("{F1}xy");
+  EXPECT_EQ(ReadConsoleChar(), 0);  // F1's scan code is left for the next ReadConsoleChar
+  Registers registers;
+  CallInterrupt(0x16, registers);
+  EXPECT_EQ(registers.al, 'x');
+  EXPECT_EQ(ReadConsoleChar(), 0x3B);
+  EXPECT_EQ(ReadConsoleChar(), 'y');
+}
+
+TEST(Keyboard, ToUpperFoldsOnlyAToZ) {
+  EXPECT_EQ(ToUpper('a'), 'A');
+  EXPECT_EQ(ToUpper('z'), 'Z');
+  EXPECT_EQ(ToUpper('Q'), 'Q');
+  EXPECT_EQ(ToUpper('1'), '1');
+  EXPECT_EQ(ToUpper('{'), '{');
+  EXPECT_EQ(ToUpper(0xE0), 0xE0);
+}
+
+TEST(Keyboard, TheUsedUpScriptEndsTheRunWithItsOwnStatus) {
+  StartHeadless("a");
+  ReadConsoleChar();
+  const ProgramExit exit = ExpectProgramExit([] { ReadConsoleChar(); });
+  EXPECT_EQ(exit.code, kScriptEndedExitCode);
+  EXPECT_NE(exit.code, 0);
+  EXPECT_FALSE(exit.error_report);
+}
+
+TEST(Screenshots, AShotIsTakenWhenTheProgramAsksForItsNextKey) {
+  ScratchDirectory scratch;
+  StartHeadless("{shot=before.png}a{shot=after.png}");
+  RegisterBGIdriver(&CGADriver);
+  int16_t driver = CGA;
+  int16_t mode = CGAHi;
+  InitGraph(driver, mode, "");
+  PutPixel(3, 4, 1);
+  ReadConsoleChar();
+  PutPixel(5, 6, 1);
+  ExpectProgramExit([] { ReadConsoleChar(); });
+  for (const auto& [file, second_pixel_lit] :
+       {std::pair{"before.png", false}, std::pair{"after.png", true}}) {
+    int width = 0;
+    int height = 0;
+    std::vector<Rgb> pixels;
+    std::string error;
+    ASSERT_TRUE(ReadPngRgb(file, width, height, pixels, error)) << error;
+    EXPECT_EQ(width, 640);
+    EXPECT_EQ(height, 200);
+    EXPECT_EQ(pixels[4 * 640 + 3], (Rgb{255, 255, 255}));
+    EXPECT_EQ(pixels[6 * 640 + 5] == (Rgb{255, 255, 255}), second_pixel_lit) << file;
+    EXPECT_EQ(pixels[0], (Rgb{0, 0, 0}));
+  }
+}
+
+TEST(Screenshots, InTextModeTheShotIsTheConsoleAt8By16) {
+  ScratchDirectory scratch;
+  StartHeadless();
+  WriteLine(ConsoleStream, "X");
+  ASSERT_TRUE(WriteScreenshot("console.png"));
+  int width = 0;
+  int height = 0;
+  std::vector<Rgb> pixels;
+  std::string error;
+  ASSERT_TRUE(ReadPngRgb("console.png", width, height, pixels, error)) << error;
+  EXPECT_EQ(width, 640);
+  EXPECT_EQ(height, 400);
+  int lit_in_first_cell = 0;
+  int lit_elsewhere = 0;
+  for (int y = 0; y < 400; ++y) {
+    for (int x = 0; x < 640; ++x) {
+      const bool lit = pixels[y * 640 + x] != Rgb{0, 0, 0};
+      (x < 8 && y < 16 ? lit_in_first_cell : lit_elsewhere) += lit;
+    }
+  }
+  EXPECT_GT(lit_in_first_cell, 0);
+  EXPECT_EQ(lit_elsewhere, 0);
+}
+
+TEST(Console, LineEndsAreCrLfOnTheConsoleAndOneNewlineOnStandardOutput) {
+  std::ostringstream& out = StartHeadless();
+  WriteText(ConsoleStream, "ab");
+  WriteLine(ConsoleStream, "c");
+  WriteLine(ConsoleStream);
+  WriteText(ConsoleStream, 42);
+  EXPECT_EQ(out.str(), "abc\n\n42");
+  const TextConsole& console = TheMachine().console;
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(console.cells[0]), 3), "abc");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(console.cells[2]), 2), "42");
+  EXPECT_EQ(console.cursor_row, 2);
+  EXPECT_EQ(console.cursor_column, 2);
+}
+
+TEST(Console, ScrollsAtTheBottomAndWrapsAtColumn80) {
+  StartHeadless();
+  for (int i = 0; i < 30; ++i) WriteLine(ConsoleStream, std::to_string(i));
+  const TextConsole& console = TheMachine().console;
+  EXPECT_EQ(console.cells[0][0], '6');  // lines 0 to 5 scrolled away
+  EXPECT_EQ(console.cells[23][0], '2');
+  EXPECT_EQ(console.cursor_row, 24);
+  WriteText(ConsoleStream, std::string(81, 'x'));
+  EXPECT_EQ(console.cursor_column, 1);
+  ClearConsole();
+  EXPECT_EQ(console.cells[0][0], ' ');
+  EXPECT_EQ(console.cursor_row, 0);
+  EXPECT_EQ(console.cursor_column, 0);
+}
+
+struct CommandLineCase {
+  std::vector<const char*> argv;  // after the program name
+  std::vector<std::string> words;
+  bool headless;
+};
+
+void PrintTo(const CommandLineCase& c, std::ostream* out) {
+  for (const char* arg : c.argv) *out << "[" << arg << "]";
+}
+
+class CommandLineTest : public ::testing::TestWithParam<CommandLineCase> {};
+
+TEST_P(CommandLineTest, PlatformOptionsAreTakenOutAndTheRestSplitAtBlanks) {
+  std::vector<const char*> argv = {"kvor"};
+  argv.insert(argv.end(), GetParam().argv.begin(), GetParam().argv.end());
+  const ParsedCommandLine parsed = ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+  ASSERT_EQ(parsed.action, ParsedCommandLine::Action::Run) << parsed.error;
+  EXPECT_EQ(parsed.options.headless, GetParam().headless);
+  MachineOptions options = parsed.options;
+  StartMachine(options, std::make_unique<HeadlessFrontend>(std::cout));
+  ASSERT_EQ(CommandLineCount(), GetParam().words.size());
+  for (uint16_t i = 1; i <= CommandLineCount(); ++i) {
+    EXPECT_EQ(CommandLineArgument(i), GetParam().words[i - 1]);
+  }
+  EXPECT_EQ(CommandLineArgument(static_cast<uint16_t>(CommandLineCount() + 1)), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, CommandLineTest,
+    ::testing::Values(
+        CommandLineCase{{}, {}, false}, CommandLineCase{{"u"}, {"u"}, false},
+        CommandLineCase{{"--headless", "u"}, {"u"}, true},
+        CommandLineCase{{"--keys=k.txt", "--mute", "U", "--adapter=ega"}, {"U"}, false},
+        CommandLineCase{{"  u  "}, {"u"}, false}, CommandLineCase{{"u u"}, {"u", "u"}, false},
+        CommandLineCase{{"u", "u"}, {"u", "u"}, false}, CommandLineCase{{"-u"}, {"-u"}, false},
+        CommandLineCase{{"--unknown", "x\ty"}, {"--unknown", "x", "y"}, false}));
+
+TEST(CommandLine, OptionErrorsAndRequests) {
+  const std::vector<std::vector<const char*>> errors = {
+      {"kvor", "--adapter=xga"}, {"kvor", "--keys"}, {"kvor", "--keys="}, {"kvor", "--printer=|"}};
+  for (const auto& argv : errors) {
+    const ParsedCommandLine parsed = ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+    EXPECT_EQ(parsed.action, ParsedCommandLine::Action::Error) << argv[1];
+    EXPECT_FALSE(parsed.error.empty());
+  }
+  const char* help[] = {"kvor", "--help"};
+  EXPECT_EQ(ParseCommandLine(2, help).action, ParsedCommandLine::Action::Help);
+  const char* version[] = {"kvor", "--version"};
+  EXPECT_EQ(ParseCommandLine(2, version).action, ParsedCommandLine::Action::Version);
+}
+
+TEST(InterruptVectors, TheCriticalErrorVectorAtStartIsTheRunTimeLibrarysAndTheOldOneIsKept) {
+  StartHeadless();
+  EXPECT_NE(GetInterruptVector(0x24), StartupInterruptVector(0x24));
+  EXPECT_EQ(GetInterruptVector(0x16), StartupInterruptVector(0x16));
+  SetInterruptVector(0x24, StartupInterruptVector(0x24));
+  EXPECT_EQ(GetInterruptVector(0x24), StartupInterruptVector(0x24));
+}
+
+TEST(EndProgram, EndsWithTheExitCode) {
+  StartHeadless();
+  const ProgramExit exit = ExpectProgramExit([] { EndProgram(0); });
+  EXPECT_EQ(exit.code, 0);
+  EXPECT_FALSE(exit.error_report);
+}
+
+TEST(Speaker, TheToneLogHasOneLinePerNoteOnTheVirtualClock) {
+  ScratchDirectory scratch;
+  std::ofstream("tones.txt") << "earlier run\n";
+  MachineOptions options;
+  options.tones_path = "tones.txt";
+  StartHeadless("", options);
+  StartSpeaker(262);
+  WaitMilliseconds(100);
+  StartSpeaker(392);  // a new note ends the one before
+  WaitMilliseconds(100);
+  StopSpeaker();
+  WaitMilliseconds(50);
+  StartSpeaker(440);
+  WaitMilliseconds(30);
+  StopSpeaker();
+  StopSpeaker();  // silence stays silence
+  EXPECT_EQ(FinishMachine(ProgramExit{0, false}), 0);
+  EXPECT_EQ(ReadHostFile("tones.txt"), "earlier run\n0 262 100\n100 392 100\n250 440 30\n");
+}
+
+TEST(Speaker, ANoteStillSoundingAtTheEndIsLogged) {
+  ScratchDirectory scratch;
+  MachineOptions options;
+  options.tones_path = "tones.txt";
+  options.mute = true;  // muting keeps the timing and the log
+  StartHeadless("", options);
+  WaitMilliseconds(10);
+  StartSpeaker(523);
+  WaitMilliseconds(20);
+  FinishMachine(ProgramExit{0, false});
+  EXPECT_EQ(ReadHostFile("tones.txt"), "10 523 20\n");
+}
+
+TEST(Printer, TheDefaultFileIsCreatedAtTheFirstByteAndGetsEveryByteInOrder) {
+  ScratchDirectory scratch;
+  std::ofstream("LPT1.PRN") << "old printout";
+  StartHeadless();
+  EXPECT_EQ(ReadHostFile("LPT1.PRN"), "old printout") << "untouched until something is printed";
+  std::string bytes;
+  for (int b = 0; b < 256; ++b) bytes += static_cast<char>(b);
+  WriteText(PrinterStream, bytes);
+  WriteText(PrinterStream, '\x1B');
+  WriteLine(PrinterStream);
+  EXPECT_EQ(ReadHostFile("LPT1.PRN"), bytes + "\x1B\r\n") << "written at once, not at the end";
+  FinishMachine(ProgramExit{0, false});
+  EXPECT_EQ(ReadHostFile("LPT1.PRN"), bytes + "\x1B\r\n");
+}
+
+TEST(Printer, ARunThatPrintsNothingCreatesNothing) {
+  ScratchDirectory scratch;
+  StartHeadless();
+  EXPECT_EQ(FinishMachine(ProgramExit{0, false}), 0);
+  EXPECT_FALSE(std::filesystem::exists("LPT1.PRN"));
+}
+
+TEST(Printer, APipeGetsTheBytes) {
+  ScratchDirectory scratch;
+  MachineOptions options;
+  options.printer = "|cat > piped.bin";
+  StartHeadless("", options);
+  WriteText(PrinterStream, std::string("\x1BL\x0D\x00", 4));
+  EXPECT_EQ(FinishMachine(ProgramExit{0, false}), 0);
+  EXPECT_EQ(ReadHostFile("piped.bin"), std::string("\x1BL\x0D\x00", 4));
+}
+
+TEST(Printer, AWriteThatFailsStopsWithDeviceWriteFault) {
+  ScratchDirectory scratch;
+  MachineOptions options;
+  options.printer = "no/such/dir/out.prn";
+  StartHeadless("", options);
+  const ProgramExit exit = ExpectProgramExit([] { WriteText(PrinterStream, "x"); });
+  EXPECT_EQ(exit.code, 160);
+  EXPECT_TRUE(exit.error_report);
+
+  options.printer = "|exit 0";  // a printer command that takes nothing
+  StartHeadless("", options);
+  const ProgramExit closed = ExpectProgramExit([] {
+    for (int i = 0; i < 1000; ++i) WriteText(PrinterStream, std::string(4096, 'x'));
+  });
+  EXPECT_EQ(closed.code, 160);
+}
+
+TEST(Finish, MissingOutputsTurnASuccessfulRunIntoAFailure) {
+  ScratchDirectory scratch;
+  MachineOptions options;
+  options.screenshot_path = "no/such/dir/shot.png";
+  StartHeadless("", options);
+  EXPECT_NE(FinishMachine(ProgramExit{0, false}), 0);
+  StartHeadless("", options);
+  EXPECT_EQ(FinishMachine(ProgramExit{106, true}), 106) << "an error status stays as it is";
+  StartHeadless("{shot=no/such/dir/shot.png}a");
+  ReadConsoleChar();
+  EXPECT_NE(FinishMachine(ProgramExit{0, false}), 0) << "a shot of the script is an output too";
+}
+
+}  // namespace

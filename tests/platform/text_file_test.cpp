@@ -1,0 +1,286 @@
+// DOS text files: line ends, Ctrl-Z, cut lines, numbers, opens and their errors.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/devices.h"
+#include "platform/dos.h"
+#include "support/headless_machine.h"
+
+namespace {
+
+void WriteHostFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string ReadHostFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class TextFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override { StartHeadless(); }
+
+  // Binds and opens `bytes` as the file "data.txt".
+  TextFile& Open(const std::string& bytes) {
+    WriteHostFile("data.txt", bytes);
+    BindFileName(file_, "data.txt");
+    EXPECT_EQ(OpenTextFile(file_, IoCheck::Report), 0);
+    return file_;
+  }
+
+  ScratchDirectory scratch_;
+  TextFile file_;
+};
+
+struct LineCase {
+  const char* name;
+  std::string bytes;
+  size_t max_length;
+  std::vector<std::string> lines;  // what ReadTextLine gives until AtEndOfText
+};
+
+void PrintTo(const LineCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class ReadLinesTest : public TextFileTest, public ::testing::WithParamInterface<LineCase> {};
+
+TEST_P(ReadLinesTest, GivesTheLinesUntilTheEnd) {
+  const LineCase& c = GetParam();
+  TextFile& file = Open(c.bytes);
+  std::vector<std::string> lines;
+  while (!AtEndOfText(file) && lines.size() < 10) lines.push_back(ReadTextLine(file, c.max_length));
+  EXPECT_EQ(lines, c.lines) << c.name;
+  // Reading on at the end gives empty lines and stays at the end.
+  EXPECT_EQ(ReadTextLine(file, c.max_length), "");
+  EXPECT_TRUE(AtEndOfText(file));
+  CloseTextFile(file);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bytes, ReadLinesTest,
+    ::testing::Values(LineCase{"CR LF", "ab\r\ncd\r\n", 255, {"ab", "cd"}},
+                      LineCase{"lone LF", "ab\ncd\n", 255, {"ab", "cd"}},
+                      LineCase{"lone CR", "ab\rcd\r", 255, {"ab", "cd"}},
+                      LineCase{"no final line end", "ab\r\ncd", 255, {"ab", "cd"}},
+                      LineCase{"empty lines", "\r\n\r\nx\r\n", 255, {"", "", "x"}},
+                      LineCase{"CR then CR LF", "a\r\r\nb", 255, {"a", "", "b"}},
+                      LineCase{"Ctrl-Z inside a line",
+                               "ab\x1A"
+                               "cd\r\nef\r\n",
+                               255,
+                               {"ab"}},
+                      LineCase{"Ctrl-Z at a line start", "ab\r\n\x1A\r\nzz", 255, {"ab"}},
+                      LineCase{"over-long line", "abcdefgh\r\nxy\r\n", 3, {"abc", "xy"}},
+                      LineCase{"over-long last line", "abcdefgh", 3, {"abc"}},
+                      LineCase{"empty file", "", 255, {}},
+                      LineCase{"bytes above 127 pass", "\x81\xFE\r\n", 255, {"\x81\xFE"}},
+                      LineCase{"a block boundary inside CR LF",
+                               std::string(4095, 'a') + "\r\nb",
+                               5000,
+                               {std::string(4095, 'a'), "b"}}),
+    [](const auto& param_info) {
+      std::string name = param_info.param.name;
+      for (char& ch : name) {
+        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+      }
+      return name;
+    });
+
+TEST_F(TextFileTest, ReadTextCharGivesCharactersThenCrAtTheLineEndThenCtrlZ) {
+  TextFile& file = Open("B\r\nx");
+  EXPECT_EQ(ReadTextChar(file), 'B');
+  EXPECT_EQ(ReadTextChar(file), '\r');
+  EXPECT_EQ(ReadTextChar(file), '\r');  // it stays at the line end
+  SkipToNextLine(file);
+  EXPECT_EQ(ReadTextChar(file), 'x');
+  EXPECT_EQ(ReadTextChar(file), 26);
+  EXPECT_TRUE(AtEndOfText(file));
+}
+
+TEST_F(TextFileTest, AnEmptyLineGivesCrAndSkippingItKeepsTheNextLine) {
+  // The configuration's layout line may be empty: its page-mode line must still be read.
+  TextFile& file = Open("path\r\n\r\n32\r\n");
+  EXPECT_EQ(ReadTextLine(file, 255), "path");
+  EXPECT_EQ(ReadTextChar(file), '\r');
+  SkipToNextLine(file);
+  EXPECT_EQ(ReadTextNumber(file), 32);
+}
+
+struct NumberCase {
+  const char* bytes;
+  int32_t number;
+};
+
+void PrintTo(const NumberCase& c, std::ostream* out) {
+  *out << ::testing::PrintToString(std::string(c.bytes));
+}
+
+class ReadNumberTest : public TextFileTest, public ::testing::WithParamInterface<NumberCase> {};
+
+TEST_P(ReadNumberTest, SkipsBlanksAndLineEnds) {
+  TextFile& file = Open(GetParam().bytes);
+  EXPECT_EQ(ReadTextNumber(file), GetParam().number) << GetParam().bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(Bytes, ReadNumberTest,
+                         ::testing::Values(NumberCase{"16", 16}, NumberCase{"  32\r\n", 32},
+                                           NumberCase{"\r\n\r\n \t 7 8", 7},
+                                           NumberCase{"\n\n300", 300}, NumberCase{"-5", -5},
+                                           NumberCase{"+9", 9}, NumberCase{"", 0},
+                                           NumberCase{"   \r\n  ", 0},
+                                           NumberCase{"\x1A"
+                                                      "12",
+                                                      0},
+                                           NumberCase{"12\x1A"
+                                                      "3",
+                                                      12}));
+
+TEST_F(TextFileTest, AWordThatIsNotANumberStopsWithError106NamingFileAndLine) {
+  for (const char* bytes : {"a\r\nB\r\nabc\r\n", "a\r\nB\r\n12x\r\n", "a\r\nB\r\n1.5",
+                            "a\r\nB\r\n-\r\n", "a\r\nB\r\n99999999999\r\n"}) {
+    std::ostringstream& console = StartHeadless();
+    TextFile& file = Open(bytes);
+    ReadTextLine(file, 255);
+    ReadTextLine(file, 255);
+    const ProgramExit exit = ExpectProgramExit([&] { ReadTextNumber(file); });
+    EXPECT_EQ(exit.code, 106) << bytes;
+    EXPECT_TRUE(exit.error_report);
+    EXPECT_NE(console.str().find("Runtime error 106"), std::string::npos) << console.str();
+    EXPECT_NE(console.str().find("data.txt, line 3"), std::string::npos) << console.str();
+  }
+}
+
+TEST_F(TextFileTest, WritingEndsLinesWithCrLfAndWritesNumbersWithoutBlanks) {
+  BindFileName(file_, "out.txt");
+  ASSERT_EQ(CreateTextFile(file_), 0);
+  WriteLine(file_, "cyrillic");
+  WriteText(file_, 'B');
+  WriteLine(file_);
+  WriteLine(file_, static_cast<uint8_t>(32));
+  WriteText(file_, -7);
+  WriteLine(file_, "");
+  CloseTextFile(file_);
+  EXPECT_EQ(ReadHostFile("out.txt"), "cyrillic\r\nB\r\n32\r\n-7\r\n");
+}
+
+TEST_F(TextFileTest, CreatingEmptiesAnOldFile) {
+  WriteHostFile("out.txt", "old contents that are longer");
+  BindFileName(file_, "out.txt");
+  ASSERT_EQ(CreateTextFile(file_), 0);
+  WriteText(file_, "new");
+  CloseTextFile(file_);
+  EXPECT_EQ(ReadHostFile("out.txt"), "new");
+}
+
+struct OpenCase {
+  const char* name;
+  bool create;
+  uint16_t result;
+};
+
+void PrintTo(const OpenCase& c, std::ostream* out) {
+  *out << (c.create ? "create " : "open ") << ::testing::PrintToString(std::string(c.name));
+}
+
+class OpenResultTest : public TextFileTest, public ::testing::WithParamInterface<OpenCase> {};
+
+TEST_P(OpenResultTest, ReportedOpensReturnTheDosError) {
+  std::filesystem::create_directory("adir");
+  WriteHostFile("here.txt", "x");
+  const OpenCase& c = GetParam();
+  BindFileName(file_, c.name);
+  const uint16_t result =
+      c.create ? CreateTextFile(file_, IoCheck::Report) : OpenTextFile(file_, IoCheck::Report);
+  EXPECT_EQ(result, c.result) << c.name;
+  EXPECT_EQ(file_.mode, result == 0 ? (c.create ? TextFileMode::Output : TextFileMode::Input)
+                                    : TextFileMode::Closed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, OpenResultTest,
+                         ::testing::Values(OpenCase{"here.txt", false, 0},
+                                           OpenCase{"missing.txt", false, 2},
+                                           OpenCase{"nodir/missing.txt", false, 3},
+                                           OpenCase{"adir", false, 5}, OpenCase{"", false, 2},
+                                           OpenCase{"new.txt", true, 0},
+                                           OpenCase{"nodir/new.txt", true, 3},
+                                           OpenCase{"adir", true, 5}, OpenCase{"", true, 3}));
+
+TEST_F(TextFileTest, AnUnreportedOpenThatFailsStopsWithTheErrorNumber) {
+  std::ostringstream& console = StartHeadless();
+  BindFileName(file_, "missing.txt");
+  const ProgramExit exit = ExpectProgramExit([&] { OpenTextFile(file_); });
+  EXPECT_EQ(exit.code, 2);
+  EXPECT_NE(console.str().find("Runtime error 2: file not found."), std::string::npos);
+  EXPECT_NE(console.str().find("File missing.txt"), std::string::npos);
+}
+
+TEST_F(TextFileTest, NamesTakeBackslashesAndFindOtherLetterCase) {
+  std::filesystem::create_directory("Docs");
+  WriteHostFile("Docs/Letter.TXT", "hello\r\n");
+  BindFileName(file_, "docs\\letter.txt");
+  ASSERT_EQ(OpenTextFile(file_, IoCheck::Report), 0);
+  EXPECT_EQ(ReadTextLine(file_, 255), "hello");
+  CloseTextFile(file_);
+
+  // Creating a name that exists with other letter case replaces that file, as DOS would.
+  BindFileName(file_, "DOCS\\LETTER.TXT");
+  ASSERT_EQ(CreateTextFile(file_), 0);
+  WriteText(file_, "new");
+  CloseTextFile(file_);
+  EXPECT_EQ(ReadHostFile("Docs/Letter.TXT"), "new");
+  EXPECT_FALSE(std::filesystem::exists("DOCS"));
+
+  // A new file in an existing directory spelt in other case lands in that directory.
+  BindFileName(file_, "DOCS\\Second.txt");
+  ASSERT_EQ(CreateTextFile(file_), 0);
+  CloseTextFile(file_);
+  EXPECT_TRUE(std::filesystem::exists("Docs/Second.txt"));
+}
+
+TEST_F(TextFileTest, RemoveFileDeletesTheClosedFile) {
+  WriteHostFile("KVOR.CFG", "x");
+  BindFileName(file_, "kvor.cfg");
+  ASSERT_EQ(OpenTextFile(file_, IoCheck::Report), 0);
+  CloseTextFile(file_);
+  RemoveFile(file_);
+  EXPECT_FALSE(std::filesystem::exists("KVOR.CFG"));
+  // Deleting it again finds nothing: error 2.
+  EXPECT_EQ(ExpectProgramExit([&] { RemoveFile(file_); }).code, 2);
+}
+
+TEST_F(TextFileTest, MisusedFilesStopWithTheirErrors) {
+  BindFileName(file_, "x.txt");
+  EXPECT_EQ(ExpectProgramExit([&] { WriteText(file_, "a"); }).code, 103);
+  EXPECT_EQ(ExpectProgramExit([&] { ReadTextLine(file_, 10); }).code, 103);
+  EXPECT_EQ(ExpectProgramExit([&] { CloseTextFile(file_); }).code, 103);
+  ASSERT_EQ(CreateTextFile(file_), 0);
+  EXPECT_EQ(ExpectProgramExit([&] { ReadTextLine(file_, 10); }).code, 104);
+  CloseTextFile(file_);
+  ASSERT_EQ(OpenTextFile(file_), 0);
+  EXPECT_EQ(ExpectProgramExit([&] { WriteText(file_, "a"); }).code, 105);
+}
+
+TEST_F(TextFileTest, AFullDiskStopsWithError101) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  BindFileName(file_, "/dev/full");
+  ASSERT_EQ(CreateTextFile(file_), 0);
+  WriteLine(file_, "more than the disk takes");
+  EXPECT_EQ(ExpectProgramExit([&] { CloseTextFile(file_); }).code, 101);
+}
+
+TEST(HeapTest, ARequestThatCannotBeMetStopsWithError203) {
+  StartHeadless();
+  SetHeapLimit(1000);
+  EXPECT_NE(GetMem(600), nullptr);
+  const ProgramExit exit = ExpectProgramExit([] { GetMem(600); });
+  EXPECT_EQ(exit.code, 203);
+  EXPECT_TRUE(exit.error_report);
+}
+
+}  // namespace
