@@ -54,9 +54,10 @@ std::vector<std::string> EnvironmentWith(const std::vector<std::string>& extra) 
   return env;
 }
 
-// Starts `args` with the environment `env`; standard output to `stdout_fd` if not -1.
+// Starts `args` with the environment `env`, in the directory `dir` if not empty; standard
+// output to `stdout_fd` if not -1.
 pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env,
-            int stdout_fd = -1) {
+            int stdout_fd = -1, const std::string& dir = "") {
   std::vector<char*> argv, envp;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -65,6 +66,7 @@ pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   if (stdout_fd >= 0) posix_spawn_file_actions_adddup2(&actions, stdout_fd, 1);
+  if (!dir.empty()) posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
   pid_t pid = -1;
   if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
   posix_spawn_file_actions_destroy(&actions);
@@ -90,10 +92,10 @@ int WaitExit(pid_t pid, std::chrono::milliseconds timeout) {
 
 // Runs a command to its end (at most 20 s) and gives its standard output.
 bool RunCommand(const std::vector<std::string>& args, const std::vector<std::string>& env,
-                std::string* output = nullptr) {
+                std::string* output = nullptr, const std::string& dir = "") {
   int fds[2];
   if (pipe(fds) != 0) return false;
-  const pid_t pid = Spawn(args, env, fds[1]);
+  const pid_t pid = Spawn(args, env, fds[1], dir);
   close(fds[1]);
   if (pid < 0) {
     close(fds[0]);
@@ -194,8 +196,10 @@ bool ReadXwd(const std::string& path, RgbImage& image, std::string& error) {
 
 // Compares a window capture with the screen it shows: every screen pixel is read at the
 // window pixel nearest its centre in the 4:3 picture, and the bars beside it are black.
+// On the text console the window may also show the blinking cursor, which screenshots
+// leave out: an underline on lines 13 and 14 of one 8 × 16 cell, in the text's grey.
 // Gives an empty string when they agree, else what differs.
-std::string CompareWindow(const RgbImage& window, const RgbImage& screen) {
+std::string CompareWindow(const RgbImage& window, const RgbImage& screen, bool console) {
   int x0 = 0, y0 = 0, w = window.width, h = window.height;
   if (w * 3 > h * 4) {
     w = h * 4 / 3;
@@ -204,8 +208,11 @@ std::string CompareWindow(const RgbImage& window, const RgbImage& screen) {
     h = w * 3 / 4;
     y0 = (window.height - h) / 2;
   }
-  int wrong = 0;
-  std::ostringstream report;
+  struct Difference {
+    int sx, sy, wx, wy;
+    Rgb want, got;
+  };
+  std::vector<Difference> differences;
   for (int sy = 0; sy < screen.height; ++sy) {
     for (int sx = 0; sx < screen.width; ++sx) {
       const int wx = x0 + static_cast<int>((sx + 0.5) * w / screen.width);
@@ -214,19 +221,31 @@ std::string CompareWindow(const RgbImage& window, const RgbImage& screen) {
       const Rgb& want = screen.At(sx, sy);
       if (std::abs(got.r - want.r) > 2 || std::abs(got.g - want.g) > 2 ||
           std::abs(got.b - want.b) > 2) {
-        if (++wrong <= 5) {
-          report << " screen (" << sx << "," << sy << ") wants " << int{want.r} << "/"
-                 << int{want.g} << "/" << int{want.b} << ", window (" << wx << "," << wy << ") has "
-                 << int{got.r} << "/" << int{got.g} << "/" << int{got.b} << ";";
-        }
+        differences.push_back({sx, sy, wx, wy, want, got});
       }
     }
+  }
+  if (console && !differences.empty()) {
+    bool cursor = true;
+    for (const Difference& d : differences) {
+      cursor = cursor && d.sx / 8 == differences[0].sx / 8 && d.sy / 16 == differences[0].sy / 16 &&
+               (d.sy % 16 == 13 || d.sy % 16 == 14) && d.got == Rgb{0xAA, 0xAA, 0xAA};
+    }
+    if (cursor) differences.clear();
+  }
+  int wrong = static_cast<int>(differences.size());
+  std::ostringstream report;
+  for (size_t i = 0; i < differences.size() && i < 5; ++i) {
+    const Difference& d = differences[i];
+    report << " screen (" << d.sx << "," << d.sy << ") wants " << int{d.want.r} << "/"
+           << int{d.want.g} << "/" << int{d.want.b} << ", window (" << d.wx << "," << d.wy
+           << ") has " << int{d.got.r} << "/" << int{d.got.g} << "/" << int{d.got.b} << ";";
   }
   for (int y = 0; y < window.height; y += 7) {
     for (int x = 0; x < window.width; x += 7) {
       const bool bar = x < x0 - 1 || x > x0 + w || y < y0 - 1 || y > y0 + h;
       const Rgb& got = window.At(x, y);
-      if (bar && (got.r | got.g | got.b) != 0 && ++wrong <= 5) {
+      if (bar && (got.r | got.g | got.b) != 0 && ++wrong <= 10) {
         report << " bar pixel (" << x << "," << y << ") is not black;";
       }
     }
@@ -277,6 +296,11 @@ const TypedKeys kTyped[] = {
     {"the window's own keys reach nothing", "key F11 F11 alt+Return alt+Return", ""},
 };
 
+// The start-up answers when there is no configuration file: layout A, the 16-row page,
+// and no saving, so that the run leaves no file behind.
+constexpr const char* kStartUpAnswersXdotool = "key a n n";
+constexpr const char* kStartUpAnswersScript = "ann";
+
 class RealWindow : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -285,32 +309,50 @@ class RealWindow : public ::testing::Test {
     ASSERT_TRUE(OnPath("xwd")) << "xwd is needed with Xvfb";
     ASSERT_TRUE(xvfb_.Start()) << "Xvfb did not start";
     env_ = EnvironmentWith({xvfb_.DisplayVariable()});
+    // Each run in a directory of its own: the program reads its configuration from there.
+    for (std::string* dir : {&headless_dir_, &window_dir_}) {
+      char pattern[] = "/tmp/kvor_real_window_XXXXXX";
+      ASSERT_NE(mkdtemp(pattern), nullptr);
+      *dir = pattern;
+    }
+  }
+  void TearDown() override {
+    for (const std::string& dir : {headless_dir_, window_dir_}) {
+      if (!dir.empty()) RunCommand({"rm", "-rf", dir}, env_);
+    }
   }
 
-  // The headless run's screen after `script`.
-  RgbImage HeadlessScreen(const std::string& script) {
-    const std::string keys = dir_ + "real_window.keys";
-    const std::string shot = dir_ + "real_window_headless.png";
-    std::ofstream(keys) << script << "{shot=" << shot << "}";
-    std::remove(shot.c_str());
-    RunCommand({kKvor, "--headless", "--keys=" + keys}, env_);
+  RgbImage ReadShot(const std::string& path) {
     RgbImage image;
     std::string error;
-    EXPECT_TRUE(ReadPngRgb(shot, image.width, image.height, image.pixels, error)) << error;
+    EXPECT_TRUE(ReadPngRgb(path, image.width, image.height, image.pixels, error)) << error;
     return image;
+  }
+
+  // Types an xdotool command chain, with a short pause after each key.
+  void Type(const std::string& chain) {
+    std::vector<std::string> args = {"xdotool"};
+    std::istringstream words(chain);
+    std::string word;
+    while (words >> word) {
+      args.push_back(word);
+      if (word == "key") args.insert(args.end(), {"--delay", "15"});
+    }
+    EXPECT_TRUE(RunCommand(args, env_)) << chain;
   }
 
   // Captures the window until it shows `screen` (the program may still be drawing), at
   // most a few seconds; gives the last difference.
-  std::string WaitForWindowToShow(const std::string& window, const RgbImage& screen) {
-    const std::string dump = dir_ + "real_window.xwd";
+  std::string WaitForWindowToShow(const std::string& window, const RgbImage& screen, bool console) {
+    // Kept after the test, for a look when it fails.
+    const std::string dump = std::string(::testing::TempDir()) + "real_window_capture.xwd";
     std::string difference = "no capture";
     for (int attempt = 0; attempt < 50; ++attempt) {
       RgbImage captured;
       std::string error;
       if (RunCommand({"xwd", "-silent", "-id", window, "-out", dump}, env_) &&
           ReadXwd(dump, captured, error)) {
-        difference = CompareWindow(captured, screen);
+        difference = CompareWindow(captured, screen, console);
         if (difference.empty()) return {};
       } else {
         difference = "capture failed: " + error;
@@ -322,17 +364,26 @@ class RealWindow : public ::testing::Test {
 
   Xvfb xvfb_;
   std::vector<std::string> env_;
-  const std::string dir_ = ::testing::TempDir();
+  std::string headless_dir_, window_dir_;
 };
 
 TEST_F(RealWindow, TypedKeysShowAsInTheHeadlessRun) {
-  std::string script;
+  // The headless run: the start-up dialogue on the console, then graphics and the keys.
+  const std::string console_shot = headless_dir_ + "/console.png";
+  const std::string graphics_shot = headless_dir_ + "/graphics.png";
+  std::string script = "{shot=" + console_shot + "}" + kStartUpAnswersScript;
   for (const TypedKeys& keys : kTyped) script += keys.script;
-  const RgbImage expected = HeadlessScreen(script);
-  ASSERT_EQ(expected.width, 640);
-  ASSERT_EQ(expected.height, 200);
+  script += "{shot=" + graphics_shot + "}";
+  std::ofstream(headless_dir_ + "/test.keys") << script;
+  RunCommand({kKvor, "--headless", "--keys=test.keys"}, env_, nullptr, headless_dir_);
+  const RgbImage console = ReadShot(console_shot);
+  const RgbImage graphics = ReadShot(graphics_shot);
+  ASSERT_EQ(console.width, 640);
+  ASSERT_EQ(console.height, 400);
+  ASSERT_EQ(graphics.width, 640);
+  ASSERT_EQ(graphics.height, 200);
 
-  const pid_t kvor = Spawn({kKvor, "--mute"}, env_);
+  const pid_t kvor = Spawn({kKvor, "--mute"}, env_, -1, window_dir_);
   ASSERT_GT(kvor, 0);
   std::string window;
   const bool found = RunCommand(
@@ -344,23 +395,17 @@ TEST_F(RealWindow, TypedKeysShowAsInTheHeadlessRun) {
     FAIL() << "the window did not appear";
   }
   ASSERT_TRUE(RunCommand({"xdotool", "windowfocus", "--sync", window}, env_));
-  for (const TypedKeys& keys : kTyped) {
-    std::vector<std::string> args = {"xdotool"};
-    std::istringstream words(keys.xdotool);
-    std::string word;
-    while (words >> word) {
-      args.push_back(word);
-      if (word == "key") args.insert(args.end(), {"--delay", "15"});
-    }
-    EXPECT_TRUE(RunCommand(args, env_)) << keys.what;
-  }
-  EXPECT_EQ(WaitForWindowToShow(window, expected), "");
+  EXPECT_EQ(WaitForWindowToShow(window, console, true), "") << "the start-up dialogue";
+
+  Type(kStartUpAnswersXdotool);
+  for (const TypedKeys& keys : kTyped) Type(keys.xdotool);
+  EXPECT_EQ(WaitForWindowToShow(window, graphics, false), "") << "the keys typed";
 
   // Another size: the picture keeps its 4:3 between black bars, as sharp as before.
   ASSERT_TRUE(RunCommand({"xdotool", "windowsize", "--sync", window, "800", "480"}, env_));
-  EXPECT_EQ(WaitForWindowToShow(window, expected), "");
+  EXPECT_EQ(WaitForWindowToShow(window, graphics, false), "") << "a window of 800 x 480";
 
-  RunCommand({"xdotool", "key", "Escape"}, env_);
+  Type("key Escape");
   EXPECT_EQ(WaitExit(kvor, std::chrono::seconds(10)), 0);
 }
 
