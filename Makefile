@@ -8,7 +8,7 @@ PREFIX     ?= /usr/local
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 
 PACKAGES = g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libcairo2-dev \
-           libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool
+           libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-apps
 
 .PHONY: run test test-sanitize build deps install bench clean format
 
