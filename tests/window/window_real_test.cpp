@@ -308,7 +308,11 @@ class RealWindow : public ::testing::Test {
     ASSERT_TRUE(OnPath("xdotool")) << "xdotool is needed with Xvfb";
     ASSERT_TRUE(OnPath("xwd")) << "xwd is needed with Xvfb";
     ASSERT_TRUE(xvfb_.Start()) << "Xvfb did not start";
-    env_ = EnvironmentWith({xvfb_.DisplayVariable()});
+    // In the sanitizer build the program would report the allocations that the desktop
+    // bus library (which SDL uses on X11) keeps until the process ends.
+    env_ = EnvironmentWith(
+        {xvfb_.DisplayVariable(), "LSAN_OPTIONS=suppressions=" + std::string(KVOR_TEST_DATA_DIR) +
+                                      "/lsan_suppressions.txt"});
     // Each run in a directory of its own: the program reads its configuration from there.
     for (std::string* dir : {&headless_dir_, &window_dir_}) {
       char pattern[] = "/tmp/kvor_real_window_XXXXXX";

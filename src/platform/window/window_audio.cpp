@@ -7,9 +7,15 @@ namespace {
 constexpr int kSampleRateHz = 48000;
 // Samples per device buffer: about 5 ms, so that a tone starts soon after it is asked for.
 constexpr Uint16 kDeviceBufferSamples = 256;
-// How far the queue runs ahead of what plays: enough to cover the host's scheduling
-// jitter between two pumps, little enough that starts and stops stay on time.
-constexpr uint32_t kLeadMs = 20;
+// A tone that starts from silence is put this far behind the program's clock, so that
+// the samples of a signal's next note are always queued before the device needs them,
+// even when drawing a frame or the host's scheduler holds the program up for a while.
+constexpr uint32_t kCushionMs = 20;
+// The most the queue holds: what the program has waited for, rendered as the device
+// takes it, so that a long silent wait does not pile up samples.
+constexpr uint32_t kQueueLimitMs = 100;
+// How little may be left in the queue before a switched-off tone's fade-out is added.
+constexpr uint32_t kFadeMarginMs = 8;
 // The keyboard buffer's full beep.
 constexpr uint32_t kBeepHz = 896;
 constexpr uint32_t kBeepMs = 40;
@@ -52,8 +58,11 @@ ToneTimeline::ToneTimeline(int sample_rate_hz)
 
 void ToneTimeline::Advance(uint32_t ms) {
   const uint64_t scaled = static_cast<uint64_t>(ms) * sample_rate_hz_ + carry_;
-  const uint64_t samples = scaled / 1000;
   carry_ = scaled % 1000;
+  AdvanceSamples(scaled / 1000);
+}
+
+void ToneTimeline::AdvanceSamples(uint64_t samples) {
   if (samples == 0) return;
   if (!segments_.empty() && segments_.back().hz == tone_hz_) {
     segments_.back().samples += samples;
@@ -62,7 +71,7 @@ void ToneTimeline::Advance(uint32_t ms) {
   }
 }
 
-size_t ToneTimeline::Render(int16_t* out, size_t max) {
+size_t ToneTimeline::Render(int16_t* out, size_t max, bool fade_out) {
   size_t written = 0;
   while (written < max && !segments_.empty()) {
     Segment& segment = segments_.front();
@@ -75,7 +84,7 @@ size_t ToneTimeline::Render(int16_t* out, size_t max) {
   }
   // A tone switched off fades out even when no more time has passed yet (the program
   // waits for a key right after a signal), so the last note never ends in a click.
-  if (written < max && segments_.empty() && tone_hz_ == 0 && !wave_.Silent()) {
+  if (fade_out && written < max && segments_.empty() && tone_hz_ == 0 && !wave_.Silent()) {
     wave_.SetFrequency(0);
     const size_t count = std::min<size_t>(static_cast<size_t>(wave_.RampSamples()), max - written);
     wave_.Render(out + written, count);
@@ -108,14 +117,24 @@ bool SpeakerOutput::Open(std::string& error) {
     return false;
   }
   timeline_ = std::make_unique<ToneTimeline>(obtained.freq);
-  lead_samples_ = static_cast<uint32_t>(obtained.freq) * kLeadMs / 1000;
-  buffer_.resize(lead_samples_);
+  limit_samples_ = static_cast<uint32_t>(obtained.freq) * kQueueLimitMs / 1000;
+  cushion_samples_ = static_cast<uint32_t>(obtained.freq) * kCushionMs / 1000;
+  fade_margin_samples_ = static_cast<uint32_t>(obtained.freq) * kFadeMarginMs / 1000;
+  buffer_.resize(limit_samples_);
   SDL_PauseAudioDevice(device_, 0);
   return true;
 }
 
 void SpeakerOutput::SetTone(uint32_t hz) {
   if (device_ == 0) return;
+  if (hz != 0 && timeline_->Idle()) {
+    // From silence: whatever little is still queued, plus silence, makes the cushion.
+    const uint32_t queued = QueuedSamples();
+    if (queued < cushion_samples_) {
+      timeline_->SetTone(0);
+      timeline_->AdvanceSamples(cushion_samples_ - queued);
+    }
+  }
   timeline_->SetTone(hz);
   Pump();
 }
@@ -126,11 +145,18 @@ void SpeakerOutput::Advance(uint32_t ms) {
   Pump();
 }
 
+uint32_t SpeakerOutput::QueuedSamples() const {
+  return static_cast<uint32_t>(SDL_GetQueuedAudioSize(device_) / sizeof(int16_t));
+}
+
 void SpeakerOutput::Pump() {
   if (device_ == 0) return;
-  const uint32_t queued = SDL_GetQueuedAudioSize(device_) / sizeof(int16_t);
-  if (queued >= lead_samples_) return;
-  const size_t count = timeline_->Render(buffer_.data(), lead_samples_ - queued);
+  const uint32_t queued = QueuedSamples();
+  if (queued >= limit_samples_) return;
+  // A tone switched off fades out only when the queue is about to run dry: until then the
+  // program may still start the next note, which must follow with no dip between.
+  const size_t count =
+      timeline_->Render(buffer_.data(), limit_samples_ - queued, queued < fade_margin_samples_);
   if (count > 0) {
     SDL_QueueAudio(device_, buffer_.data(), static_cast<Uint32>(count * sizeof(int16_t)));
   }

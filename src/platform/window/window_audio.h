@@ -2,8 +2,9 @@
 //
 // The program's tone changes and the time that passes between them (its waits) form a
 // timeline; samples are made from it as the audio queue has room, so a note lasts exactly
-// as long as the program waited, whatever the jitter of the host's clock, and only a few
-// milliseconds are ever queued ahead of what plays.
+// as long as the program waited, whatever the jitter of the host's clock. A tone that starts
+// from silence plays 20 ms behind the program's clock (plus the device's own 5 ms), which
+// keeps a signal's notes joined when the program is held up; nothing more is queued ahead.
 #pragma once
 
 #include <SDL.h>
@@ -47,9 +48,10 @@ class ToneTimeline {
   uint32_t Tone() const { return tone_hz_; }
   // `ms` milliseconds pass with the tone in force.
   void Advance(uint32_t ms);
-  // Renders up to `max` samples of the time that has passed; after the last of it, the
-  // fade-out of a tone that was switched off. Returns how many it wrote.
-  size_t Render(int16_t* out, size_t max);
+  void AdvanceSamples(uint64_t samples);
+  // Renders up to `max` samples of the time that has passed and, with `fade_out`, after
+  // the last of it the fade-out of a tone that was switched off. Returns how many it wrote.
+  size_t Render(int16_t* out, size_t max, bool fade_out = true);
   // Nothing left to render and the wave silent.
   bool Idle() const { return segments_.empty() && wave_.Silent(); }
   int SampleRate() const { return sample_rate_hz_; }
@@ -88,10 +90,16 @@ class SpeakerOutput {
   void Close(uint32_t max_ms);
   // True while a tone is switched on.
   bool Sounding() const { return timeline_ != nullptr && timeline_->Tone() != 0; }
+  // True while samples remain to be queued: the queue must then be topped up often.
+  bool Busy() const { return timeline_ != nullptr && !timeline_->Idle(); }
 
  private:
   SDL_AudioDeviceID device_ = 0;
   std::unique_ptr<ToneTimeline> timeline_;
+  uint32_t QueuedSamples() const;
+
   std::vector<int16_t> buffer_;
-  uint32_t lead_samples_ = 0;
+  uint32_t limit_samples_ = 0;
+  uint32_t cushion_samples_ = 0;
+  uint32_t fade_margin_samples_ = 0;
 };

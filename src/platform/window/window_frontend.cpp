@@ -267,7 +267,7 @@ void WindowFrontend::WaitForKey() {
     PresentIfChanged();
     if (!machine.keys.Empty()) return;
     int timeout_ms = ShowingConsole() ? MsToNextBlink() : kIdleWaitMs;
-    if (speaker_->Sounding()) timeout_ms = std::min(timeout_ms, kAudioPumpMs);
+    if (speaker_->Busy()) timeout_ms = std::min(timeout_ms, kAudioPumpMs);
     PumpEvents(timeout_ms);
     if (!machine.keys.Empty()) return;
   }
@@ -279,8 +279,8 @@ void WindowFrontend::Sleep(uint32_t ms) {
   // what the program meant, whatever this loop's own jitter.
   speaker_->Advance(ms);
   for (;;) {
-    PresentIfChanged();
     speaker_->Pump();
+    PresentIfChanged();
     const uint64_t now_us = NowUs();
     if (now_us >= deadline_us) break;
     const uint64_t remaining_ms = (deadline_us - now_us) / 1000;
