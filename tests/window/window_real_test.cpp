@@ -38,24 +38,26 @@ bool OnPath(const std::string& program) {
 }
 
 // The environment of this process with `extra` ("NAME=value") put over it, and without
-// the SDL drivers that other tests of this program choose for themselves.
-std::vector<std::string> EnvironmentWith(const std::vector<std::string>& extra) {
+// the SDL drivers that other tests of this program choose for themselves, nor the
+// variables named in `removed`.
+std::vector<std::string> EnvironmentWith(const std::vector<std::string>& extra,
+                                         const std::vector<std::string>& removed = {}) {
+  std::vector<std::string> names = {"SDL_VIDEODRIVER", "SDL_AUDIODRIVER"};
+  names.insert(names.end(), removed.begin(), removed.end());
+  for (const std::string& e : extra) names.push_back(e.substr(0, e.find('=')));
   std::vector<std::string> env;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const std::string text = *entry;
-    bool replaced =
-        text.rfind("SDL_VIDEODRIVER=", 0) == 0 || text.rfind("SDL_AUDIODRIVER=", 0) == 0;
-    for (const std::string& e : extra) {
-      if (text.compare(0, e.find('=') + 1, e, 0, e.find('=') + 1) == 0) replaced = true;
-    }
-    if (!replaced) env.push_back(text);
+    bool dropped = false;
+    for (const std::string& name : names) dropped = dropped || text.rfind(name + "=", 0) == 0;
+    if (!dropped) env.push_back(text);
   }
   env.insert(env.end(), extra.begin(), extra.end());
   return env;
 }
 
 // Starts `args` with the environment `env`, in the directory `dir` if not empty; standard
-// output to `stdout_fd` if not -1.
+// output and standard error to `stdout_fd` if not -1.
 pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env,
             int stdout_fd = -1, const std::string& dir = "") {
   std::vector<char*> argv, envp;
@@ -65,7 +67,10 @@ pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>
   envp.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  if (stdout_fd >= 0) posix_spawn_file_actions_adddup2(&actions, stdout_fd, 1);
+  if (stdout_fd >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, stdout_fd, 1);
+    posix_spawn_file_actions_adddup2(&actions, stdout_fd, 2);
+  }
   if (!dir.empty()) posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
   pid_t pid = -1;
   if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
@@ -90,9 +95,10 @@ int WaitExit(pid_t pid, std::chrono::milliseconds timeout) {
   }
 }
 
-// Runs a command to its end (at most 20 s) and gives its standard output.
+// Runs a command to its end (at most 20 s) and gives its standard output and error; true
+// when it exited with status 0, else `status` (if given) tells how it ended.
 bool RunCommand(const std::vector<std::string>& args, const std::vector<std::string>& env,
-                std::string* output = nullptr, const std::string& dir = "") {
+                std::string* output = nullptr, const std::string& dir = "", int* status = nullptr) {
   int fds[2];
   if (pipe(fds) != 0) return false;
   const pid_t pid = Spawn(args, env, fds[1], dir);
@@ -107,7 +113,9 @@ bool RunCommand(const std::vector<std::string>& args, const std::vector<std::str
   while ((n = read(fds[0], buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
   close(fds[0]);
   if (output != nullptr) *output = text;
-  return WaitExit(pid, std::chrono::seconds(20)) == 0;
+  const int exit_status = WaitExit(pid, std::chrono::seconds(20));
+  if (status != nullptr) *status = exit_status;
+  return exit_status == 0;
 }
 
 // An X server of our own, on a free display number that it picks itself.
@@ -411,6 +419,16 @@ TEST_F(RealWindow, TypedKeysShowAsInTheHeadlessRun) {
 
   Type("key Escape");
   EXPECT_EQ(WaitExit(kvor, std::chrono::seconds(10)), 0);
+}
+
+// Without a display the program says how to run it without one, and ends.
+TEST(NoDisplay, TheMessageNamesHeadless) {
+  std::string output;
+  int status = 0;
+  RunCommand({kKvor}, EnvironmentWith({}, {"DISPLAY", "WAYLAND_DISPLAY"}), &output, "", &status);
+  EXPECT_EQ(status, 69);
+  EXPECT_NE(output.find("--headless"), std::string::npos) << output;
+  EXPECT_NE(output.find("no display"), std::string::npos) << output;
 }
 
 }  // namespace
