@@ -329,9 +329,39 @@ class RealWindow : public ::testing::Test {
     }
   }
   void TearDown() override {
+    if (kvor_ > 0) {
+      kill(kvor_, SIGKILL);
+      WaitExit(kvor_, std::chrono::seconds(5));
+    }
     for (const std::string& dir : {headless_dir_, window_dir_}) {
       if (!dir.empty()) RunCommand({"rm", "-rf", dir}, env_);
     }
+  }
+
+  // The screens of the headless run: the console when the program first asks for a key,
+  // and the graphics screen after the start-up answers and `keys`.
+  std::pair<RgbImage, RgbImage> HeadlessScreens(const std::string& keys) {
+    const std::string console_shot = headless_dir_ + "/console.png";
+    const std::string graphics_shot = headless_dir_ + "/graphics.png";
+    std::ofstream(headless_dir_ + "/test.keys")
+        << "{shot=" << console_shot << "}" << kStartUpAnswersScript << keys
+        << "{shot=" << graphics_shot << "}";
+    RunCommand({kKvor, "--headless", "--keys=test.keys"}, env_, nullptr, headless_dir_);
+    return {ReadShot(console_shot), ReadShot(graphics_shot)};
+  }
+
+  // Starts the program in a window and gives the window's id once it is on the screen and
+  // has the keyboard focus; empty if it never appeared.
+  std::string StartProgram() {
+    kvor_ = Spawn({kKvor, "--mute"}, env_, -1, window_dir_);
+    if (kvor_ <= 0) return {};
+    std::string window;
+    RunCommand({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^KVOR$"}, env_, &window);
+    window = window.substr(0, window.find('\n'));
+    if (window.empty() || !RunCommand({"xdotool", "windowfocus", "--sync", window}, env_)) {
+      return {};
+    }
+    return window;
   }
 
   RgbImage ReadShot(const std::string& path) {
@@ -377,40 +407,25 @@ class RealWindow : public ::testing::Test {
   Xvfb xvfb_;
   std::vector<std::string> env_;
   std::string headless_dir_, window_dir_;
+  pid_t kvor_ = -1;  // the program in the window, until it has ended
 };
 
 TEST_F(RealWindow, TypedKeysShowAsInTheHeadlessRun) {
   // The headless run: the start-up dialogue on the console, then graphics and the keys.
-  const std::string console_shot = headless_dir_ + "/console.png";
-  const std::string graphics_shot = headless_dir_ + "/graphics.png";
-  std::string script = "{shot=" + console_shot + "}" + kStartUpAnswersScript;
-  for (const TypedKeys& keys : kTyped) script += keys.script;
-  script += "{shot=" + graphics_shot + "}";
-  std::ofstream(headless_dir_ + "/test.keys") << script;
-  RunCommand({kKvor, "--headless", "--keys=test.keys"}, env_, nullptr, headless_dir_);
-  const RgbImage console = ReadShot(console_shot);
-  const RgbImage graphics = ReadShot(graphics_shot);
+  std::string keys;
+  for (const TypedKeys& typed : kTyped) keys += typed.script;
+  const auto [console, graphics] = HeadlessScreens(keys);
   ASSERT_EQ(console.width, 640);
   ASSERT_EQ(console.height, 400);
   ASSERT_EQ(graphics.width, 640);
   ASSERT_EQ(graphics.height, 200);
 
-  const pid_t kvor = Spawn({kKvor, "--mute"}, env_, -1, window_dir_);
-  ASSERT_GT(kvor, 0);
-  std::string window;
-  const bool found = RunCommand(
-      {"xdotool", "search", "--sync", "--onlyvisible", "--name", "^KVOR$"}, env_, &window);
-  window = window.substr(0, window.find('\n'));
-  if (!found || window.empty()) {
-    kill(kvor, SIGKILL);
-    WaitExit(kvor, std::chrono::seconds(5));
-    FAIL() << "the window did not appear";
-  }
-  ASSERT_TRUE(RunCommand({"xdotool", "windowfocus", "--sync", window}, env_));
+  const std::string window = StartProgram();
+  ASSERT_FALSE(window.empty()) << "the window did not appear";
   EXPECT_EQ(WaitForWindowToShow(window, console, true), "") << "the start-up dialogue";
 
   Type(kStartUpAnswersXdotool);
-  for (const TypedKeys& keys : kTyped) Type(keys.xdotool);
+  for (const TypedKeys& typed : kTyped) Type(typed.xdotool);
   EXPECT_EQ(WaitForWindowToShow(window, graphics, false), "") << "the keys typed";
 
   // Another size: the picture keeps its 4:3 between black bars, as sharp as before.
@@ -418,7 +433,22 @@ TEST_F(RealWindow, TypedKeysShowAsInTheHeadlessRun) {
   EXPECT_EQ(WaitForWindowToShow(window, graphics, false), "") << "a window of 800 x 480";
 
   Type("key Escape");
-  EXPECT_EQ(WaitExit(kvor, std::chrono::seconds(10)), 0);
+  EXPECT_EQ(WaitExit(kvor_, std::chrono::seconds(10)), 0);
+  kvor_ = -1;
+}
+
+// Caps Lock and Num Lock start as the host has them: both on before the program starts.
+TEST_F(RealWindow, LockStatesStartAsTheHosts) {
+  const auto [console, graphics] = HeadlessScreens("{scan=1E char=41}{Num1}{Home}");
+  Type("key Caps_Lock Num_Lock");
+  const std::string window = StartProgram();
+  ASSERT_FALSE(window.empty()) << "the window did not appear";
+  Type(kStartUpAnswersXdotool);
+  Type("key a KP_End shift+KP_Home");
+  EXPECT_EQ(WaitForWindowToShow(window, graphics, false), "");
+  Type("key Escape");
+  EXPECT_EQ(WaitExit(kvor_, std::chrono::seconds(10)), 0);
+  kvor_ = -1;
 }
 
 // Without a display the program says how to run it without one, and ends.
