@@ -386,8 +386,11 @@ class RealWindow : public ::testing::Test {
   // Captures the window until it shows `screen` (the program may still be drawing), at
   // most a few seconds; gives the last difference.
   std::string WaitForWindowToShow(const std::string& window, const RgbImage& screen, bool console) {
-    // Kept after the test, for a look when it fails.
-    const std::string dump = std::string(::testing::TempDir()) + "real_window_capture.xwd";
+    // Kept after the test, for a look when it fails; one for each test, which may run at
+    // the same time as the others.
+    const std::string dump = std::string(::testing::TempDir()) + "real_window_" +
+                             ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+                             ".xwd";
     std::string difference = "no capture";
     for (int attempt = 0; attempt < 50; ++attempt) {
       RgbImage captured;
