@@ -42,7 +42,9 @@ class WindowFrontend : public Frontend {
 
  private:
   uint64_t NowUs() const {
-    return (SDL_GetPerformanceCounter() - start_counter_) * 1'000'000 / counter_hz_;
+    // In two parts, so that a run of days does not overflow the product.
+    const uint64_t ticks = SDL_GetPerformanceCounter() - start_counter_;
+    return ticks / counter_hz_ * 1'000'000 + ticks % counter_hz_ * 1'000'000 / counter_hz_;
   }
   uint64_t ElapsedMs() const { return NowUs() / 1000; }
   // Handles every event waiting, after waiting up to `timeout_ms` for the first.
@@ -128,10 +130,7 @@ bool WindowFrontend::Open(const MachineOptions& options, std::string& error) {
     }
   }
   display_ = std::make_unique<WindowDisplay>();
-  if (!display_->Open("KVOR", kBaseWidth * scale, kBaseHeight * scale, error)) {
-    error = "cannot open a window (" + error + ")";
-    return false;
-  }
+  if (!display_->Open("KVOR", kBaseWidth * scale, kBaseHeight * scale, error)) return false;
   // Keys are read as key positions; the host's text input (and its input methods) would
   // only get in the way.
   SDL_StopTextInput();
