@@ -46,7 +46,7 @@ void PlaceholderEditor() {
 
 }  // namespace
 
-void RunKvor() {
+void StartUp() {
   // 1. The platform (console, printer stream, graphics library) is ready before this runs.
   // 2. The command-line rule.
   UkrainianFont = UkrainianSwitchGiven();
@@ -60,6 +60,10 @@ void RunKvor() {
   BuildKeyboardStrip();
   SetTextStyle(SmallFont, HorizDir, 4);
   DrawLegend();
+}
+
+void RunKvor() {
+  StartUp();
   PlaceholderEditor();
   CloseGraph();
   EndProgram(0);

@@ -5,6 +5,11 @@
 // editor; returns only by ending the program (EndProgram or a fatal stop).
 [[noreturn]] void RunKvor();
 
+// The phases before the editor: command-line rule, configuration and key maps on the
+// console, then graphics with the glyph images, the keyboard strip, the text style and the
+// legend. Returns with the start-up screen drawn, or ends the program.
+void StartUp();
+
 // Sets interrupt vector 24h back to the critical-error handler that was in force when the
 // program started, so that disk and printer errors reach it.
 void RestoreCriticalErrorVector();

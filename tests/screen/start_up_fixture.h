@@ -6,6 +6,7 @@
 #include "charset/glyph_patterns.h"
 #include "charset/keyboard_layouts.h"
 #include "config/configuration.h"
+#include "main/startup.h"
 #include "platform/graph.h"
 #include "screen/glyph_images.h"
 #include "screen/graphics_setup.h"
@@ -30,21 +31,14 @@ inline void StartUpToLegend(const StartUpCase& c) {
   std::ofstream("kvor.cfg") << "\r\n" << c.layout << "\r\n" << c.page_mode << "\r\n";
   MachineOptions options;
   options.adapter = c.adapter;
+  if (c.ukrainian) options.system_args = {"u"};
   StartHeadless("", options);
   ResetCharset();
   ResetConfiguration();
   ResetGraphicsSetup();
   ResetGlyphImages();
   ResetScreenLayout();
-  UkrainianFont = c.ukrainian;
-  LoadConfiguration();
-  ChooseKeyboardLayout();
-  BuildKeyMaps();
-  SetUpGraphics();
-  BuildGlyphImages();
-  BuildKeyboardStrip();
-  SetTextStyle(SmallFont, HorizDir, 4);
-  DrawLegend();
+  StartUp();
 }
 
 inline int Pixel(int x, int y) {
