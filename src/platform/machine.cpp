@@ -1,5 +1,6 @@
 #include "platform/machine.h"
 
+#include <cstring>
 #include <iostream>
 
 #include "platform/console_font.h"
@@ -84,33 +85,50 @@ const std::vector<Rgb>& PaletteFor(int colors) {
   return DefaultPalette16();
 }
 
-// The console as the PC's text mode shows it: light grey on black, 8 × 16 a character.
-IndexedImage ConsoleImage(const TextConsole& console) {
+// The PC's text mode: 8 × 16 pixels a character, light grey on black.
+constexpr int kCellWidth = 8;
+constexpr int kCellHeight = 16;
+// The text mode's own cursor: an underline on scan lines 13 and 14 of the 16-line cell,
+// in the colour of the text.
+constexpr int kCursorFirstLine = 13;
+constexpr int kCursorLastLine = 14;
+constexpr uint8_t kTextColor = 7;
+
+}  // namespace
+
+IndexedImage ConsoleImage(const TextConsole& console, bool cursor_visible) {
   IndexedImage image;
-  image.width = TextConsole::kColumns * 8;
-  image.height = TextConsole::kRows * 16;
+  image.width = TextConsole::kColumns * kCellWidth;
+  image.height = TextConsole::kRows * kCellHeight;
   image.palette = DefaultPalette16();
   image.pixels.assign(static_cast<size_t>(image.width) * image.height, 0);
   for (int row = 0; row < TextConsole::kRows; ++row) {
     for (int column = 0; column < TextConsole::kColumns; ++column) {
       const uint8_t* glyph = ConsoleFont[console.cells[row][column]];
-      for (int y = 0; y < 16; ++y) {
-        for (int x = 0; x < 8; ++x) {
-          if (glyph[y] & (0x80 >> x)) {
-            image.pixels[static_cast<size_t>(row * 16 + y) * image.width + column * 8 + x] = 7;
-          }
+      for (int y = 0; y < kCellHeight; ++y) {
+        uint8_t* line = &image.pixels[static_cast<size_t>(row * kCellHeight + y) * image.width +
+                                      column * kCellWidth];
+        for (int x = 0; x < kCellWidth; ++x) {
+          if (glyph[y] & (0x80 >> x)) line[x] = kTextColor;
         }
       }
+    }
+  }
+  if (cursor_visible && console.cursor_row >= 0 && console.cursor_row < TextConsole::kRows &&
+      console.cursor_column >= 0 && console.cursor_column < TextConsole::kColumns) {
+    for (int y = kCursorFirstLine; y <= kCursorLastLine; ++y) {
+      uint8_t* line =
+          &image.pixels[static_cast<size_t>(console.cursor_row * kCellHeight + y) * image.width +
+                        console.cursor_column * kCellWidth];
+      std::memset(line, kTextColor, kCellWidth);
     }
   }
   return image;
 }
 
-}  // namespace
-
 IndexedImage ScreenImage() {
   const Machine& machine = TheMachine();
-  if (!machine.screen.active) return ConsoleImage(machine.console);
+  if (!machine.screen.active) return ConsoleImage(machine.console, false);
   IndexedImage image;
   image.width = machine.screen.width;
   image.height = machine.screen.height;

@@ -102,6 +102,10 @@ BiosKey NextMachineKey();
 // The screen as a picture: the graphics screen in graphics mode, else the text console.
 IndexedImage ScreenImage();
 
+// The text console as the PC's text mode shows it (light grey on black, 8 × 16 a cell),
+// with the underline cursor on lines 13 and 14 of its cell when `cursor_visible`.
+IndexedImage ConsoleImage(const TextConsole& console, bool cursor_visible);
+
 // Writes ScreenImage as PNG; the console is drawn at 8 × 16 pixels a character, without
 // the blinking cursor, so that shots of the same screen are the same. Returns false and
 // says why on standard error if it fails.

@@ -143,14 +143,14 @@ TEST(WindowDisplay, NothingChangedSendsNothingUnlessAllIsAsked) {
 }
 
 // The console frame is the screenshot's console, with the blinking underline cursor on top.
-TEST(WindowDisplay, ConsoleFrameIsTheScreenshotPlusTheCursor) {
+TEST(WindowDisplay, ConsoleImageIsTheScreenshotPlusTheCursor) {
   static std::ostringstream console_out;
   StartMachine(MachineOptions{}, std::make_unique<HeadlessFrontend>(console_out));
   WriteText(ConsoleStream, "KVOR\r\nline two");
   const TextConsole& console = TheMachine().console;
   const IndexedImage shot = ScreenImage();
-  const IndexedImage without = ConsoleFrame(console, false);
-  const IndexedImage with = ConsoleFrame(console, true);
+  const IndexedImage without = ConsoleImage(console, false);
+  const IndexedImage with = ConsoleImage(console, true);
   EXPECT_EQ(without.pixels, shot.pixels);
   EXPECT_EQ(without.palette, shot.palette);
   ASSERT_EQ(with.pixels.size(), shot.pixels.size());

@@ -19,10 +19,6 @@
 #include "platform/machine.h"
 #include "platform/png_image.h"
 
-// The text console as the PC's text mode shows it (light grey on black, 8 × 16 a cell),
-// with the underline cursor when `cursor_visible`; without it, the same as ScreenImage.
-IndexedImage ConsoleFrame(const TextConsole& console, bool cursor_visible);
-
 // The largest rectangle of aspect 4:3 inside an output of `width` × `height`, centred.
 SDL_Rect LetterboxRect(int width, int height);
 

@@ -234,7 +234,7 @@ void WindowFrontend::PresentIfChanged() {
   now.screen_generation = now.console ? 0 : machine.screen.generation;
   now.screen_active = machine.screen.active;
   if (now == shown_ && !frame_stale_) return;
-  display_->Present(now.console ? ConsoleFrame(machine.console, now.cursor) : ScreenImage(),
+  display_->Present(now.console ? ConsoleImage(machine.console, now.cursor) : ScreenImage(),
                     frame_stale_);
   shown_ = now;
   frame_stale_ = false;
