@@ -79,8 +79,14 @@ TEST_P(GlyphSheetTest, EverythingDrawnStaysInItsPartAndTheSheetFitsIt) {
   EXPECT_EQ(sheet.width - right, SheetMargin) << "blank paper right of the drawing";
   EXPECT_EQ(sheet.height - bottom, SheetMargin) << "blank paper below the drawing";
 
+  // The long line is cut in each form but reported once.
   const bool cut = std::find(c.samples.begin(), c.samples.end(), LongLine) != c.samples.end();
-  EXPECT_EQ(reported.find("first 49") != std::string::npos, cut) << reported;
+  int reports = 0;
+  for (size_t at = reported.find("first 49"); at != std::string::npos;
+       at = reported.find("first 49", at + 1)) {
+    ++reports;
+  }
+  EXPECT_EQ(reports, cut ? 1 : 0) << reported;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -89,10 +95,10 @@ INSTANTIATE_TEST_SUITE_P(
         SheetCase{"square_both", SheetAspect::Square, true, true, false, {}},
         SheetCase{"screen_russian", SheetAspect::Screen, true, false, false, {}},
         SheetCase{"paper_ukrainian_full_line", SheetAspect::Paper, false, true, false, {FullLine}},
-        SheetCase{"square_samples_only_long_line",
+        SheetCase{"both_samples_only_long_line",
                   SheetAspect::Square,
                   true,
-                  false,
+                  true,
                   true,
                   {FullLine, LongLine}}),
     [](const auto& param_info) { return std::string(param_info.param.name); });

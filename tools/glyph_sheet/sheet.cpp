@@ -359,14 +359,18 @@ const std::vector<std::string> SampleLines[2] = {
     },
 };
 
-// The glyphs of a sample line, cut to the text's columns as the editor would hold it.
-std::vector<uint8_t> SampleGlyphs(const std::string& line, bool ukrainian) {
+// The glyphs of a sample line, cut to the text's columns as the editor would hold it. A cut
+// line is reported once, though both forms show it.
+std::vector<uint8_t> SampleGlyphs(const std::string& line, bool ukrainian,
+                                  std::set<std::string>& reported) {
   std::vector<uint8_t> glyphs = GlyphsOf(line, ukrainian);
   if (glyphs.size() > SampleColumns) {
-    std::fprintf(stderr,
-                 "glyph_sheet: a sample line has %zu characters; the screen and the paper show "
-                 "its first %d: %s\n",
-                 glyphs.size(), SampleColumns, line.c_str());
+    if (reported.insert(line).second) {
+      std::fprintf(stderr,
+                   "glyph_sheet: a sample line has %zu characters; the screen and the paper show "
+                   "its first %d: %s\n",
+                   glyphs.size(), SampleColumns, line.c_str());
+    }
     glyphs.resize(SampleColumns);
   }
   return glyphs;
@@ -380,14 +384,15 @@ IndexedImage DrawSheet(const Options& options) {
   if (options.russian) forms.push_back(false);
   if (options.ukrainian) forms.push_back(true);
   SampleList lines;
+  std::set<std::string> cut;
   for (bool ukrainian : forms) {
     if (!options.samples_only) {
       for (const std::string& line : SampleLines[ukrainian ? 1 : 0]) {
-        lines.emplace_back(ukrainian, SampleGlyphs(line, ukrainian));
+        lines.emplace_back(ukrainian, SampleGlyphs(line, ukrainian, cut));
       }
     }
     for (const std::string& line : options.samples) {
-      lines.emplace_back(ukrainian, SampleGlyphs(line, ukrainian));
+      lines.emplace_back(ukrainian, SampleGlyphs(line, ukrainian, cut));
     }
   }
 
