@@ -8,7 +8,7 @@
 #include "platform/headless.h"
 #include "platform/machine.h"
 #include "platform/options.h"
-#include "platform/window/window_frontend.h"
+#include "platform/window_module.h"
 
 namespace {
 
@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
     frontend = std::make_unique<HeadlessFrontend>(std::cout);
   } else {
     std::string error;
-    frontend = CreateWindowFrontend(parsed.options, error);
+    frontend = OpenWindowFrontend(parsed.options, error);
     if (!frontend) {
       std::cerr << "kvor: cannot open a window: " << error
                 << "\nFor scripted use without a display, run kvor --headless --keys=FILE.\n";

@@ -28,6 +28,10 @@ bool FinishPrinter();
 using PrinterRenderer = bool (*)(const std::string& stream, const std::string& path,
                                  std::string& error);
 void SetPrinterRenderer(PrinterRenderer renderer);
+// Without one set, the renderer is the module kvor_printer_module's entry point, loaded
+// when a run first renders (so that a run that does not maps none of cairo's libraries).
+inline constexpr const char kPrinterModuleName[] = "kvor_printer_module";
+inline constexpr const char kPrinterModuleEntry[] = "KvorRenderPrinterStream";
 
 // Limit of GetMem's heap in bytes (tests lower it to reach the heap-overflow stop).
 void SetHeapLimit(uint32_t bytes);

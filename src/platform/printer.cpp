@@ -5,6 +5,7 @@
 
 #include "platform/devices.h"
 #include "platform/machine.h"
+#include "platform/module_loader.h"
 
 namespace {
 
@@ -110,7 +111,12 @@ bool FinishPrinter() {
     case Destination::Rendering: {
       std::string error;
       if (renderer == nullptr) {
-        std::cerr << "kvor: this build cannot render printer output to " << target << "\n";
+        renderer = reinterpret_cast<PrinterRenderer>(
+            LoadModuleSymbol(kPrinterModuleName, kPrinterModuleEntry, error));
+      }
+      if (renderer == nullptr) {
+        std::cerr << "kvor: cannot render the printer output to " << target << ": " << error
+                  << "\n";
         complete = false;
       } else if (!renderer(rendering, target, error)) {
         std::cerr << "kvor: cannot render the printer output to " << target << ": " << error
