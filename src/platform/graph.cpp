@@ -108,6 +108,7 @@ struct GraphState {
   uint16_t font = DefaultFont;
   uint16_t direction = HorizDir;
   uint16_t char_size = 1;
+  const void* refused = nullptr;  // a module whose registration fails, for tests
 };
 GraphState graph;
 
@@ -179,34 +180,40 @@ void ResetGraphics() {
   Screen() = GraphicsScreen{};
 }
 
+void RefuseGraphicsRegistration(const void* module) {
+  graph.refused = module;
+}
+
 int16_t RegisterBGIdriver(const void* driver) {
   const int slot = DriverSlot(static_cast<const GraphicsModule*>(driver));
-  if (slot < 0) return graph.result = grInvalidDriver;
+  if (slot < 0 || driver == graph.refused) return graph.result = grInvalidDriver;
   graph.driver_registered[slot] = true;
   return static_cast<const GraphicsModule*>(driver)->number;
 }
 
 int16_t RegisterBGIfont(const void* font) {
   const GraphicsModule* module = static_cast<const GraphicsModule*>(font);
-  if (module != &GothicFontData && module != &SansSerifFontData && module != &SmallFontData &&
-      module != &TriplexFontData) {
+  if ((module != &GothicFontData && module != &SansSerifFontData && module != &SmallFontData &&
+       module != &TriplexFontData) ||
+      font == graph.refused) {
     return graph.result = grInvalidFont;
   }
   graph.font_registered[module->number] = true;
   return module->number;
 }
 
+std::span<const AdapterName> AdapterNames() {
+  static constexpr AdapterName kAdapters[] = {
+      {"none", grNotDetected}, {"cga", CGA},         {"mcga", MCGA},       {"ega", EGA},
+      {"ega64", EGA64},        {"egamono", EGAMono}, {"ibm8514", IBM8514}, {"herc", HercMono},
+      {"att400", ATT400},      {"vga", VGA},         {"pc3270", PC3270}};
+  return kAdapters;
+}
+
 void DetectGraph(int16_t& driver, int16_t& mode) {
-  static constexpr struct {
-    const char* name;
-    int16_t driver;
-  } kAdapters[] = {{"cga", CGA},       {"mcga", MCGA},       {"ega", EGA},
-                   {"ega64", EGA64},   {"egamono", EGAMono}, {"ibm8514", IBM8514},
-                   {"herc", HercMono}, {"att400", ATT400},   {"vga", VGA},
-                   {"pc3270", PC3270}};
   driver = grNotDetected;
   mode = 0;
-  for (const auto& adapter : kAdapters) {
+  for (const AdapterName& adapter : AdapterNames()) {
     if (TheMachine().options.adapter == adapter.name) {
       driver = adapter.driver;
       mode = BestMode(driver);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/bios_keyboard.h"
+#include "platform/dos.h"
 #include "platform/frontend.h"
 #include "platform/key_script.h"
 #include "platform/png_image.h"
@@ -55,6 +56,10 @@ struct ProgramExit {
   int code = 0;
   bool error_report = false;  // a run-time error report stands on the console
 };
+
+// Writes the run-time error report for `error` (as FatalIoStop does) and gives the exit
+// that ends the run with it; for main, which reports an allocation failure as error 203.
+ProgramExit ReportRunTimeError(uint16_t error, const TextFile* file, std::string_view detail);
 
 // Exit status of a headless run whose key script is used up: neither 0 nor a run-time
 // error number.

@@ -1,5 +1,9 @@
+#include <sys/wait.h>
+
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <string>
 
@@ -18,6 +22,7 @@ bool opened = false;
 FILE* output = nullptr;  // File and Pipe
 std::string rendering;   // Rendering: the whole stream, rendered at the end
 bool failed = false;     // a write was refused; the run's printout is incomplete
+int failure_errno = 0;   // why the first write was refused
 PrinterRenderer renderer = nullptr;
 
 bool EndsWith(const std::string& text, const std::string& suffix) {
@@ -42,11 +47,8 @@ bool Open() {
     case Destination::Rendering:
       return true;
   }
-  if (output == nullptr) {
-    std::cerr << "kvor: cannot open the printer destination " << target << "\n";
-    return false;
-  }
-  return true;
+  // The run-time error report that follows says why.
+  return output != nullptr;
 }
 
 }  // namespace
@@ -64,6 +66,7 @@ void ResetPrinter() {
   output = nullptr;
   opened = false;
   failed = false;
+  failure_errno = 0;
   rendering.clear();
   const std::string& option = TheMachine().options.printer;
   if (!option.empty() && option[0] == '|') {
@@ -76,10 +79,13 @@ void ResetPrinter() {
   }
 }
 
-uint16_t PrinterWrite(std::string_view bytes) {
+uint16_t PrinterWrite(std::string_view bytes, std::string& reason) {
   constexpr uint16_t kDeviceWriteFault = 160;
   if (failed) return kDeviceWriteFault;
-  if (!opened && !Open()) failed = true;
+  if (!opened && !Open()) {
+    failed = true;
+    failure_errno = errno;
+  }
   if (!failed && destination == Destination::Rendering) {
     rendering.append(bytes);
     return 0;
@@ -88,6 +94,11 @@ uint16_t PrinterWrite(std::string_view bytes) {
   if (!failed && (std::fwrite(bytes.data(), 1, bytes.size(), output) != bytes.size() ||
                   std::fflush(output) != 0)) {
     failed = true;
+    failure_errno = errno;
+  }
+  if (failed) {
+    reason = failure_errno != 0 ? std::strerror(failure_errno) : "it cannot be opened";
+    reason = "the printer did not take the output (" + target + ": " + reason + ")";
   }
   return failed ? kDeviceWriteFault : 0;
 }
@@ -97,13 +108,25 @@ bool FinishPrinter() {
   bool complete = !failed;
   switch (destination) {
     case Destination::File:
-      if (output != nullptr && std::fclose(output) != 0) complete = false;
+      if (output != nullptr && std::fclose(output) != 0) {
+        std::cerr << "kvor: the printer destination " << target
+                  << " cannot be closed: " << std::strerror(errno) << "\n";
+        complete = false;
+      }
       break;
     case Destination::Pipe:
       if (output != nullptr) {
         const int status = pclose(output);
         if (status != 0) {
-          std::cerr << "kvor: the printer command " << target << " failed\n";
+          std::cerr << "kvor: the printer command " << target << " failed: ";
+          if (status < 0) {
+            std::cerr << std::strerror(errno) << "\n";
+          } else if (WIFSIGNALED(status)) {
+            std::cerr << "ended by signal " << WTERMSIG(status) << " ("
+                      << strsignal(WTERMSIG(status)) << ")\n";
+          } else {
+            std::cerr << "exit status " << WEXITSTATUS(status) << "\n";
+          }
           complete = false;
         }
       }

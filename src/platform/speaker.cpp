@@ -1,4 +1,6 @@
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 
 #include "platform/devices.h"
@@ -15,6 +17,12 @@ uint16_t note_frequency_hz = 0;
 // The tone log of --tones, open for appending for the whole run; null without one.
 FILE* tone_log = nullptr;
 bool tone_log_failed = false;
+int tone_log_errno = 0;  // why the tone log failed first
+
+void ToneLogFailed() {
+  if (!tone_log_failed) tone_log_errno = errno;
+  tone_log_failed = true;
+}
 
 void EndNote() {
   if (!sounding) return;
@@ -25,7 +33,7 @@ void EndNote() {
       std::fprintf(tone_log, "%llu %u %llu\n", static_cast<unsigned long long>(note_start_ms),
                    static_cast<unsigned>(note_frequency_hz),
                    static_cast<unsigned long long>(now_ms - note_start_ms)) < 0) {
-    tone_log_failed = true;
+    ToneLogFailed();
   }
   if (!machine.options.mute) machine.frontend->SetTone(0);
 }
@@ -37,21 +45,27 @@ void ResetSpeaker() {
   if (tone_log != nullptr) std::fclose(tone_log);
   tone_log = nullptr;
   tone_log_failed = false;
+  tone_log_errno = 0;
   const std::string& path = TheMachine().options.tones_path;
   if (!path.empty()) {
     tone_log = std::fopen(path.c_str(), "a");
     if (tone_log == nullptr) {
-      std::cerr << "kvor: cannot open the tone log " << path << "\n";
-      tone_log_failed = true;
+      ToneLogFailed();
+      std::cerr << "kvor: cannot open the tone log " << path << ": " << std::strerror(errno)
+                << "\n";
     }
   }
 }
 
 bool FinishSpeaker() {
   EndNote();
-  if (tone_log != nullptr && std::fclose(tone_log) != 0) tone_log_failed = true;
+  if (tone_log != nullptr && std::fclose(tone_log) != 0) ToneLogFailed();
   tone_log = nullptr;
-  if (tone_log_failed) std::cerr << "kvor: the tone log is incomplete\n";
+  if (tone_log_failed) {
+    std::cerr << "kvor: the tone log " << TheMachine().options.tones_path
+              << " is incomplete: " << std::strerror(tone_log_errno != 0 ? tone_log_errno : EIO)
+              << "\n";
+  }
   return !tone_log_failed;
 }
 

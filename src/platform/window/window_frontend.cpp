@@ -38,7 +38,7 @@ class WindowFrontend : public Frontend {
   void Sleep(uint32_t ms) override;
   uint64_t NowMs() override { return ElapsedMs(); }
   void SetTone(uint32_t hz) override;
-  void Finish(int exit_code, bool error_report) override;
+  bool Finish(int exit_code, bool error_report) override;
 
  private:
   uint64_t NowUs() const {
@@ -293,7 +293,7 @@ void WindowFrontend::SetTone(uint32_t hz) {
   speaker_->SetTone(hz);
 }
 
-void WindowFrontend::Finish(int /*exit_code*/, bool error_report) {
+bool WindowFrontend::Finish(int /*exit_code*/, bool error_report) {
   finishing_ = true;
   if (error_report && display_) {
     // The report stays on view until a key or the close button, whatever mode was on.
@@ -306,6 +306,7 @@ void WindowFrontend::Finish(int /*exit_code*/, bool error_report) {
   }
   if (stats_) PrintStats();
   Shutdown();
+  return true;
 }
 
 void WindowFrontend::PrintStats() const {
