@@ -166,6 +166,57 @@ int StrokeSize() {
   return graph.char_size;
 }
 
+// Row operations of PutImage, eight pixels (bytes) at a time. A cell image is 14 pixels
+// wide, where a general memcpy or a byte loop costs more than the bytes themselves.
+inline uint64_t Load8(const uint8_t* p) {
+  uint64_t word;
+  std::memcpy(&word, p, 8);
+  return word;
+}
+inline void Store8(uint8_t* p, uint64_t word) {
+  std::memcpy(p, &word, 8);
+}
+
+void CopyRow(uint8_t* target, const uint8_t* source, int count) {
+  if (count >= 8) {
+    int i = 0;
+    for (; i + 8 <= count; i += 8) Store8(target + i, Load8(source + i));
+    // The last, partial word again from its end: copying a pixel twice does no harm.
+    if (i < count) Store8(target + count - 8, Load8(source + count - 8));
+    return;
+  }
+  for (int i = 0; i < count; ++i) target[i] = source[i];
+}
+
+// Combines the `bytes` (1 to 8) pixels at `target` with those at `source`.
+template <size_t bytes, typename Combine>
+inline void CombinePart(uint8_t* target, const uint8_t* source, Combine combine) {
+  uint64_t a = 0;
+  uint64_t b = 0;
+  std::memcpy(&a, target, bytes);
+  std::memcpy(&b, source, bytes);
+  a = combine(a, b);
+  std::memcpy(target, &a, bytes);
+}
+
+// target[i] = combine(target[i], source[i]). The rest after the whole words is done in
+// parts of 4, 2 and 1 pixels, never overlapping, since combining a pixel twice would undo
+// XOR.
+template <typename Combine>
+void CombineRow(uint8_t* target, const uint8_t* source, int count, Combine combine) {
+  int i = 0;
+  for (; i + 8 <= count; i += 8) CombinePart<8>(target + i, source + i, combine);
+  if (count - i >= 4) {
+    CombinePart<4>(target + i, source + i, combine);
+    i += 4;
+  }
+  if (count - i >= 2) {
+    CombinePart<2>(target + i, source + i, combine);
+    i += 2;
+  }
+  if (count - i >= 1) CombinePart<1>(target + i, source + i, combine);
+}
+
 // The header of a saved image: its width and height in pixels.
 struct ImageHeader {
   uint16_t width;
@@ -351,29 +402,45 @@ void PutImage(int16_t x, int16_t y, const void* buffer, uint16_t mode) {
   const int bottom = std::min<int>(y + header.height, screen.height);
   const int span = right - (x + skip_left);
   if (span <= 0 || bottom <= y + skip_top) return;
-  const uint8_t mask = ColorMask();
-  for (int row = skip_top; y + row < bottom; ++row) {
-    const uint8_t* source = in + static_cast<size_t>(row) * header.width + skip_left;
+  // The mode is chosen once for the whole image, not for every row: a cell image has only
+  // ten rows of fourteen pixels, and the editor puts hundreds of them in a burst.
+  const auto each_row = [&](auto put_row) {
+    const uint8_t* source = in + static_cast<size_t>(skip_top) * header.width + skip_left;
     uint8_t* target =
-        screen.pixels.data() + static_cast<size_t>(y + row) * screen.width + x + skip_left;
-    switch (mode) {
-      case XORPut:
-        for (int i = 0; i < span; ++i) target[i] ^= source[i];
-        break;
-      case OrPut:
-        for (int i = 0; i < span; ++i) target[i] |= source[i];
-        break;
-      case AndPut:
-        for (int i = 0; i < span; ++i) target[i] &= source[i];
-        break;
-      case NotPut:
-        for (int i = 0; i < span; ++i) target[i] = static_cast<uint8_t>(~source[i] & mask);
-        break;
-      default:
-        std::memcpy(target, source, static_cast<size_t>(span));
+        screen.pixels.data() + static_cast<size_t>(y + skip_top) * screen.width + x + skip_left;
+    for (int row = skip_top; y + row < bottom; ++row) {
+      put_row(target, source);
+      source += header.width;
+      target += screen.width;
     }
+  };
+  switch (mode) {
+    case XORPut:
+      each_row([span](uint8_t* target, const uint8_t* source) {
+        CombineRow(target, source, span, [](uint64_t a, uint64_t b) { return a ^ b; });
+      });
+      break;
+    case OrPut:
+      each_row([span](uint8_t* target, const uint8_t* source) {
+        CombineRow(target, source, span, [](uint64_t a, uint64_t b) { return a | b; });
+      });
+      break;
+    case AndPut:
+      each_row([span](uint8_t* target, const uint8_t* source) {
+        CombineRow(target, source, span, [](uint64_t a, uint64_t b) { return a & b; });
+      });
+      break;
+    case NotPut: {
+      const uint8_t mask = static_cast<uint8_t>(screen.colors - 1);
+      each_row([span, mask](uint8_t* target, const uint8_t* source) {
+        for (int i = 0; i < span; ++i) target[i] = static_cast<uint8_t>(~source[i] & mask);
+      });
+      break;
+    }
+    default:
+      each_row([span](uint8_t* target, const uint8_t* source) { CopyRow(target, source, span); });
   }
-  Touch();
+  ++screen.generation;
 }
 
 void SetTextStyle(uint16_t font, uint16_t direction, uint16_t char_size) {

@@ -506,7 +506,11 @@ TEST(NoDisplay, TheMessageNamesHeadless) {
   EXPECT_EQ(output.find("XDG_RUNTIME_DIR"), std::string::npos) << output;
 
   // A display that does not answer is named.
-  RunCommand({kKvor}, EnvironmentWith({"DISPLAY=:9999"}, {"WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"}),
+  RunCommand({kKvor},
+             EnvironmentWith(
+                 {"DISPLAY=:9999", "LSAN_OPTIONS=suppressions=" + std::string(KVOR_TEST_DATA_DIR) +
+                                       "/lsan_suppressions.txt"},
+                 {"WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"}),
              &output, "", &status);
   EXPECT_EQ(status, 69);
   EXPECT_NE(output.find("no display (tried DISPLAY=:9999"), std::string::npos) << output;
