@@ -97,20 +97,9 @@ const GraphicsModule* DriverModuleFor(int16_t driver) {
   }
 }
 
-// Library state: what is registered, the last result, and the drawing state.
-struct GraphState {
-  bool driver_registered[3] = {};  // CGA, EGA/VGA, Hercules
-  bool font_registered[5] = {};    // by font number; 0, the bitmap font, needs none
-  int16_t result = grOk;
-  uint16_t color = 0;
-  int16_t x = 0;  // current position
-  int16_t y = 0;
-  uint16_t font = DefaultFont;
-  uint16_t direction = HorizDir;
-  uint16_t char_size = 1;
-  const void* refused = nullptr;  // a module whose registration fails, for tests
-};
-GraphState graph;
+GraphicsLibrary& Graph() {
+  return TheMachine().graphics;
+}
 
 int DriverSlot(const GraphicsModule* module) {
   if (module == &CGADriver) return 0;
@@ -162,8 +151,8 @@ void DrawLine(int x1, int y1, int x2, int y2, uint8_t color) {
 // Text size in font units: stroked fonts are designed for size 4; the bitmap font's size
 // 1 is 8 pixels high, which the Small font's strokes at size 4 stand in for.
 int StrokeSize() {
-  if (graph.font == DefaultFont) return 4 * graph.char_size;
-  return graph.char_size;
+  if (Graph().font == DefaultFont) return 4 * Graph().char_size;
+  return Graph().char_size;
 }
 
 // Row operations of PutImage, eight pixels (bytes) at a time. A cell image is 14 pixels
@@ -226,19 +215,19 @@ struct ImageHeader {
 }  // namespace
 
 void ResetGraphics() {
-  graph = GraphState{};
-  graph.result = grOk;
+  Graph() = GraphicsLibrary{};
+  Graph().result = grOk;
   Screen() = GraphicsScreen{};
 }
 
 void RefuseGraphicsRegistration(const void* module) {
-  graph.refused = module;
+  Graph().refused = module;
 }
 
 int16_t RegisterBGIdriver(const void* driver) {
   const int slot = DriverSlot(static_cast<const GraphicsModule*>(driver));
-  if (slot < 0 || driver == graph.refused) return graph.result = grInvalidDriver;
-  graph.driver_registered[slot] = true;
+  if (slot < 0 || driver == Graph().refused) return Graph().result = grInvalidDriver;
+  Graph().driver_registered[slot] = true;
   return static_cast<const GraphicsModule*>(driver)->number;
 }
 
@@ -246,10 +235,10 @@ int16_t RegisterBGIfont(const void* font) {
   const GraphicsModule* module = static_cast<const GraphicsModule*>(font);
   if ((module != &GothicFontData && module != &SansSerifFontData && module != &SmallFontData &&
        module != &TriplexFontData) ||
-      font == graph.refused) {
-    return graph.result = grInvalidFont;
+      font == Graph().refused) {
+    return Graph().result = grInvalidFont;
   }
-  graph.font_registered[module->number] = true;
+  Graph().font_registered[module->number] = true;
   return module->number;
 }
 
@@ -270,19 +259,19 @@ void DetectGraph(int16_t& driver, int16_t& mode) {
       mode = BestMode(driver);
     }
   }
-  graph.result = driver > 0 ? grOk : grNotDetected;
+  Graph().result = driver > 0 ? grOk : grNotDetected;
 }
 
 void InitGraph(int16_t& driver, int16_t& mode, std::string_view /*path*/) {
   if (driver == Detect) DetectGraph(driver, mode);
   if (driver <= 0) {
-    graph.result = driver = grNotDetected;
+    Graph().result = driver = grNotDetected;
     return;
   }
   const int slot = DriverSlot(DriverModuleFor(driver));
-  if (slot < 0 || !graph.driver_registered[slot]) {
+  if (slot < 0 || !Graph().driver_registered[slot]) {
     // Nothing registered serves it, and no driver file is ever read.
-    graph.result = driver = grFileNotFound;
+    Graph().result = driver = grFileNotFound;
     return;
   }
   const ModeInfo* info = nullptr;
@@ -290,7 +279,7 @@ void InitGraph(int16_t& driver, int16_t& mode, std::string_view /*path*/) {
     if (candidate.driver == driver && candidate.mode == mode) info = &candidate;
   }
   if (info == nullptr) {
-    graph.result = driver = grInvalidMode;
+    Graph().result = driver = grInvalidMode;
     return;
   }
   GraphicsScreen& screen = Screen();
@@ -300,17 +289,17 @@ void InitGraph(int16_t& driver, int16_t& mode, std::string_view /*path*/) {
   screen.colors = info->colors;
   screen.pixels.assign(static_cast<size_t>(info->width) * info->height, 0);
   Touch();
-  graph.color = static_cast<uint16_t>(info->colors - 1);
-  graph.x = graph.y = 0;
-  graph.font = DefaultFont;
-  graph.direction = HorizDir;
-  graph.char_size = 1;
-  graph.result = grOk;
+  Graph().color = static_cast<uint16_t>(info->colors - 1);
+  Graph().x = Graph().y = 0;
+  Graph().font = DefaultFont;
+  Graph().direction = HorizDir;
+  Graph().char_size = 1;
+  Graph().result = grOk;
 }
 
 int16_t GraphResult() {
-  const int16_t result = graph.result;
-  graph.result = grOk;
+  const int16_t result = Graph().result;
+  Graph().result = grOk;
   return result;
 }
 
@@ -334,16 +323,16 @@ uint16_t GetMaxColor() {
 
 void ClearDevice() {
   std::fill(Screen().pixels.begin(), Screen().pixels.end(), 0);
-  graph.x = graph.y = 0;
+  Graph().x = Graph().y = 0;
   Touch();
 }
 
 void SetColor(uint16_t color) {
-  graph.color = color & ColorMask();
+  Graph().color = color & ColorMask();
 }
 
 uint16_t GetColor() {
-  return graph.color;
+  return Graph().color;
 }
 
 void PutPixel(int16_t x, int16_t y, uint16_t color) {
@@ -358,7 +347,7 @@ uint16_t GetPixel(int16_t x, int16_t y) {
 }
 
 void Line(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
-  DrawLine(x1, y1, x2, y2, static_cast<uint8_t>(graph.color));
+  DrawLine(x1, y1, x2, y2, static_cast<uint8_t>(Graph().color));
   Touch();
 }
 
@@ -445,29 +434,29 @@ void PutImage(int16_t x, int16_t y, const void* buffer, uint16_t mode) {
 
 void SetTextStyle(uint16_t font, uint16_t direction, uint16_t char_size) {
   if (font > GothicFont) {
-    graph.result = grInvalidFontNum;
+    Graph().result = grInvalidFontNum;
     return;
   }
-  if (font != DefaultFont && !graph.font_registered[font]) {
-    graph.result = grFileNotFound;  // a font that is not in the program would be a file
+  if (font != DefaultFont && !Graph().font_registered[font]) {
+    Graph().result = grFileNotFound;  // a font that is not in the program would be a file
     return;
   }
-  graph.font = font;
-  graph.direction = direction;
-  graph.char_size = std::clamp<uint16_t>(char_size, 1, 10);
+  Graph().font = font;
+  Graph().direction = direction;
+  Graph().char_size = std::clamp<uint16_t>(char_size, 1, 10);
 }
 
 void OutTextXY(int16_t x, int16_t y, std::string_view text) {
   // Every font draws with the Small font's strokes; the program uses only that one.
-  const uint8_t color = static_cast<uint8_t>(graph.color);
+  const uint8_t color = static_cast<uint8_t>(Graph().color);
   SmallFontDraw(text, x, y, StrokeSize(),
                 [color](int x1, int y1, int x2, int y2) { DrawLine(x1, y1, x2, y2, color); });
   Touch();
 }
 
 void OutText(std::string_view text) {
-  OutTextXY(graph.x, graph.y, text);
-  graph.x = static_cast<int16_t>(graph.x + TextWidth(text));
+  OutTextXY(Graph().x, Graph().y, text);
+  Graph().x = static_cast<int16_t>(Graph().x + TextWidth(text));
 }
 
 int16_t TextWidth(std::string_view text) {
@@ -479,18 +468,18 @@ int16_t TextHeight(std::string_view /*text*/) {
 }
 
 void MoveTo(int16_t x, int16_t y) {
-  graph.x = x;
-  graph.y = y;
+  Graph().x = x;
+  Graph().y = y;
 }
 
 void MoveRel(int16_t dx, int16_t dy) {
-  graph.x = static_cast<int16_t>(graph.x + dx);
-  graph.y = static_cast<int16_t>(graph.y + dy);
+  Graph().x = static_cast<int16_t>(Graph().x + dx);
+  Graph().y = static_cast<int16_t>(Graph().y + dy);
 }
 
 int16_t GetX() {
-  return graph.x;
+  return Graph().x;
 }
 int16_t GetY() {
-  return graph.y;
+  return Graph().y;
 }
