@@ -47,8 +47,8 @@ void SetPrinterRenderer(PrinterRenderer renderer);
 inline constexpr const char kPrinterModuleName[] = "kvor_printer_module";
 inline constexpr const char kPrinterModuleEntry[] = "KvorRenderPrinterStream";
 
-// Tests: registration of `module` (a driver or font) fails from now on, until the next
-// machine start; null refuses none.
+// Tests: registration of `module` (a driver or font) fails from now on, across machine
+// starts, until this is called again; null refuses none.
 void RefuseGraphicsRegistration(const void* module);
 
 // Limit of GetMem's heap in bytes (tests lower it to reach the heap-overflow stop).

@@ -101,6 +101,9 @@ GraphicsLibrary& Graph() {
   return TheMachine().graphics;
 }
 
+// A module whose registration fails, for tests (RefuseGraphicsRegistration).
+const void* refused_module = nullptr;
+
 int DriverSlot(const GraphicsModule* module) {
   if (module == &CGADriver) return 0;
   if (module == &EGAVGADriver) return 1;
@@ -221,12 +224,12 @@ void ResetGraphics() {
 }
 
 void RefuseGraphicsRegistration(const void* module) {
-  Graph().refused = module;
+  refused_module = module;
 }
 
 int16_t RegisterBGIdriver(const void* driver) {
   const int slot = DriverSlot(static_cast<const GraphicsModule*>(driver));
-  if (slot < 0 || driver == Graph().refused) return Graph().result = grInvalidDriver;
+  if (slot < 0 || driver == refused_module) return Graph().result = grInvalidDriver;
   Graph().driver_registered[slot] = true;
   return static_cast<const GraphicsModule*>(driver)->number;
 }
@@ -235,7 +238,7 @@ int16_t RegisterBGIfont(const void* font) {
   const GraphicsModule* module = static_cast<const GraphicsModule*>(font);
   if ((module != &GothicFontData && module != &SansSerifFontData && module != &SmallFontData &&
        module != &TriplexFontData) ||
-      font == Graph().refused) {
+      font == refused_module) {
     return Graph().result = grInvalidFont;
   }
   Graph().font_registered[module->number] = true;

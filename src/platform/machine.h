@@ -91,7 +91,6 @@ struct GraphicsLibrary {
   uint16_t font = 0;  // SetTextStyle: font, direction and size of text
   uint16_t direction = 0;
   uint16_t char_size = 1;
-  const void* refused = nullptr;  // a module whose registration fails, set by tests
 };
 
 // The keyboard read of the console (keyboard.cpp).
@@ -132,9 +131,9 @@ struct DosProcess {
 
 // The whole emulated PC. Besides it there are only the system-facing streams
 // `ConsoleStream` and `PrinterStream` (dos.h), the host files open through text files
-// (text_file.cpp, closed at machine start), the printer renderer set by SetPrinterRenderer
-// or loaded as a module (printer.cpp), and the modules loaded (module_loader.cpp), which
-// outlive machine starts.
+// (text_file.cpp, closed at machine start), and what outlives machine starts: the printer
+// renderer set by SetPrinterRenderer or loaded as a module (printer.cpp), the modules
+// loaded (module_loader.cpp), and the tests' refused graphics module (graph.cpp).
 struct Machine {
   MachineOptions options;              // the platform's options for this run
   TextConsole console;                 // the text screen (console.cpp)

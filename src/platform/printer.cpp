@@ -97,9 +97,8 @@ uint16_t PrinterWrite(std::string_view bytes, std::string& reason) {
     port.failure_errno = errno;
   }
   if (port.failed) {
-    reason =
-        port.failure_errno != 0 ? std::strerror(port.failure_errno) : "it cannot be port.opened";
-    reason = "the printer did not take the port.output (" + port.target + ": " + reason + ")";
+    reason = port.failure_errno != 0 ? std::strerror(port.failure_errno) : "it cannot be opened";
+    reason = "the printer did not take the output (" + port.target + ": " + reason + ")";
   }
   return port.failed ? kDeviceWriteFault : 0;
 }
@@ -111,7 +110,7 @@ bool FinishPrinter() {
   switch (port.destination) {
     case Destination::File:
       if (port.output != nullptr && std::fclose(port.output) != 0) {
-        std::cerr << "kvor: the printer port.destination " << port.target
+        std::cerr << "kvor: the printer destination " << port.target
                   << " cannot be closed: " << std::strerror(errno) << "\n";
         complete = false;
       }
@@ -120,7 +119,7 @@ bool FinishPrinter() {
       if (port.output != nullptr) {
         const int status = pclose(port.output);
         if (status != 0) {
-          std::cerr << "kvor: the printer command " << port.target << " port.failed: ";
+          std::cerr << "kvor: the printer command " << port.target << " failed: ";
           if (status < 0) {
             std::cerr << std::strerror(errno) << "\n";
           } else if (WIFSIGNALED(status)) {
@@ -140,12 +139,12 @@ bool FinishPrinter() {
             LoadModuleSymbol(kPrinterModuleName, kPrinterModuleEntry, error));
       }
       if (renderer == nullptr) {
-        std::cerr << "kvor: cannot render the printer port.output to " << port.target << ": "
-                  << error << "\n";
+        std::cerr << "kvor: cannot render the printer output to " << port.target << ": " << error
+                  << "\n";
         complete = false;
       } else if (!renderer(port.rendering, port.target, error)) {
-        std::cerr << "kvor: cannot render the printer port.output to " << port.target << ": "
-                  << error << "\n";
+        std::cerr << "kvor: cannot render the printer output to " << port.target << ": " << error
+                  << "\n";
         complete = false;
       }
       break;

@@ -317,17 +317,47 @@ TEST(Printer, AWriteThatFailsStopsWithDeviceWriteFault) {
   ScratchDirectory scratch;
   MachineOptions options;
   options.printer = "no/such/dir/out.prn";
-  StartHeadless("", options);
+  std::ostringstream* console = &StartHeadless("", options);
   const ProgramExit exit = ExpectProgramExit([] { WriteText(PrinterStream, "x"); });
   EXPECT_EQ(exit.code, 160);
   EXPECT_TRUE(exit.error_report);
+  EXPECT_NE(console->str().find("no/such/dir/out.prn: No such file or directory"),
+            std::string::npos)
+      << console->str();
 
   options.printer = "|exit 0";  // a printer command that takes nothing
-  StartHeadless("", options);
+  console = &StartHeadless("", options);
   const ProgramExit closed = ExpectProgramExit([] {
     for (int i = 0; i < 1000; ++i) WriteText(PrinterStream, std::string(4096, 'x'));
   });
   EXPECT_EQ(closed.code, 160);
+  EXPECT_NE(console->str().find("Broken pipe"), std::string::npos) << console->str();
+}
+
+TEST(Printer, AnIncompletePrintoutFailsTheRunWithTheReason) {
+  const struct {
+    const char* printer;
+    const char* said;
+  } cases[] = {
+      {"|cat >/dev/null; exit 3",
+       "kvor: the printer command cat >/dev/null; exit 3 failed: exit "
+       "status 3"},
+      // No renderer set, and no module beside the test program to load one from.
+      {"pages.pdf",
+       "kvor: cannot render the printer output to pages.pdf: the module "
+       "libkvor_printer_module.so is not in"},
+  };
+  for (const auto& c : cases) {
+    ScratchDirectory scratch;
+    MachineOptions options;
+    options.printer = c.printer;
+    StartHeadless("", options);
+    WriteText(PrinterStream, "x");
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(FinishMachine(ProgramExit{0, false}), 1) << c.printer;
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(c.said), std::string::npos) << said;
+  }
 }
 
 TEST(Finish, MissingOutputsTurnASuccessfulRunIntoAFailure) {

@@ -2,28 +2,10 @@
 // and names what was refused on standard error. (No adapter: the start-up dialogue tests.)
 #include <gtest/gtest.h>
 
-#include <fstream>
-
-#include "charset/keyboard_layouts.h"
-#include "config/configuration.h"
 #include "platform/devices.h"
-#include "platform/graph.h"
-#include "screen/graphics_setup.h"
-#include "support/headless_machine.h"
+#include "start_up_fixture.h"
 
 namespace {
-
-// The phases before the set-up, with a saved configuration.
-void StartBeforeGraphics() {
-  std::ofstream("kvor.cfg") << "\r\nA\r\n16\r\n";
-  StartHeadless();
-  ResetCharset();
-  ResetConfiguration();
-  ResetGraphicsSetup();
-  LoadConfiguration();
-  ChooseKeyboardLayout();
-  BuildKeyMaps();
-}
 
 TEST(GraphicsFailure, ARefusedRegistrationNamesTheDriverOrFontAndEndsWith69) {
   const struct {
@@ -40,11 +22,11 @@ TEST(GraphicsFailure, ARefusedRegistrationNamesTheDriverOrFontAndEndsWith69) {
   };
   for (const auto& c : cases) {
     ScratchDirectory scratch;
-    StartBeforeGraphics();
     RefuseGraphicsRegistration(c.module);
     ::testing::internal::CaptureStderr();
-    const ProgramExit exit = ExpectProgramExit([] { SetUpGraphics(); });
+    const ProgramExit exit = ExpectProgramExit([] { StartUpToLegend(StartUpCase{}); });
     const std::string said = ::testing::internal::GetCapturedStderr();
+    RefuseGraphicsRegistration(nullptr);
     EXPECT_EQ(exit.code, 69) << c.said;
     EXPECT_NE(said.find("kvor: the graphics library refused " + std::string(c.said)),
               std::string::npos)
