@@ -46,6 +46,33 @@ void StartMachine(MachineOptions options, std::unique_ptr<Frontend> frontend,
   ResetGraphics();
 }
 
+namespace {
+
+// A script that outlives the program usually means the program stopped earlier than its
+// author thought: say how much was left, and where it begins.
+void ReportUnplayedKeys() {
+  const Machine& machine = TheMachine();
+  size_t keys = 0;
+  size_t shots = 0;
+  const KeyScriptItem* first = nullptr;
+  for (size_t i = machine.script_position; i < machine.script.size(); ++i) {
+    const KeyScriptItem& item = machine.script[i];
+    (item.kind == KeyScriptItem::Kind::Key ? keys : shots) += 1;
+    if (first == nullptr) first = &item;
+  }
+  if (first == nullptr) return;
+  std::cerr << "kvor: the program ended with " << keys << (keys == 1 ? " key" : " keys");
+  if (shots > 0) std::cerr << " and " << shots << (shots == 1 ? " screenshot" : " screenshots");
+  std::cerr << " of the key script left, from ";
+  if (machine.options.keys_path.empty()) {
+    std::cerr << "line " << first->line << ", column " << first->column << "\n";
+  } else {
+    std::cerr << machine.options.keys_path << ":" << first->line << ":" << first->column << "\n";
+  }
+}
+
+}  // namespace
+
 int FinishMachine(const ProgramExit& exit) {
   Machine& machine = TheMachine();
   int code = exit.code;
@@ -53,12 +80,14 @@ int FinishMachine(const ProgramExit& exit) {
   const bool printer_complete = FinishPrinter();
   const bool screenshot_written =
       machine.options.screenshot_path.empty() || WriteScreenshot(machine.options.screenshot_path);
+  ReportUnplayedKeys();
+  const bool frontend_complete =
+      !machine.frontend || machine.frontend->Finish(code, exit.error_report);
   // A run that otherwise ended well must not report success when its outputs are missing.
-  if (code == 0 &&
-      !(tones_complete && printer_complete && screenshot_written && !machine.shot_failed)) {
+  if (code == 0 && !(tones_complete && printer_complete && screenshot_written &&
+                     !machine.shot_failed && frontend_complete)) {
     code = 1;
   }
-  if (machine.frontend) machine.frontend->Finish(code, exit.error_report);
   return code;
 }
 

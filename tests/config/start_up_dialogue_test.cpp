@@ -200,9 +200,9 @@ TEST(Dialogue, TheUkrainianSwitchNamesTheUkrainianFontAndIsNotSaved) {
   EXPECT_EQ(run.file, "\r\nA\r\n0\r\n");
 }
 
-TEST(Dialogue, NoAdapterSoundsSignal9AndEndsWithExitCode0) {
+TEST(Dialogue, NoAdapterSoundsSignal9AndEndsWithExitStatus69) {
   const DialogueRun run = RunDialogue("p\r\nA\r\n16\r\n", "none", "");
-  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.exit_code, 69);
   EXPECT_EQ(run.console, kBanner + "Graphics not adequate for this program. Aborting program.\n");
   EXPECT_EQ(run.tones,
             "0 523 100\n100 494 100\n200 415 100\n300 392 100\n400 349 100\n"
@@ -212,7 +212,7 @@ TEST(Dialogue, NoAdapterSoundsSignal9AndEndsWithExitCode0) {
 
 TEST(Dialogue, NoAdapterAfterTheMenuStillDoesNotAsk) {
   const DialogueRun run = RunDialogue(std::nullopt, "none", "b");
-  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.exit_code, 69);
   EXPECT_EQ(run.console,
             kBanner + Menu('B') + "Graphics not adequate for this program. Aborting program.\n");
   EXPECT_EQ(run.file, std::nullopt);
