@@ -7,8 +7,18 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 namespace {
+
+// Removes an output that could not be completed; only a regular file, never a device or
+// anything else the name may stand for (such as /dev/stdout).
+void RemoveIncomplete(const std::string& path) {
+  std::error_code error;
+  if (std::filesystem::is_regular_file(std::filesystem::symlink_status(path, error))) {
+    std::filesystem::remove(path, error);
+  }
+}
 
 // Cairo's user unit on every surface here is the point, 1/72 inch.
 constexpr double PointsPerColumn = 72.0 / ColumnsPerInch;
@@ -110,7 +120,7 @@ class OutputFile {
     file_ = nullptr;
     if (write_errno_ == 0 && close_result != 0) write_errno_ = errno;
     if (write_errno_ != 0) {
-      std::remove(path_.c_str());
+      RemoveIncomplete(path_);
       return Fail(write_errno_, error);
     }
     return true;
@@ -120,7 +130,7 @@ class OutputFile {
     if (file_ == nullptr) return;
     std::fclose(file_);
     file_ = nullptr;
-    std::remove(path_.c_str());
+    RemoveIncomplete(path_);
   }
   bool Failed() const { return write_errno_ != 0; }
   bool Fail(int error_number, std::string& error) const {
@@ -225,16 +235,13 @@ class PngWriter : public PageWriter {
         return false;
       }
     }
+    if (!file.Open(error)) return false;
     cairo_t* cr = cairo_create(surface_);
     cairo_scale(cr, dots_per_inch_ / 72.0, dots_per_inch_ / 72.0);
     DrawPage(cr, page);
     const cairo_status_t drawn = cairo_status(cr);
     cairo_destroy(cr);
-    if (drawn != CAIRO_STATUS_SUCCESS) {
-      error = file.path() + ": " + cairo_status_to_string(drawn);
-      return false;
-    }
-    if (!file.Open(error)) return false;
+    if (drawn != CAIRO_STATUS_SUCCESS) return CairoFailed(drawn, file, error);
     const cairo_status_t written =
         cairo_surface_write_to_png_stream(surface_, OutputFile::Write, &file);
     if (written != CAIRO_STATUS_SUCCESS) return CairoFailed(written, file, error);

@@ -235,7 +235,7 @@ class Printer {
   void Finish() {
     unknown_controls_.Report("unknown control code", report_.warnings);
     unknown_escapes_.Report("unknown escape sequence", report_.warnings);
-    high_bytes_.Report("non-ASCII byte", report_.warnings);
+    high_bytes_.Report("unprintable byte", report_.warnings);
     if (!skipped_.empty()) {
       std::string text = "escape sequences that the emulator does not carry out were skipped:";
       for (size_t k = 0; k < skipped_.size(); ++k) text += (k == 0 ? " " : ", ") + skipped_[k];
