@@ -151,9 +151,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kvor-render: %s\n", error.c_str());
     return FailureExit;
   }
+  const std::string name = operands[0] == "-" ? "standard input" : operands[0];
+  if (stream.empty()) {
+    std::fprintf(stderr, "kvor-render: %s: the stream is empty: there is no page to render\n",
+                 name.c_str());
+    return FailureExit;
+  }
   PrintReport report;
   const bool rendered = RenderPrinterStream(stream, output, options, report, error);
-  const std::string name = operands[0] == "-" ? "standard input" : operands[0];
   for (const std::string& warning : report.warnings) {
     std::fprintf(stderr, "kvor-render: %s: warning: %s\n", name.c_str(), warning.c_str());
   }
