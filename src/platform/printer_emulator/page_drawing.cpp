@@ -31,7 +31,7 @@ constexpr double DotDiameterPoints = 1.1;
 // The share of light that one strike of the ribbon takes away. Each strike darkens what
 // is there: one pass prints dark grey, the system's three passes nearly black.
 constexpr double InkPerStrike = 0.7;
-// Strikes past this many make no visible difference.
+// Strikes past this many make no visible difference; such dots are drawn as this many.
 constexpr int InkLayers = 4;
 // The printer's font: a monospaced face as wide as the 1/10 inch cell and with capitals
 // about seven pin rows high, the height of the glyphs of bit images.
@@ -44,20 +44,24 @@ double Darkness(int strikes) {
   return 1.0 - std::pow(1.0 - InkPerStrike, strikes);
 }
 
-// The dots struck at least `layer` times as one path: each run of neighbouring dots in a
-// row is one stroke with round caps, a lone dot a stroke of no length, which cairo and PDF
-// both draw as a round dot. Filling the path once keeps the overlaps within a layer from
-// darkening; the layers above darken the dots struck again.
-void AddDotLayer(cairo_t* cr, const std::vector<PrintedDot>& dots, int layer) {
+// The dots struck `strikes` times (or, for the last group, at least that often) as one
+// path: each run of neighbouring dots in a row is one stroke with round caps, a lone dot a
+// stroke of no length, which cairo and PDF both draw as a round dot. Filling the path at
+// once keeps the overlaps within a group from darkening; where dots of groups overlap,
+// their inks add.
+void AddDotGroup(cairo_t* cr, const std::vector<PrintedDot>& dots, int strikes) {
+  const auto in_group = [strikes](const PrintedDot& dot) {
+    return std::min(dot.strikes, InkLayers) == strikes;
+  };
   size_t k = 0;
   while (k < dots.size()) {
-    if (dots[k].strikes < layer) {
+    if (!in_group(dots[k])) {
       ++k;
       continue;
     }
     size_t end = k + 1;
     while (end < dots.size() && dots[end].row == dots[k].row &&
-           dots[end].column == dots[end - 1].column + 1 && dots[end].strikes >= layer) {
+           dots[end].column == dots[end - 1].column + 1 && in_group(dots[end])) {
       ++end;
     }
     const double y = (dots[k].row + 0.5) * PointsPerRow;
@@ -72,14 +76,15 @@ void DrawPage(cairo_t* cr, const PrintedPage& page) {
   cairo_paint(cr);
 
   const std::vector<PrintedDot> dots = page.Dots();
-  int most_strikes = 0;
-  for (const PrintedDot& dot : dots) most_strikes = std::max(most_strikes, dot.strikes);
+  bool present[InkLayers + 1] = {};
+  for (const PrintedDot& dot : dots) present[std::min(dot.strikes, InkLayers)] = true;
   cairo_set_line_width(cr, DotDiameterPoints);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-  for (int layer = 1; layer <= std::min(most_strikes, InkLayers); ++layer) {
+  for (int strikes = 1; strikes <= InkLayers; ++strikes) {
+    if (!present[strikes]) continue;
     cairo_new_path(cr);
-    AddDotLayer(cr, dots, layer);
-    cairo_set_source_rgba(cr, 0, 0, 0, InkPerStrike);
+    AddDotGroup(cr, dots, strikes);
+    cairo_set_source_rgba(cr, 0, 0, 0, Darkness(strikes));
     cairo_stroke(cr);
   }
 
