@@ -123,6 +123,11 @@ struct FailureCase {
   const char* error;
 };
 
+// Test names and failures show the case by its name.
+void PrintTo(const FailureCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class OutputFailureTest : public ::testing::TestWithParam<FailureCase> {
  protected:
   ScratchDirectory scratch_;

@@ -50,6 +50,11 @@ struct MarkCase {
   std::vector<Mark> marks;  // of the only page
 };
 
+// Test names and failures show the case by its name.
+void PrintTo(const MarkCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class MarkTest : public ::testing::TestWithParam<MarkCase> {};
 
 TEST_P(MarkTest, LandWhereTheHeadIs) {
@@ -111,6 +116,11 @@ struct PageCase {
   std::vector<std::vector<Mark>> pages;
 };
 
+// Test names and failures show the case by its name.
+void PrintTo(const PageCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class PageTest : public ::testing::TestWithParam<PageCase> {};
 
 TEST_P(PageTest, CutWhereThePaperEnds) {
@@ -168,6 +178,11 @@ struct MalformedCase {
   std::vector<Mark> marks;  // of the only page
   std::vector<std::string> warnings;
 };
+
+// Test names and failures show the case by its name.
+void PrintTo(const MalformedCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class MalformedTest : public ::testing::TestWithParam<MalformedCase> {};
 

@@ -32,9 +32,12 @@ void WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
-// Runs `kvor-render ARGS` in the current directory (ARGS as the shell reads them).
+// Runs `kvor-render ARGS` in the current directory (ARGS as the shell reads them). In the
+// sanitizer build the leak checker is told of fontconfig's lasting memory.
 ToolRun RunTool(const std::string& args) {
-  const std::string command = std::string(KVOR_RENDER) + " " + args + " >stdout.txt 2>stderr.txt";
+  const std::string command = "LSAN_OPTIONS=print_suppressions=0:suppressions=" KVOR_TEST_DATA_DIR
+                              "/lsan_suppressions.txt " +
+                              std::string(KVOR_RENDER) + " " + args + " >stdout.txt 2>stderr.txt";
   const int status = std::system(command.c_str());
   ToolRun run;
   run.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -58,6 +61,11 @@ struct MistakeCase {
   int exit_status;
   const char* message;  // the first line of standard error
 };
+
+// Test names and failures show the case by its name.
+void PrintTo(const MistakeCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class RenderToolMistakeTest : public RenderToolTest,
                               public ::testing::WithParamInterface<MistakeCase> {};
@@ -125,6 +133,11 @@ struct OutputCase {
   std::vector<const char*> files;  // what the run writes
   const char* signature;           // how each file begins
 };
+
+// Test names and failures show the case by its name.
+void PrintTo(const OutputCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class RenderToolOutputTest : public RenderToolTest,
                              public ::testing::WithParamInterface<OutputCase> {};
