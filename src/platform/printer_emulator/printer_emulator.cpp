@@ -71,36 +71,23 @@ struct ImageMode {
 };
 
 // ESC * m: the 8-pin densities 0 to 7 are drawn, each dot column at the nearest 1/120 inch
-// (so 240 dpi columns fall in pairs on one place); the 24- and 48-pin modes are skipped.
+// (so 240 dpi columns fall in pairs on one place); the 24- and 48-pin modes, of 3 and 6
+// bytes a column, are skipped.
 ImageMode StarImageMode(uint8_t mode) {
   static constexpr int EightPinDensities[] = {60, 120, 120, 240, 80, 72, 90, 144};
+  struct ManyPinMode {
+    uint8_t mode;
+    int dots_per_inch, bytes_per_column;
+  };
+  static constexpr ManyPinMode ManyPinModes[] = {
+      {32, 60, 3},  {33, 120, 3}, {38, 90, 3},  {39, 180, 3},
+      {40, 360, 3}, {71, 180, 6}, {72, 360, 6}, {73, 360, 6},
+  };
   if (mode < 8) return {EightPinDensities[mode], 1, true};
-  switch (mode) {
-    case 32:
-      return {60, 3, false};
-    case 33:
-      return {120, 3, false};
-    case 38:
-      return {90, 3, false};
-    case 39:
-      return {180, 3, false};
-    case 40:
-      return {360, 3, false};
-    case 64:
-      return {60, 6, false};
-    case 65:
-      return {120, 6, false};
-    case 70:
-      return {90, 6, false};
-    case 71:
-      return {180, 6, false};
-    case 72:
-      return {360, 6, false};
-    case 73:
-      return {360, 6, false};
-    default:
-      return {};  // no such mode: unknown
+  for (const ManyPinMode& known : ManyPinModes) {
+    if (known.mode == mode) return {known.dots_per_inch, known.bytes_per_column, false};
   }
+  return {};  // no such mode: unknown
 }
 
 // Parameter bytes of the ESC/P commands that are skipped by their length; -1 for bytes that
@@ -312,7 +299,7 @@ class Printer {
       while (end < stream_.size() && end < at_ + 2 + limit && ByteAt(end) != 0) ++end;
       if (end == stream_.size()) return Truncated(EscapeName(command));
       NotCarriedOut(EscapeName(command));
-      at_ = end + 1;  // the NUL, or the byte that would have been the one too many
+      at_ = ByteAt(end) == 0 ? end + 1 : end;  // without its NUL the list ends at its limit
       return;
     }
     if (const int count = FixedParameterCount(command); count >= 0) {
