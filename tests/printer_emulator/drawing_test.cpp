@@ -185,7 +185,7 @@ TEST_F(DrawingTest, ModuleRendersThroughItsEntryPoint) {
   void* module = dlopen(KVOR_PRINTER_MODULE, RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(module, nullptr) << dlerror();
   using Renderer = bool (*)(const std::string&, const std::string&, std::string&);
-  const auto render = reinterpret_cast<Renderer>(dlsym(module, "kvor_render_printer_stream"));
+  const auto render = reinterpret_cast<Renderer>(dlsym(module, "KvorRenderPrinterStream"));
   ASSERT_NE(render, nullptr) << dlerror();
   std::string error;
   testing::internal::CaptureStderr();

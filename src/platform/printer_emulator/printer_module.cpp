@@ -6,10 +6,10 @@
 #include "platform/devices.h"
 #include "platform/printer_emulator/render.h"
 
-extern "C" __attribute__((visibility("default"))) bool kvor_render_printer_stream(
+extern "C" __attribute__((visibility("default"))) bool KvorRenderPrinterStream(
     const std::string& stream, const std::string& path, std::string& error) {
   return RenderPrinterOutput(stream, path, error);
 }
 
-static_assert(std::is_same_v<decltype(&kvor_render_printer_stream), PrinterRenderer>,
+static_assert(std::is_same_v<decltype(&KvorRenderPrinterStream), PrinterRenderer>,
               "the module's entry point is the program's printer renderer");
