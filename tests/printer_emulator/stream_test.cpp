@@ -47,7 +47,8 @@ std::vector<Mark> MarksOf(const PrintedPage& page) {
 struct MarkCase {
   const char* name;
   std::string stream;
-  std::vector<Mark> marks;  // of the only page
+  std::vector<Mark> marks;                 // of the only page
+  std::vector<std::string> warnings = {};  // each kind of problem once
 };
 
 // Test names and failures show the case by its name.
@@ -57,12 +58,13 @@ void PrintTo(const MarkCase& c, std::ostream* out) {
 
 class MarkTest : public ::testing::TestWithParam<MarkCase> {};
 
+// Marks land where the head is; what cannot be printed is skipped with one warning.
 TEST_P(MarkTest, LandWhereTheHeadIs) {
   std::vector<std::string> warnings;
   const std::vector<PrintedPage> pages = ParsePrinterStream(GetParam().stream, &warnings);
   ASSERT_EQ(pages.size(), 1u);
   EXPECT_EQ(MarksOf(pages[0]), GetParam().marks);
-  EXPECT_EQ(warnings, std::vector<std::string>{});
+  EXPECT_EQ(warnings, GetParam().warnings);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -172,82 +174,60 @@ TEST(Stream, PrintPastTheRightEdgeIsCut) {
   EXPECT_EQ(pages[0].StrikesAt(-1, 0), 0);
 }
 
-struct MalformedCase {
-  const char* name;
-  std::string stream;
-  std::vector<Mark> marks;  // of the only page
-  std::vector<std::string> warnings;
-};
-
-// Test names and failures show the case by its name.
-void PrintTo(const MalformedCase& c, std::ostream* out) {
-  *out << c.name;
-}
-
-class MalformedTest : public ::testing::TestWithParam<MalformedCase> {};
-
-TEST_P(MalformedTest, IsSkippedWithOneWarning) {
-  std::vector<std::string> warnings;
-  const std::vector<PrintedPage> pages = ParsePrinterStream(GetParam().stream, &warnings);
-  ASSERT_EQ(pages.size(), 1u);
-  EXPECT_EQ(MarksOf(pages[0]), GetParam().marks);
-  EXPECT_EQ(warnings, GetParam().warnings);
-}
-
 INSTANTIATE_TEST_SUITE_P(
-    Stream, MalformedTest,
+    Malformed, MarkTest,
     ::testing::Values(
-        MalformedCase{"TruncatedImageDrawsWhatArrived",
-                      "A\x1bL\5\0\x80\x01"s,
-                      {{12, 0, 0, 1}, {13, 7, 0, 1}, {0, 0, 'A', 1}},
-                      {"the stream ends inside the bit image ESC L at byte offset 1: 2 of 5 dot "
-                       "columns arrived"}},
-        MalformedCase{"TruncatedImageCount",
-                      "A\x1bL\5",
-                      {{0, 0, 'A', 1}},
-                      {"the stream ends inside ESC L at byte offset 1"}},
-        MalformedCase{"EscapeAtTheEnd",
-                      "A\x1b",
-                      {{0, 0, 'A', 1}},
-                      {"the stream ends inside an escape sequence at byte offset 1"}},
-        MalformedCase{"TruncatedParameter",
-                      "A\x1b"
-                      "3",
-                      {{0, 0, 'A', 1}},
-                      {"the stream ends inside ESC 3 at byte offset 1"}},
+        MarkCase{"TruncatedImageDrawsWhatArrived",
+                 "A\x1bL\5\0\x80\x01"s,
+                 {{12, 0, 0, 1}, {13, 7, 0, 1}, {0, 0, 'A', 1}},
+                 {"the stream ends inside the bit image ESC L at byte offset 1: 2 of 5 dot "
+                  "columns arrived"}},
+        MarkCase{"TruncatedImageCount",
+                 "A\x1bL\5",
+                 {{0, 0, 'A', 1}},
+                 {"the stream ends inside ESC L at byte offset 1"}},
+        MarkCase{"EscapeAtTheEnd",
+                 "A\x1b",
+                 {{0, 0, 'A', 1}},
+                 {"the stream ends inside an escape sequence at byte offset 1"}},
+        MarkCase{"TruncatedParameter",
+                 "A\x1b"
+                 "3",
+                 {{0, 0, 'A', 1}},
+                 {"the stream ends inside ESC 3 at byte offset 1"}},
         // Only the ESC and the byte after it go; what follows prints.
-        MalformedCase{"UnknownEscapes",
-                      "\x1bzA\x1b~B",
-                      {{0, 0, 'A', 1}, {12, 0, 'B', 1}},
-                      {"unknown escape sequence ESC z at byte offset 0 skipped (2 in all)"}},
-        MalformedCase{"UnknownStarMode",
-                      "\x1b*\x09\1\0A"s,
-                      {{0, 0, 'A', 1}},
-                      {"unknown control code 0x01 at byte offset 3 skipped (2 in all)",
-                       "unknown escape sequence ESC * 9 at byte offset 0 skipped"}},
-        MalformedCase{"UnknownControlCodes",
-                      "\aA\x08\x00"s,
-                      {{0, 0, 'A', 1}},
-                      {"unknown control code 0x07 at byte offset 0 skipped (3 in all)"}},
-        MalformedCase{"BytesAbove126",
-                      "A\x7f\xC1\xFF"
-                      "B",
-                      {{0, 0, 'A', 1}, {12, 0, 'B', 1}},
-                      {"unprintable byte 0x7F at byte offset 1 skipped (3 in all)"}},
+        MarkCase{"UnknownEscapes",
+                 "\x1bzA\x1b~B",
+                 {{0, 0, 'A', 1}, {12, 0, 'B', 1}},
+                 {"unknown escape sequence ESC z at byte offset 0 skipped (2 in all)"}},
+        MarkCase{"UnknownStarMode",
+                 "\x1b*\x09\1\0A"s,
+                 {{0, 0, 'A', 1}},
+                 {"unknown control code 0x01 at byte offset 3 skipped (2 in all)",
+                  "unknown escape sequence ESC * 9 at byte offset 0 skipped"}},
+        MarkCase{"UnknownControlCodes",
+                 "\aA\x08\x00"s,
+                 {{0, 0, 'A', 1}},
+                 {"unknown control code 0x07 at byte offset 0 skipped (3 in all)"}},
+        MarkCase{"BytesAbove126",
+                 "A\x7f\xC1\xFF"
+                 "B",
+                 {{0, 0, 'A', 1}, {12, 0, 'B', 1}},
+                 {"unprintable byte 0x7F at byte offset 1 skipped (3 in all)"}},
         // Parameters are taken whole, even where they look like codes of their own.
-        MalformedCase{"KnownCommandsSkippedByLength",
-                      "\x1b"
-                      "3\x0c"
-                      "A\x1b$\x1b\x0a"
-                      "B\x1bl\x41\x1b"
-                      "3\x18\x1b"
-                      "E\x1b(U\1\0\x0a"
-                      "\x1b"
-                      "D\x08\x10\0C\x1b*\x27\1\0\x0c\x0c\x0c"
-                      "D"s,
-                      {{0, 0, 'A', 1}, {12, 0, 'B', 1}, {24, 0, 'C', 1}, {36, 0, 'D', 1}},
-                      {"escape sequences that the emulator does not carry out were skipped: "
-                       "ESC 3, ESC $, ESC l, ESC E, ESC (U, ESC D, ESC * 39"}}),
+        MarkCase{"KnownCommandsSkippedByLength",
+                 "\x1b"
+                 "3\x0c"
+                 "A\x1b$\x1b\x0a"
+                 "B\x1bl\x41\x1b"
+                 "3\x18\x1b"
+                 "E\x1b(U\1\0\x0a"
+                 "\x1b"
+                 "D\x08\x10\0C\x1b*\x27\1\0\x0c\x0c\x0c"
+                 "D"s,
+                 {{0, 0, 'A', 1}, {12, 0, 'B', 1}, {24, 0, 'C', 1}, {36, 0, 'D', 1}},
+                 {"escape sequences that the emulator does not carry out were skipped: "
+                  "ESC 3, ESC $, ESC l, ESC E, ESC (U, ESC D, ESC * 39"}}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // Any bytes at all, such as a binary file given by mistake, print without a fault (the
