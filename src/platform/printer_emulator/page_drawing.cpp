@@ -32,7 +32,7 @@ constexpr double DotDiameterPoints = 1.1;
 // is there: one pass prints dark grey, the system's three passes nearly black.
 constexpr double InkPerStrike = 0.7;
 // Strikes past this many make no visible difference; such dots are drawn as this many.
-constexpr int InkLayers = 4;
+constexpr int DarkestStrikes = 4;
 // The printer's font: a monospaced face as wide as the 1/10 inch cell and with capitals
 // about seven pin rows high, the height of the glyphs of bit images.
 constexpr double FontWidthPoints = 11.5;
@@ -46,12 +46,12 @@ double Darkness(int strikes) {
 
 // The dots struck `strikes` times (or, for the last group, at least that often) as one
 // path: each run of neighbouring dots in a row is one stroke with round caps, a lone dot a
-// stroke of no length, which cairo and PDF both draw as a round dot. Filling the path at
+// stroke of no length, which cairo and PDF both draw as a round dot. Painting the path at
 // once keeps the overlaps within a group from darkening; where dots of groups overlap,
 // their inks add.
 void AddDotGroup(cairo_t* cr, const std::vector<PrintedDot>& dots, int strikes) {
   const auto in_group = [strikes](const PrintedDot& dot) {
-    return std::min(dot.strikes, InkLayers) == strikes;
+    return std::min(dot.strikes, DarkestStrikes) == strikes;
   };
   size_t k = 0;
   while (k < dots.size()) {
@@ -76,11 +76,11 @@ void DrawPage(cairo_t* cr, const PrintedPage& page) {
   cairo_paint(cr);
 
   const std::vector<PrintedDot> dots = page.Dots();
-  bool present[InkLayers + 1] = {};
-  for (const PrintedDot& dot : dots) present[std::min(dot.strikes, InkLayers)] = true;
+  bool present[DarkestStrikes + 1] = {};
+  for (const PrintedDot& dot : dots) present[std::min(dot.strikes, DarkestStrikes)] = true;
   cairo_set_line_width(cr, DotDiameterPoints);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-  for (int strikes = 1; strikes <= InkLayers; ++strikes) {
+  for (int strikes = 1; strikes <= DarkestStrikes; ++strikes) {
     if (!present[strikes]) continue;
     cairo_new_path(cr);
     AddDotGroup(cr, dots, strikes);
@@ -99,7 +99,7 @@ void DrawPage(cairo_t* cr, const PrintedPage& page) {
   const double centring = (cell_points - extents.x_advance) / 2;
   for (const PrintedCharacter& typed : page.Characters()) {
     const char text[2] = {typed.character, '\0'};
-    cairo_set_source_rgba(cr, 0, 0, 0, Darkness(std::min(typed.strikes, InkLayers)));
+    cairo_set_source_rgba(cr, 0, 0, 0, Darkness(std::min(typed.strikes, DarkestStrikes)));
     cairo_move_to(cr, typed.column * PointsPerColumn + centring,
                   (typed.row + BaseLineRows) * PointsPerRow);
     cairo_show_text(cr, text);
