@@ -50,9 +50,12 @@ struct LineSource {
 
 std::vector<WrappedLine> WrapGlyphLine(std::span<const uint8_t> line, size_t width) {
   width = std::max<size_t>(width, 1);
+  size_t content_end = line.size();  // past the last glyph other than a blank
+  while (content_end > 0 && IsBlank(line[content_end - 1])) --content_end;
   std::vector<WrappedLine> lines;
   size_t start = 0;
   while (line.size() - start > width) {
+    if (content_end - start <= width) break;  // it fits without the blanks at the end
     // The last blank within width + 1 glyphs, behind something other than blanks.
     size_t end = start;
     for (size_t at = start + width; at > start; --at) {
@@ -66,10 +69,11 @@ std::vector<WrappedLine> WrapGlyphLine(std::span<const uint8_t> line, size_t wid
     if (cut) end = start + width;
     lines.push_back({GlyphLine(line.begin() + start, line.begin() + end), start, cut});
     start = end;
-    while (start < line.size() && IsBlank(line[start])) ++start;
-    if (start == line.size()) return lines;
+    while (IsBlank(line[start])) ++start;  // a glyph other than a blank follows: see above
   }
-  lines.push_back({GlyphLine(line.begin() + start, line.end()), start, false});
+  // A line that fits is kept whole; one that needed wrapping loses its blanks at the end.
+  const size_t end = line.size() <= width ? line.size() : content_end;
+  lines.push_back({GlyphLine(line.begin() + start, line.begin() + end), start, false});
   return lines;
 }
 
