@@ -313,6 +313,9 @@ int FromUtf8(const Options& options, const std::string& input) {
         break;
       }
     }
+    if (ParseTextFile(input).has_header) {
+      Message(name + " is a KVOR text file; --to-utf8 converts it to UTF-8");
+    }
     return ExitConversionFailed;
   }
   ReportProblems(name, text.notes, DescribeTextProblem, true);
