@@ -312,6 +312,8 @@ TEST(KvorConvert, AnOutputThatCannotBeWrittenIsStatus73AndLeavesNoFile) {
        "kvor-convert: cannot write folder: Is a directory\n"},
       {"a full disk", "in.txt", "/dev/full",
        "kvor-convert: cannot write standard output: No space left on device\n"},
+      {"a full disk named", "in.txt /dev/full", "stdout.txt",
+       "kvor-convert: cannot write /dev/full: No space left on device\n"},
   };
   for (const auto& row : rows) {
     const ConvertRun run = RunConvert("--from-utf8 " + row.args, "/dev/null", row.output);
@@ -345,6 +347,14 @@ TEST(KvorConvert, AReplacedTargetKeepsItsPermissionsAndLinks) {
   EXPECT_EQ(fs::status("text.kvr").permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   EXPECT_EQ(FilesHere(), (std::set<std::string>{"in.txt", "link.kvr", "text.kvr"}));
+}
+
+TEST(KvorConvert, ADeviceIsWrittenToAndNotReplaced) {
+  ScratchDirectory scratch;
+  WriteFile("in.txt", "да\n");
+  const ConvertRun run = RunConvert("--from-utf8 in.txt /dev/null");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
 }
 
 TEST(KvorConvert, HelpAndVersion) {

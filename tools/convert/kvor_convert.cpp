@@ -193,29 +193,46 @@ bool ReadInput(const std::string& path, std::string& bytes) {
   return true;
 }
 
-// Writes `bytes` to standard output, or to `path` through a temporary file beside it that
-// replaces it at the end; reports and returns false on failure, leaving `path` untouched.
+// Writes `bytes` to the open stream `file`; reports and returns false on failure.
+bool WriteStream(std::FILE* file, const std::string& name, const std::string& bytes) {
+  if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() || std::fflush(file) != 0) {
+    Message("cannot write " + name + ": " + std::strerror(errno));
+    return false;
+  }
+  return true;
+}
+
+// Writes `bytes` to standard output, or to `path`: a file through a temporary file beside
+// it that replaces it at the end, so a failure leaves `path` untouched; a device or a pipe
+// straight. Reports and returns false on failure.
 bool WriteOutput(const std::string& path, const std::string& bytes) {
   const std::string name = DisplayName(path, true);
-  if (path == "-") {
-    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() ||
-        std::fflush(stdout) != 0) {
-      Message("cannot write " + name + ": " + std::strerror(errno));
-      return false;
-    }
-    return true;
-  }
+  if (path == "-") return WriteStream(stdout, name, bytes);
   namespace fs = std::filesystem;
   std::error_code error;
   fs::path target = path;
   // A symbolic link keeps pointing at the converted file: replace what it points to.
-  if (fs::is_symlink(target, error)) target = fs::weakly_canonical(target, error);
+  if (fs::is_symlink(target, error)) {
+    const fs::path resolved = fs::weakly_canonical(target, error);
+    if (!resolved.empty()) target = resolved;
+  }
   const fs::file_status status = fs::status(target, error);
   if (fs::is_directory(status)) {
     Message("cannot write " + name + ": " + std::strerror(EISDIR));
     return false;
   }
   const bool exists = fs::exists(status);
+  if (exists && !fs::is_regular_file(status)) {
+    // A device or a pipe (/dev/stdout, a terminal, a FIFO) is written to, never replaced.
+    std::FILE* device = std::fopen(target.c_str(), "wb");
+    if (device == nullptr) {
+      Message("cannot write " + name + ": " + std::strerror(errno));
+      return false;
+    }
+    const bool written = WriteStream(device, name, bytes);
+    std::fclose(device);
+    return written;
+  }
   if (exists) {
     // Renaming over a file that we may not write would replace it all the same.
     std::FILE* probe = std::fopen(target.c_str(), "r+b");
