@@ -207,6 +207,8 @@ TEST(KvorConvert, EachMistakeHasItsMessageAndStatus) {
        std::string("kvor-convert: no input file named\n") + TryHelp},
       {"three files", "--to-utf8 in out more", "", 64,
        std::string("kvor-convert: extra operand 'more'\n") + TryHelp},
+      {"an empty name", "--to-utf8 in ''", "", 64,
+       std::string("kvor-convert: an empty file name\n") + TryHelp},
       {"a missing input", "--to-utf8 missing out", "", 66,
        "kvor-convert: cannot read missing: No such file or directory\n"},
       {"a folder as input", "--from-utf8 . out", "", 66,

@@ -55,9 +55,10 @@ constexpr const char* HelpText =
     "      --version show the version and exit\n"
     "\n"
     "A text holds at most 300 lines of at most 49 characters. Every character of the\n"
-    "UTF-8 text must have a glyph: Cyrillic letters, digits, blank and , . ? ( ) \" ’ ;\n"
-    ": ! + = « » — № - / _ % § ѣ; the ASCII apostrophe ' is taken as ’. Latin letters\n"
-    "are not transliterated. Empty input is a text of one empty line.\n"
+    "UTF-8 text must have a glyph: the Russian and Ukrainian letters (the Ukrainian\n"
+    "reading has no Ъ ъ Ы ы Э э Ё ё), ѣ, the digits, the blank and , . ? ( ) \" ’ ; : !\n"
+    "+ = « » — № - / _ % §; the ASCII apostrophe ' is taken as ’. Latin letters are\n"
+    "not transliterated. Empty input is a text of one empty line.\n"
     "Each problem is reported as FILE:LINE:COLUMN: message (the first 100 of them,\n"
     "then their number) and nothing is written unless the whole input converts.\n"
     "\n"
@@ -143,6 +144,9 @@ int ParseOptions(int argc, char** argv, Options& options) {
     return UsageError("--wrap goes with --from-utf8 only");
   }
   if (operands.empty()) return UsageError("no input file named");
+  for (const std::string& operand : operands) {
+    if (operand.empty()) return UsageError("an empty file name");
+  }
   if (operands.size() > 2) return UsageError("extra operand '" + operands[2] + "'");
   options.input = operands[0];
   if (operands.size() == 2) options.output = operands[1];
