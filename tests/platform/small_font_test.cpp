@@ -49,12 +49,7 @@ struct Area {
 class SmallFontScreen : public ::testing::Test {
  protected:
   void SetUp() override {
-    StartHeadless();
-    RegisterBGIdriver(&CGADriver);
-    RegisterBGIfont(&SmallFontData);
-    int16_t driver = CGA;
-    int16_t mode = CGAHi;
-    InitGraph(driver, mode, "");
+    StartHeadlessGraphics(CGA, CGAHi);
     SetTextStyle(SmallFont, HorizDir, kDesignSize);
     ASSERT_EQ(GraphResult(), grOk);
   }

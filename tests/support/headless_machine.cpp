@@ -2,6 +2,8 @@
 
 #include <random>
 
+#include "platform/graph.h"
+
 std::vector<KeyScriptItem> ParseTestScript(const std::string& script) {
   std::vector<KeyScriptItem> items;
   KeyScriptError error;
@@ -19,6 +21,17 @@ std::ostringstream& StartHeadless(const std::string& script, MachineOptions opti
   ResetSystem(std::move(options), std::make_unique<HeadlessFrontend>(console),
               ParseTestScript(script));
   return console;
+}
+
+void StartHeadlessGraphics(int16_t driver, int16_t mode) {
+  StartHeadless();
+  for (const GraphicsModule* module : {&CGADriver, &EGAVGADriver, &HercDriver}) {
+    RegisterBGIdriver(module);
+  }
+  RegisterBGIfont(&SmallFontData);
+  InitGraph(driver, mode, "");
+  if (GraphResult() != grOk)
+    ADD_FAILURE() << "graphics mode " << mode << " of driver " << driver << " did not start";
 }
 
 ScratchDirectory::ScratchDirectory() {

@@ -22,6 +22,10 @@ std::vector<KeyScriptItem> ParseTestScript(const std::string& script);
 // empties. Every test that runs the system, or the platform, starts here.
 std::ostringstream& StartHeadless(const std::string& script = "", MachineOptions options = {});
 
+// StartHeadless, then graphics mode `mode` of `driver` with every driver and the Small font
+// registered, as a test of drawing needs it. Fails the current test if the mode does not start.
+void StartHeadlessGraphics(int16_t driver, int16_t mode);
+
 // A fresh empty directory for one test, made the current directory while it lives. Its name
 // is the test's with a random part, so that builds testing at the same time (the sanitizer
 // build, other worktrees) do not share it.
