@@ -4,8 +4,6 @@
 // KVOR_UPDATE_SESSIONS=1 the expected files are rewritten from the run instead, for review.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -34,14 +32,12 @@ void PrintTo(const SessionCase& c, std::ostream* out) {
   *out << c.name;
 }
 
+// The case folders that CMake found when it configured the build.
 std::vector<SessionCase> ListCases() {
   std::vector<SessionCase> cases;
-  std::error_code error;
-  for (const fs::directory_entry& entry : fs::directory_iterator(KVOR_TEST_DATA_DIR, error)) {
-    if (entry.is_directory()) cases.push_back({entry.path().filename().string(), entry.path()});
-  }
-  std::sort(cases.begin(), cases.end(),
-            [](const SessionCase& a, const SessionCase& b) { return a.name < b.name; });
+  std::istringstream names(KVOR_SESSION_CASES);
+  std::string name;
+  while (names >> name) cases.push_back({name, fs::path(KVOR_TEST_DATA_DIR) / name});
   return cases;
 }
 
@@ -300,11 +296,7 @@ TEST_P(SessionTest, LeavesWhatTheCaseExpects) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, SessionTest, ::testing::ValuesIn(ListCases()),
                          [](const ::testing::TestParamInfo<SessionCase>& param_info) {
-                           std::string name = param_info.param.name;
-                           for (char& ch : name) {
-                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           }
-                           return name;
+                           return param_info.param.name;
                          });
 
 }  // namespace
