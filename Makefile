@@ -47,19 +47,19 @@ run: deps-program
 
 # One line that stays on a terminal while the tests run, a line for each failure with its
 # output, then the summary.
-test: deps-program deps-test
+test: deps-test
 	$(CONFIGURE) -DBUILD_TESTING=ON
 	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --progress --output-on-failure -j $(JOBS)
 
 # The same tests, built with AddressSanitizer and UndefinedBehaviorSanitizer.
-test-sanitize: deps-program deps-test
+test-sanitize: deps-test
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKVOR_SANITIZE=ON \
 	  -DKVOR_BENCH=OFF -DBUILD_TESTING=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ctest --test-dir $(ASAN_BUILD) --progress --output-on-failure -j $(JOBS)
 
-bench: deps-program deps-bench
+bench: deps-bench
 	$(CONFIGURE) $(TESTS_IF_INSTALLED) -DKVOR_BENCH=ON
 	cmake --build $(BUILD) -j $(JOBS)
 	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b; done
@@ -70,20 +70,16 @@ install: build
 # Installs the packages of the list that are missing: as root through apt-get; as another
 # user it prints the line to run.
 define install_missing
-	@missing=""; \
-	for p in $(1); do \
-	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || \
-	    missing="$$missing $$p"; \
-	done; \
+	@missing="$(strip $(call missing,$(1)))"; \
 	if [ -n "$$missing" ]; then \
 	  if [ "$$(id -u)" = 0 ]; then \
-	    echo "Installing:$$missing"; \
+	    echo "Installing: $$missing"; \
 	    export DEBIAN_FRONTEND=noninteractive; \
 	    apt-get install -y --no-install-recommends $$missing || \
 	      { apt-get update && apt-get install -y --no-install-recommends $$missing; }; \
 	  else \
 	    echo "Missing packages. Run as root:"; \
-	    echo "  apt-get install -y$$missing"; \
+	    echo "  apt-get install -y $$missing"; \
 	    exit 1; \
 	  fi; \
 	fi
@@ -92,10 +88,11 @@ endef
 deps-program:
 	$(call install_missing,$(PROGRAM_PACKAGES))
 
-deps-test:
+# One after the other, since apt-get takes a lock.
+deps-test: deps-program
 	$(call install_missing,$(TEST_PACKAGES))
 
-deps-bench:
+deps-bench: deps-program
 	$(call install_missing,$(BENCH_PACKAGES))
 
 format:
