@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "main/startup.h"
-#include "main/system_reset.h"
 #include "platform/headless.h"
+#include "platform/key_script.h"
 #include "platform/options.h"
 #include "support/headless_machine.h"
 #include "support/host_files.h"
@@ -105,16 +105,13 @@ SessionRun RunSession(const SessionCase& c, bool screenshot, bool tones) {
                   << (parsed.error.empty() ? "" : ": " + parsed.error);
     return run;
   }
-  const std::optional<std::string> script = ReadHostFile((c.folder / "keys").string());
-  if (!script) {
-    ADD_FAILURE() << c.name << ": the case has no keys file";
-    return run;
-  }
-  std::vector<KeyScriptItem> keys;
-  KeyScriptError error;
-  if (!ParseKeyScript(*script, keys, error)) {
-    ADD_FAILURE() << c.name << ": keys:" << error.line << ":" << error.column << ": "
-                  << error.message;
+  LoadedKeyScript script = LoadKeyScript((c.folder / "keys").string());
+  if (script.outcome != LoadedKeyScript::Outcome::Loaded) {
+    ADD_FAILURE() << c.name << ": keys"
+                  << (script.outcome == LoadedKeyScript::Outcome::Unreadable
+                          ? ": " + script.reason
+                          : ":" + std::to_string(script.error.line) + ":" +
+                                std::to_string(script.error.column) + ": " + script.error.message);
     return run;
   }
 
@@ -125,17 +122,12 @@ SessionRun RunSession(const SessionCase& c, bool screenshot, bool tones) {
   console.str("");
   errors.str("");
   std::streambuf* const host_errors = std::cerr.rdbuf(errors.rdbuf());
-  ResetSystem(std::move(parsed.options), std::make_unique<HeadlessFrontend>(console),
-              std::move(keys));
-  ProgramExit ended;
   try {
-    RunKvor();
-  } catch (const ProgramExit& exit) {
-    ended = exit;
+    run.status = RunSystem(std::move(parsed.options), std::make_unique<HeadlessFrontend>(console),
+                           std::move(script.items));
   } catch (const std::exception& failure) {
     ADD_FAILURE() << c.name << ": the program threw " << failure.what();
   }
-  run.status = FinishMachine(ended);
   std::cerr.rdbuf(host_errors);
   run.console = console.str();
   run.errors = errors.str();
