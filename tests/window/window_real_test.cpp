@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/png_image.h"
+#include "support/host_files.h"
 
 extern char** environ;
 
@@ -165,8 +166,7 @@ uint32_t BigEndian32(const unsigned char* p) {
 
 // Reads the X window dump that xwd writes, for the 24-bit true-colour visual of our Xvfb.
 bool ReadXwd(const std::string& path, RgbImage& image, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string data = ReadHostFile(path).value_or("");
   const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
   if (data.size() < 100) {
     error = "no window dump in " + path;
