@@ -6,11 +6,13 @@
 #include <new>
 
 #include "main/startup.h"
+#include "platform/desktop_folder.h"
 #include "platform/headless.h"
 #include "platform/host.h"
 #include "platform/key_script.h"
 #include "platform/machine.h"
 #include "platform/options.h"
+#include "platform/version.h"
 #include "platform/window_module.h"
 
 namespace {
@@ -22,6 +24,7 @@ constexpr int kScriptErrorExitCode = 65;
 constexpr int kNoInputExitCode = 66;
 constexpr int kNoDisplayExitCode = 69;
 constexpr int kInternalErrorExitCode = 70;
+constexpr int kCannotCreateExitCode = 73;
 constexpr uint16_t kHeapOverflow = 203;
 
 // Writes `text` to standard output: the exit status, 1 (with the reason) when it failed.
@@ -40,12 +43,21 @@ int Run(int argc, char** argv) {
     case ParsedCommandLine::Action::Help:
       return PrintToStandardOutput(UsageText());
     case ParsedCommandLine::Action::Version:
-      return PrintToStandardOutput("kvor 4.0 (a rebuild of KVOR WORD PROCESSOR 4.0, Feb. 1989)\n");
+      return PrintToStandardOutput(VersionText("kvor"));
     case ParsedCommandLine::Action::Error:
       std::cerr << "kvor: " << parsed.error << "\nTry 'kvor --help'.\n";
       return kUsageExitCode;
     case ParsedCommandLine::Action::Run:
       break;
+  }
+
+  if (parsed.desktop) {
+    std::string error;
+    const std::string folder = DesktopFolder(error);
+    if (folder.empty() || !EnterFolder(folder, parsed.options, error)) {
+      std::cerr << "kvor: " << error << "\n";
+      return kCannotCreateExitCode;
+    }
   }
 
   LoadedKeyScript script;

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "kvor_build_info.h"
 #include "platform/devices.h"
 
 namespace {
@@ -65,6 +66,8 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
       options.mute = true;
     } else if (arg == "--stats") {
       options.stats = true;
+    } else if (arg == "--desktop") {
+      parsed.desktop = true;
     } else if (arg == "--help" || arg == "-h") {
       parsed.action = ParsedCommandLine::Action::Help;
     } else if (arg == "--version") {
@@ -124,6 +127,11 @@ std::string UsageText() {
          "  --tones=FILE        append each note played: START_MS FREQUENCY_HZ DURATION_MS\n"
          "  --mute              no sound; signals keep their timing\n"
          "  --stats             print key-to-frame latency figures at the end (window)\n"
+         "  --desktop           as the desktop menu starts it: work in the folder KVOR of\n"
+         "                      the documents folder (made at the first start), not in\n"
+         "                      the current folder\n"
          "  -h, --help          this text\n"
-         "  --version           the version\n";
+         "  --version           the version\n"
+         "\n"
+         "The user guide: " KVOR_GUIDE_PATH "\n";
 }

@@ -9,7 +9,8 @@ struct ParsedCommandLine {
   enum class Action { Run, Help, Version, Error };
   Action action = Action::Run;
   MachineOptions options;
-  std::string error;  // Action::Error: what is wrong
+  bool desktop = false;  // --desktop: started from the desktop menu, work in DesktopFolder
+  std::string error;     // Action::Error: what is wrong
 };
 
 ParsedCommandLine ParseCommandLine(int argc, const char* const* argv);

@@ -14,6 +14,7 @@
 
 #include "charset/unicode_text.h"
 #include "files/text_format.h"
+#include "platform/version.h"
 
 namespace {
 
@@ -65,14 +66,6 @@ constexpr const char* HelpText =
     "Exit status: 0 converted, 1 the input does not convert, 64 wrong usage,\n"
     "66 the input cannot be read, 73 the output cannot be written.\n";
 
-constexpr const char* VersionText =
-    "kvor-convert (KVOR) " KVOR_VERSION
-    "\n"
-    "Copyright (C) 2026 The KVOR developers.\n"
-    "License MIT: <https://opensource.org/licenses/MIT>.\n"
-    "This is free software: you are free to change and redistribute it.\n"
-    "There is NO WARRANTY, to the extent permitted by law.\n";
-
 enum class Direction { None, ToUtf8, FromUtf8 };
 
 struct Options {
@@ -114,7 +107,7 @@ int ParseOptions(int argc, char** argv, Options& options) {
       std::fputs(HelpText, stdout);
       return 0;
     } else if (arg == "--version") {
-      std::fputs(VersionText, stdout);
+      std::fputs(VersionText(ProgramName).c_str(), stdout);
       return 0;
     } else if (arg == "--to-utf8" || arg == "--from-utf8") {
       const Direction direction = arg == "--to-utf8" ? Direction::ToUtf8 : Direction::FromUtf8;

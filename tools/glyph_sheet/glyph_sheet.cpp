@@ -1,9 +1,18 @@
-// glyph_sheet: draws the 108 glyphs of the font to a PNG sheet for review by eye.
+// kvor-glyph-sheet: draws the 108 glyphs of the font to a PNG sheet for review by eye.
 
 #include <cstdio>
 #include <string>
 
 #include "glyph_sheet/sheet.h"
+#include "platform/version.h"
+
+namespace {
+
+constexpr const char* ProgramName = "kvor-glyph-sheet";
+constexpr int FailureExit = 1;
+constexpr int UsageExit = 64;
+
+}  // namespace
 
 int main(int argc, char** argv) {
   SheetOptions options;
@@ -12,15 +21,19 @@ int main(int argc, char** argv) {
     case ParseResult::Help:
       std::fputs(SheetHelpText, stdout);
       return 0;
+    case ParseResult::Version:
+      std::fputs(VersionText(ProgramName).c_str(), stdout);
+      return 0;
     case ParseResult::Wrong:
-      std::fprintf(stderr, "glyph_sheet: %s\nTry 'glyph_sheet --help'.\n", error.c_str());
-      return 2;
+      std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", ProgramName,
+                   error.c_str(), ProgramName);
+      return UsageExit;
     case ParseResult::Run:
       break;
   }
   if (!WritePng(options.output, DrawSheet(options), error)) {
-    std::fprintf(stderr, "glyph_sheet: %s\n", error.c_str());
-    return 1;
+    std::fprintf(stderr, "%s: %s\n", ProgramName, error.c_str());
+    return FailureExit;
   }
   return 0;
 }

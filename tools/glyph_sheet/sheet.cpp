@@ -17,7 +17,7 @@
 #include "charset/keyboard_layouts.h"
 
 const char* const SheetHelpText =
-    "Usage: glyph_sheet [OPTIONS] OUTPUT.png\n"
+    "Usage: kvor-glyph-sheet [OPTIONS] OUTPUT.png\n"
     "Draws the 108 glyphs of the KVOR font to a PNG sheet: each glyph magnified on its\n"
     "dot grid with its code, all glyphs at real size, and sample lines set in the font as\n"
     "the screen and the printer show them.\n"
@@ -30,7 +30,8 @@ const char* const SheetHelpText =
     "  --scale=N       width in pixels of one magnified dot, 2 to 16 (default 6)\n"
     "  --sample=TEXT   set TEXT (UTF-8) as one more sample line; may be repeated\n"
     "  --samples-only  leave out the tables and the built-in samples\n"
-    "  --help          show this text and exit\n";
+    "  -h, --help      show this text and exit\n"
+    "  --version       show the version and exit\n";
 
 namespace {
 
@@ -138,7 +139,8 @@ std::vector<uint8_t> GlyphsOf(std::string_view text, bool ukrainian) {
     }
     static std::set<std::pair<bool, char32_t>> reported;
     if (found == BlankGlyph && code != U' ' && reported.emplace(ukrainian, code).second) {
-      std::fprintf(stderr, "glyph_sheet: the %s form has no glyph for U+%04X; drawn as a blank\n",
+      std::fprintf(stderr,
+                   "kvor-glyph-sheet: the %s form has no glyph for U+%04X; drawn as a blank\n",
                    ukrainian ? "Ukrainian" : "Russian", static_cast<unsigned>(code));
     }
     glyphs.push_back(found);
@@ -366,10 +368,11 @@ std::vector<uint8_t> SampleGlyphs(const std::string& line, bool ukrainian,
   std::vector<uint8_t> glyphs = GlyphsOf(line, ukrainian);
   if (glyphs.size() > SampleColumns) {
     if (reported.insert(line).second) {
-      std::fprintf(stderr,
-                   "glyph_sheet: a sample line has %zu characters; the screen and the paper show "
-                   "its first %d: %s\n",
-                   glyphs.size(), SampleColumns, line.c_str());
+      std::fprintf(
+          stderr,
+          "kvor-glyph-sheet: a sample line has %zu characters; the screen and the paper show "
+          "its first %d: %s\n",
+          glyphs.size(), SampleColumns, line.c_str());
     }
     glyphs.resize(SampleColumns);
   }
@@ -435,6 +438,8 @@ ParseResult ParseSheetOptions(int argc, const char* const* argv, Options& option
     const std::string_view arg = argv[k];
     if (arg == "--help" || arg == "-h") {
       return ParseResult::Help;
+    } else if (arg == "--version") {
+      return ParseResult::Version;
     } else if (arg.starts_with("--form=")) {
       const std::string_view form = arg.substr(7);
       options.russian = form == "russian" || form == "both";

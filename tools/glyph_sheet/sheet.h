@@ -44,7 +44,7 @@ constexpr int SampleColumns = 49;
 
 extern const char* const SheetHelpText;
 
-enum class ParseResult { Run, Help, Wrong };
+enum class ParseResult { Run, Help, Version, Wrong };
 
 // Reads the command line into `options`. Wrong: `error` says why.
 ParseResult ParseSheetOptions(int argc, const char* const* argv, SheetOptions& options,

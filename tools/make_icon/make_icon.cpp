@@ -1,7 +1,7 @@
 // make_icon: draws the program's icon, "КВ" in the program's own glyphs as the VGA screen
-// shows them (light cyan dots on black, each dot 2.4 times as tall as wide, over the
-// green rule line of the screen), to a square PNG. The build runs it for the icon that
-// the desktop entry names.
+// shows them (light cyan dots on black, dots taller than wide, over the green rule line of
+// the screen), to a square PNG. The build runs it for each size of the icon theme.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -13,12 +13,34 @@
 namespace {
 
 constexpr const char* HelpText =
-    "Usage: make_icon [--size=N] OUTPUT.png\n"
+    "Usage: make_icon --size=N OUTPUT.png\n"
     "Draws the KVOR icon, the letters KV in Cyrillic from the program's own glyphs, to a\n"
-    "square PNG of N x N pixels (N a multiple of 64, default 64).\n";
+    "square PNG of N x N pixels, N one of 16, 24, 32, 48, 64, 128, 256.\n";
 
 // Colour numbers of the default palette, as the screen uses them.
 constexpr uint8_t kBlack = 0, kRuleGreen = 2, kTextCyan = 11;
+
+// How one size is drawn. The screen's dots are 2.4 times as tall as wide (640 x 200 at
+// 4:3); the sizes keep close to that with whole pixels. Two glyphs need 21 dot columns
+// from the first ink to the last, so at 16 pixels, where a dot must be one pixel wide and
+// the letters would touch the edges, the icon shows К alone with square dots: at that size
+// a shape that reads beats the screen's proportions.
+struct IconDesign {
+  int size;                // pixels, width and height
+  std::u32string letters;  // the glyphs shown, side by side as in neighbouring cells
+  int dot_width;           // pixels of one dot
+  int dot_height;
+  int rule_height;  // the green rule line under the letters, 0 for none
+};
+
+const IconDesign kDesigns[] = {
+    {16, U"К", 2, 2, 0},  {24, U"КВ", 1, 2, 1},   {32, U"КВ", 1, 3, 1},    {48, U"КВ", 2, 5, 2},
+    {64, U"КВ", 2, 5, 2}, {128, U"КВ", 5, 12, 4}, {256, U"КВ", 10, 24, 8},
+};
+
+// A cell of the screen is 13 pixels wide; pattern column c of the glyph in cell k stands
+// in dot column 13 k + c.
+constexpr int kCellColumns = 13;
 
 // The glyph code that shows `code_point` in the Russian font, or 0.
 int GlyphFor(char32_t code_point) {
@@ -28,10 +50,65 @@ int GlyphFor(char32_t code_point) {
   return 0;
 }
 
+// Draws `design`; false when the font lacks one of its letters.
+bool DrawIcon(const IconDesign& design, IndexedImage& image) {
+  // The inked dots' extent, so that the letters are centred by their ink, not their cells.
+  int first_column = 1 << 20, last_column = -1, first_row = 9, last_row = 0;
+  for (size_t cell = 0; cell < design.letters.size(); ++cell) {
+    const int glyph = GlyphFor(design.letters[cell]);
+    if (glyph == 0) return false;
+    for (int column = 0; column < 15; ++column) {
+      for (int row = 1; row <= 8; ++row) {
+        if (!GlyphDot(GlyphPatterns[glyph], column, row)) continue;
+        const int at = static_cast<int>(cell) * kCellColumns + column;
+        first_column = std::min(first_column, at);
+        last_column = std::max(last_column, at);
+        first_row = std::min(first_row, row);
+        last_row = std::max(last_row, row);
+      }
+    }
+  }
+  const int ink_width = (last_column - first_column + 1) * design.dot_width;
+  const int ink_height = (last_row - first_row + 1) * design.dot_height;
+  // One dot row of black between the letters and the rule, as between text and rule line.
+  const int rule_gap = design.rule_height > 0 ? design.dot_height : 0;
+  const int left = (design.size - ink_width) / 2;
+  const int top = (design.size - ink_height - rule_gap - design.rule_height) / 2;
+
+  image.width = image.height = design.size;
+  image.palette = DefaultPalette16();
+  image.pixels.assign(static_cast<size_t>(design.size) * design.size, kBlack);
+  const auto fill = [&image](int x, int y, int w, int h, uint8_t colour) {
+    for (int row = y; row < y + h; ++row) {
+      for (int column = x; column < x + w; ++column) {
+        image.pixels[static_cast<size_t>(row) * image.width + column] = colour;
+      }
+    }
+  };
+  for (size_t cell = 0; cell < design.letters.size(); ++cell) {
+    const GlyphPattern& pattern = GlyphPatterns[GlyphFor(design.letters[cell])];
+    for (int column = 0; column < 15; ++column) {
+      for (int row = 1; row <= 8; ++row) {
+        if (!GlyphDot(pattern, column, row)) continue;
+        const int at = static_cast<int>(cell) * kCellColumns + column - first_column;
+        fill(left + at * design.dot_width, top + (row - first_row) * design.dot_height,
+             design.dot_width, design.dot_height, kTextCyan);
+      }
+    }
+  }
+  // The rule reaches one dot past the letters on either side, as the screen's rule line
+  // runs past the text.
+  if (design.rule_height > 0) {
+    fill(left - design.dot_width, top + ink_height + rule_gap, ink_width + 2 * design.dot_width,
+         design.rule_height, kRuleGreen);
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  int size = 64;
+  int size = 0;
   std::string output;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
@@ -48,49 +125,20 @@ int main(int argc, char** argv) {
       return 64;
     }
   }
-  if (output.empty() || size < 64 || size % 64 != 0) {
+  const IconDesign* design = nullptr;
+  for (const IconDesign& candidate : kDesigns) {
+    if (candidate.size == size) design = &candidate;
+  }
+  if (output.empty() || design == nullptr) {
     std::fputs(HelpText, stderr);
     return 64;
   }
 
-  // At 64 pixels a dot is 2 wide and 5 tall, the 640 x 200 screen's 1 x 2.4 doubled.
-  const int scale = size / 64;
-  const int dot_width = 2 * scale, dot_height = 5 * scale;
-  // Two cells of 13 columns, as on the screen: pattern columns 2 to 13 carry the dots.
-  const int cell_width = 13 * dot_width;
-  const int left = (size - 2 * cell_width) / 2 + dot_width;
-  // The eight dot rows, one row's gap and the rule line, centred.
-  const int top = (size - 9 * dot_height - 2 * scale) / 2;
-
   IndexedImage image;
-  image.width = image.height = size;
-  image.palette = DefaultPalette16();
-  image.pixels.assign(static_cast<size_t>(size) * size, kBlack);
-  const auto fill = [&image](int x, int y, int w, int h, uint8_t colour) {
-    for (int row = y; row < y + h; ++row) {
-      for (int column = x; column < x + w; ++column) {
-        image.pixels[static_cast<size_t>(row) * image.width + column] = colour;
-      }
-    }
-  };
-  const char32_t letters[] = {U'К', U'В'};
-  for (int cell = 0; cell < 2; ++cell) {
-    const int glyph = GlyphFor(letters[cell]);
-    if (glyph == 0) {
-      std::fprintf(stderr, "make_icon: the font has no glyph for the icon's letters\n");
-      return 1;
-    }
-    for (int column = 2; column <= 13; ++column) {
-      for (int row = 1; row <= 8; ++row) {
-        if (!GlyphDot(GlyphPatterns[glyph], column, row)) continue;
-        fill(left + cell * cell_width + (column - 2) * dot_width, top + (row - 1) * dot_height,
-             dot_width, dot_height, kTextCyan);
-      }
-    }
+  if (!DrawIcon(*design, image)) {
+    std::fprintf(stderr, "make_icon: the font has no glyph for the icon's letters\n");
+    return 1;
   }
-  // The screen's green rule line under the text.
-  fill(left - dot_width, top + 9 * dot_height, 2 * cell_width, 2 * scale, kRuleGreen);
-
   std::string error;
   if (!WritePng(output, image, error)) {
     std::fprintf(stderr, "make_icon: %s: %s\n", output.c_str(), error.c_str());

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/printer_emulator/render.h"
+#include "platform/version.h"
 
 namespace {
 
@@ -47,14 +48,6 @@ constexpr const char* HelpText =
     "Exit status: 0 when the pages are written (with or without warnings); 1 when the\n"
     "stream cannot be read, is empty or larger than 64 MB, or an output cannot be\n"
     "written; 64 for a usage mistake.\n";
-
-constexpr const char* VersionText =
-    "kvor-render (KVOR) " KVOR_VERSION
-    "\n"
-    "Copyright (C) 2026 the KVOR developers.\n"
-    "License MIT: <https://opensource.org/licenses/MIT>.\n"
-    "This is free software: you are free to change and redistribute it.\n"
-    "There is NO WARRANTY, to the extent permitted by law.\n";
 
 int UsageError(const std::string& message) {
   std::fprintf(stderr, "kvor-render: %s\nTry 'kvor-render --help' for more information.\n",
@@ -111,7 +104,7 @@ int main(int argc, char** argv) {
       std::fputs(HelpText, stdout);
       return 0;
     } else if (arg == "--version") {
-      std::fputs(VersionText, stdout);
+      std::fputs(VersionText("kvor-render").c_str(), stdout);
       return 0;
     } else if (arg == "--pdf" || arg == "--png") {
       const PageFormat format = arg == "--pdf" ? PageFormat::Pdf : PageFormat::Png;

@@ -1,0 +1,117 @@
+// Started from the desktop menu (--desktop), the program works in the folder KVOR of the
+// user's documents folder, made at the first start, with a home folder of the test's own.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "program_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A new user's start that saves the configuration (layout A, 16 rows), then quits.
+constexpr const char* kSavingStart = "any{Esc}";
+
+// Runs `kvor --desktop --headless --keys=keys.txt ARGS` from the current directory with
+// `environment` (NAME=VALUE words; XDG_CONFIG_HOME is cleared unless it is given).
+ProgramRun RunFromDesktop(const std::string& environment, const std::string& script,
+                          const std::string& args = "") {
+  std::ofstream("keys.txt", std::ios::binary) << script;
+  const std::string command = "env -u XDG_CONFIG_HOME " + environment + " " + KVOR_PROGRAM +
+                              " --desktop --headless --keys=keys.txt " + args +
+                              " >stdout.txt 2>stderr.txt";
+  const int status = std::system(command.c_str());
+  ProgramRun run;
+  run.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.out = ReadFile("stdout.txt");
+  run.err = ReadFile("stderr.txt");
+  return run;
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+TEST(DesktopFolder, TheFolderFollowsTheUsersDocumentsFolderAndIsMadeAtTheFirstStart) {
+  struct Case {
+    const char* what;
+    const char* user_dirs;        // user-dirs.dirs in the configuration folder, or null
+    bool own_config_home;         // XDG_CONFIG_HOME names a folder of its own
+    const char* expected_folder;  // relative to the home folder, or absolute
+  };
+  const Case cases[] = {
+      {"no user-dirs.dirs", nullptr, false, "Documents/KVOR"},
+      {"the documents folder of user-dirs.dirs",
+       "# comment\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n",
+       false, "Dokumente/KVOR"},
+      {"user-dirs.dirs in $XDG_CONFIG_HOME, an absolute name with an escaped quote",
+       "XDG_DOCUMENTS_DIR=\"@/My \\\"Papers\\\"\"\n", true, "@/My \"Papers\"/KVOR"},
+      {"a line that names no folder counts as none", "XDG_DOCUMENTS_DIR=\"Papers\"\n", false,
+       "Documents/KVOR"},
+  };
+  for (const Case& c : cases) {
+    ScratchDirectory scratch;
+    const fs::path home = scratch.path() / "home";
+    const fs::path config_home = scratch.path() / (c.own_config_home ? "config" : "home/.config");
+    fs::create_directories(home);
+    std::string user_dirs = c.user_dirs ? c.user_dirs : "";
+    for (size_t at = user_dirs.find('@'); at != std::string::npos; at = user_dirs.find('@')) {
+      user_dirs.replace(at, 1, scratch.path().string());
+    }
+    if (c.user_dirs) WriteFile(config_home / "user-dirs.dirs", user_dirs);
+    std::string expected = c.expected_folder;
+    if (expected[0] == '@') {
+      expected.replace(0, 1, scratch.path().string());
+    } else {
+      expected = (home / expected).string();
+    }
+    const std::string environment =
+        "HOME=" + home.string() +
+        (c.own_config_home ? " XDG_CONFIG_HOME=" + config_home.string() : std::string());
+
+    const ProgramRun first = RunFromDesktop(environment, kSavingStart, "--screenshot=end.png");
+    EXPECT_EQ(first.exit_status, 0) << c.what << "\n" << first.err;
+    EXPECT_EQ(ReadFile(expected + "/kvor.cfg"), "\r\nA\r\n16\r\n") << c.what;
+    // Names given on the command line still mean the folder the program was started in.
+    EXPECT_TRUE(fs::exists("end.png")) << c.what;
+    // The second start finds the configuration in the folder and asks nothing.
+    const ProgramRun second = RunFromDesktop(environment, "{Esc}");
+    EXPECT_EQ(second.exit_status, 0) << c.what << "\n" << second.err;
+    EXPECT_EQ(second.out.find("Choose Keyboard Layout"), std::string::npos) << c.what;
+  }
+}
+
+TEST(DesktopFolder, AFolderThatCannotBeMadeStopsTheStartWithTheReason) {
+  struct Case {
+    const char* what;
+    const char* file;  // a plain file in the home folder where a folder should be
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"the documents folder is a file", "Documents", "/home/Documents is not a folder"},
+      {"KVOR is a file", "Documents/KVOR", "/home/Documents/KVOR is not a folder"},
+  };
+  for (const Case& c : cases) {
+    ScratchDirectory scratch;
+    WriteFile(scratch.path() / "home" / c.file, "not a folder");
+    const ProgramRun run =
+        RunFromDesktop("HOME=" + (scratch.path() / "home").string(), kSavingStart);
+    EXPECT_EQ(run.exit_status, 73) << c.what;
+    EXPECT_NE(run.err.find("kvor: cannot create the folder"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(c.reason), std::string::npos) << c.what << "\n" << run.err;
+    EXPECT_EQ(run.out, "") << "the program started: " << c.what;
+  }
+
+  // A home folder where nothing can be created, not even by root: the host's reason.
+  ScratchDirectory scratch;
+  const ProgramRun run = RunFromDesktop("HOME=/sys", kSavingStart);
+  EXPECT_EQ(run.exit_status, 73);
+  const std::string prefix = "kvor: cannot create the folder /sys/Documents: ";
+  ASSERT_EQ(run.err.rfind(prefix, 0), 0u) << run.err;
+  EXPECT_GT(run.err.size(), prefix.size() + 1) << "no reason given: " << run.err;
+}
+
+}  // namespace
