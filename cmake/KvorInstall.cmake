@@ -1,13 +1,20 @@
-# What `cmake --install` (and `make install`) puts under the prefix: the program (installed
-# by src/main), every companion tool of tools/ in bin/, and the desktop entry with its icon
-# (drawn by tools/make_icon, which is a build step and not installed itself).
+# What `cmake --install` (and `make install`) puts under the prefix, in the GNU folders:
+#   bin/                          kvor (installed by src/main) and the tools kvor-*
+#   lib/kvor/                     the modules the program loads at run time
+#   share/man/man1/               a man page for each program
+#   share/applications/           the desktop entry
+#   share/icons/hicolor/NxN/apps/ the icon (drawn by tools/make_icon)
+#   share/doc/kvor/               the user guide with its pictures, the guide in plain text
+#                                 as KVOR4.DOC (the file the start-up banner names), LICENSE
+# The executables of tools/ whose names do not begin with kvor- (make_icon,
+# strip_pictures) are build steps and are not installed.
 
-# Installs the executables defined in `dir` and below it.
+# Installs the kvor-* executables defined in `dir` and below it.
 function(kvor_install_tools dir)
   get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
   foreach(target ${targets})
     get_target_property(type ${target} TYPE)
-    if(type STREQUAL "EXECUTABLE" AND NOT target STREQUAL "make_icon")
+    if(type STREQUAL "EXECUTABLE" AND target MATCHES "^kvor-")
       install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
     endif()
   endforeach()
@@ -18,9 +25,34 @@ function(kvor_install_tools dir)
 endfunction()
 kvor_install_tools(${PROJECT_SOURCE_DIR}/tools)
 
-install(FILES ${PROJECT_SOURCE_DIR}/data/kvor.desktop
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-
 # The modules the program loads at run time, in the folder where it looks for them.
 get_property(kvor_modules GLOBAL PROPERTY KVOR_RUNTIME_MODULES)
 install(TARGETS ${kvor_modules} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/kvor)
+
+# Man pages, written by hand; kvor's names the installed guide and module folders.
+configure_file(${PROJECT_SOURCE_DIR}/data/man/kvor.1.in ${PROJECT_BINARY_DIR}/data/man/kvor.1 @ONLY)
+file(GLOB kvor_man_pages CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/data/man/*.1)
+install(FILES ${PROJECT_BINARY_DIR}/data/man/kvor.1 ${kvor_man_pages}
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+install(FILES ${PROJECT_SOURCE_DIR}/data/kvor.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+
+# The user guide in plain text, made from the Markdown guide (cmark-gfm renders it to
+# HTML, w3m lays that out as text).
+find_program(KVOR_CMARK_GFM cmark-gfm REQUIRED)
+find_program(KVOR_W3M w3m REQUIRED)
+set(kvor_plain_guide ${PROJECT_BINARY_DIR}/docs/KVOR4.DOC)
+add_custom_command(
+  OUTPUT ${kvor_plain_guide}
+  COMMAND ${CMAKE_COMMAND} -DCMARK=${KVOR_CMARK_GFM} -DW3M=${KVOR_W3M}
+          -DINPUT=${PROJECT_SOURCE_DIR}/docs/guide.md -DOUTPUT=${kvor_plain_guide}
+          -P ${PROJECT_SOURCE_DIR}/cmake/PlainTextGuide.cmake
+  DEPENDS ${PROJECT_SOURCE_DIR}/docs/guide.md ${PROJECT_SOURCE_DIR}/cmake/PlainTextGuide.cmake
+  COMMENT "Writing the user guide in plain text, KVOR4.DOC")
+add_custom_target(kvor_plain_guide ALL DEPENDS ${kvor_plain_guide})
+
+file(GLOB kvor_guide_pictures CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/*.png)
+install(FILES ${PROJECT_SOURCE_DIR}/docs/guide.md ${kvor_guide_pictures} ${kvor_plain_guide}
+              ${PROJECT_SOURCE_DIR}/LICENSE
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
