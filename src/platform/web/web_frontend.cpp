@@ -188,7 +188,7 @@ void WebFrontend::WaitForKey() {
 }
 
 void WebFrontend::Sleep(uint32_t ms) {
-  const double deadline_ms = ElapsedMs() + ms;
+  const double deadline_ms = tones_.SleepDeadline(ms, ElapsedMs());
   for (;;) {
     TakeEvents();
     PresentIfChanged();

@@ -13,6 +13,13 @@ void WebToneTimeline::SetTone(uint32_t hz, double program_ms, double audio_ms,
   hz_ = hz;
 }
 
+double WebToneTimeline::SleepDeadline(uint32_t ms, double program_ms) {
+  // A wait that begins long after the last one ended starts from now.
+  const double start = program_ms - deadline_ms_ < kCushionMs ? deadline_ms_ : program_ms;
+  deadline_ms_ = start + ms;
+  return deadline_ms_;
+}
+
 void WebToneTimeline::Sleep(uint32_t ms, double program_ms_after) {
   // The note lasts what the program asked for, not what the page's timers gave it.
   end_ms_ += ms;

@@ -28,6 +28,10 @@ class WebToneTimeline {
 
   // The program sets the tone at `program_ms` on its clock; `audio_ms` is the audio clock now.
   void SetTone(uint32_t hz, double program_ms, double audio_ms, std::vector<ToneChange>& out);
+  // When a wait of `ms` that begins at `program_ms` ends on the program's clock. Waits in a
+  // row (the notes of a signal) are laid end to end: one that the page's timers ended late
+  // makes the next one shorter, so that the program's clock and the notes do not drift apart.
+  double SleepDeadline(uint32_t ms, double program_ms);
   // The program waits `ms` with the tone in force (its Sleep); afterwards its clock reads
   // `program_ms_after`, which may be later than asked when the page held it up.
   void Sleep(uint32_t ms, double program_ms_after);
@@ -38,7 +42,8 @@ class WebToneTimeline {
   bool Sounding() const { return hz_ != 0; }
 
  private:
-  uint32_t hz_ = 0;         // the tone in force, 0 for silence
-  double end_ms_ = -1e300;  // the audio-clock time up to which the program's timeline is laid
-  double program_ms_ = 0;   // the program's clock when the timeline was last brought forward
+  uint32_t hz_ = 0;              // the tone in force, 0 for silence
+  double end_ms_ = -1e300;       // the audio-clock time up to which the program's timeline is laid
+  double program_ms_ = 0;        // the program's clock when the timeline was last brought forward
+  double deadline_ms_ = -1e300;  // where the last wait was to end on the program's clock
 };
