@@ -77,18 +77,7 @@ int Run(int argc, char** argv) {
     }
   }
 
-  StartMachine(std::move(parsed.options), std::move(frontend), std::move(script.items));
-  ProgramExit exit;
-  try {
-    RunKvor();
-  } catch (const ProgramExit& ended) {
-    exit = ended;
-  } catch (const std::bad_alloc&) {
-    // The PC's answer to memory that cannot be had: the report on the console, as for
-    // the program's own requests.
-    exit = ReportRunTimeError(kHeapOverflow, nullptr, "not enough memory");
-  }
-  return FinishMachine(exit);
+  return RunSystem(std::move(parsed.options), std::move(frontend), std::move(script.items));
 }
 
 }  // namespace

@@ -312,6 +312,8 @@ void CloseGraph() {
   Touch();
   // Setting the text mode again blanks the text screen, as on the PC.
   ResetConsole();
+  Screen().left = true;
+  Screen().console_generation_when_left = TheMachine().console.generation;
 }
 
 int16_t GetMaxX() {

@@ -47,6 +47,11 @@ void StartMachine(MachineOptions options, std::unique_ptr<Frontend> frontend,
 }
 
 namespace {
+// Writes `image` as PNG; says why on standard error and returns false if it cannot.
+bool WriteImage(const std::string& path, const IndexedImage& image);
+}  // namespace
+
+namespace {
 
 // A script that outlives the program usually means the program stopped earlier than its
 // author thought: say how much was left, and where it begins.
@@ -79,7 +84,8 @@ int FinishMachine(const ProgramExit& exit) {
   const bool tones_complete = FinishSpeaker();
   const bool printer_complete = FinishPrinter();
   const bool screenshot_written =
-      machine.options.screenshot_path.empty() || WriteScreenshot(machine.options.screenshot_path);
+      machine.options.screenshot_path.empty() ||
+      WriteImage(machine.options.screenshot_path, LastScreenImage());
   ReportUnplayedKeys();
   const bool frontend_complete =
       !machine.frontend || machine.frontend->Finish(code, exit.error_report);
@@ -155,20 +161,41 @@ IndexedImage ConsoleImage(const TextConsole& console, bool cursor_visible) {
   return image;
 }
 
-IndexedImage ScreenImage() {
-  const Machine& machine = TheMachine();
-  if (!machine.screen.active) return ConsoleImage(machine.console, false);
+namespace {
+
+IndexedImage GraphicsImage(const GraphicsScreen& screen) {
   IndexedImage image;
-  image.width = machine.screen.width;
-  image.height = machine.screen.height;
-  image.pixels = machine.screen.pixels;
-  image.palette = PaletteFor(machine.screen.colors);
+  image.width = screen.width;
+  image.height = screen.height;
+  image.pixels = screen.pixels;
+  image.palette = PaletteFor(screen.colors);
   return image;
 }
 
-bool WriteScreenshot(const std::string& path) {
+bool WriteImage(const std::string& path, const IndexedImage& image) {
   std::string error;
-  if (WritePng(path, ScreenImage(), error)) return true;
+  if (WritePng(path, image, error)) return true;
   std::cerr << "kvor: screenshot " << path << ": " << error << "\n";
   return false;
+}
+
+}  // namespace
+
+IndexedImage ScreenImage() {
+  const Machine& machine = TheMachine();
+  if (!machine.screen.active) return ConsoleImage(machine.console, false);
+  return GraphicsImage(machine.screen);
+}
+
+IndexedImage LastScreenImage() {
+  const Machine& machine = TheMachine();
+  if (!machine.screen.active && machine.screen.left &&
+      machine.console.generation == machine.screen.console_generation_when_left) {
+    return GraphicsImage(machine.screen);
+  }
+  return ScreenImage();
+}
+
+bool WriteScreenshot(const std::string& path) {
+  return WriteImage(path, ScreenImage());
 }

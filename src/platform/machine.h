@@ -30,8 +30,13 @@ struct GraphicsScreen {
   int width = 0;
   int height = 0;
   int colors = 2;  // 2, 4 or 16: the colour numbers the mode can show
-  std::vector<uint8_t> pixels;
-  uint64_t generation = 0;  // raised on every drawing operation
+  std::vector<uint8_t> pixels;  // kept when graphics mode is left, for the final screenshot
+  uint64_t generation = 0;      // raised on every drawing operation
+  // Set by CloseGraph: graphics mode has been left, and the console's generation just after
+  // it was blanked, so that the final screenshot can tell whether the console has been
+  // written to since.
+  bool left = false;
+  uint64_t console_generation_when_left = 0;
 };
 
 // The BIOS keyboard buffer: 15 keys, oldest first.
@@ -171,6 +176,11 @@ IndexedImage ScreenImage();
 // The text console as the PC's text mode shows it (light grey on black, 8 × 16 a cell),
 // with the underline cursor on lines 13 and 14 of its cell when `cursor_visible`.
 IndexedImage ConsoleImage(const TextConsole& console, bool cursor_visible);
+
+// The last screen shown, for the screenshot at the end of the run: the graphics screen as it
+// stood when graphics mode was left, unless the console has been written to since (or
+// graphics never started); then the console. While graphics is on, the graphics screen.
+IndexedImage LastScreenImage();
 
 // Writes ScreenImage as PNG; the console is drawn at 8 × 16 pixels a character, without
 // the blinking cursor, so that shots of the same screen are the same. Returns false and

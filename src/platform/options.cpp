@@ -120,7 +120,7 @@ std::string UsageText() {
          "\n"
          "  --printer=DEST      printer output: a file (default LPT1.PRN), |COMMAND,\n"
          "                      or FILE.pdf / FILE.png rendered as printed pages\n"
-         "  --screenshot=FILE   write the screen as PNG when the program ends\n"
+         "  --screenshot=FILE   write the last screen shown as PNG when the program ends\n"
          "  --tones=FILE        append each note played: START_MS FREQUENCY_HZ DURATION_MS\n"
          "  --mute              no sound; signals keep their timing\n"
          "  --stats             print key-to-frame latency figures at the end (window)\n"

@@ -7,6 +7,7 @@
 #include <iostream>
 #include <string>
 
+#include "platform/ascii.h"
 #include "platform/devices.h"
 #include "platform/machine.h"
 #include "platform/module_loader.h"
@@ -21,16 +22,6 @@ using Destination = PrinterPort::Destination;
 // Renders .pdf and .png destinations: set by SetPrinterRenderer, else loaded as a module
 // when first needed. It outlives machine starts.
 PrinterRenderer renderer = nullptr;
-
-bool EndsWith(const std::string& text, const std::string& suffix) {
-  if (text.size() < suffix.size()) return false;
-  for (size_t i = 0; i < suffix.size(); ++i) {
-    char c = text[text.size() - suffix.size() + i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != suffix[i]) return false;
-  }
-  return true;
-}
 
 bool Open() {
   PrinterPort& port = Port();
@@ -72,8 +63,10 @@ void ResetPrinter() {
     port.destination = Destination::Pipe;
     port.target = option.substr(1);
   } else {
-    port.destination = EndsWith(option, ".pdf") || EndsWith(option, ".png") ? Destination::Rendering
-                                                                            : Destination::File;
+    port.destination =
+        EndsWithIgnoringAsciiCase(option, ".pdf") || EndsWithIgnoringAsciiCase(option, ".png")
+            ? Destination::Rendering
+            : Destination::File;
     port.target = option;
   }
 }

@@ -18,10 +18,11 @@ TEST(Program, ANewUserChoosesALayoutSavesTheConfigurationAndQuits) {
   ASSERT_TRUE(ReadPngRgb("start.png", width, height, pixels, error)) << error;
   EXPECT_EQ(width, 640);
   EXPECT_EQ(height, 350);
-  // The program ends in text mode.
+  // The program ends in text mode, with the console untouched since: the last screen shown
+  // is the graphics screen.
   ASSERT_TRUE(ReadPngRgb("end.png", width, height, pixels, error)) << error;
   EXPECT_EQ(width, 640);
-  EXPECT_EQ(height, 400);
+  EXPECT_EQ(height, 350);
 }
 
 TEST(Program, TheSavedConfigurationIsUsedWithoutQuestions) {

@@ -13,15 +13,7 @@ namespace {
 // A 16-colour 640 × 200 screen (VGA, VGALo) to draw on.
 class GraphTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    StartHeadless();
-    RegisterBGIdriver(&EGAVGADriver);
-    RegisterBGIfont(&SmallFontData);
-    int16_t driver = VGA;
-    int16_t mode = VGALo;
-    InitGraph(driver, mode, "");
-    ASSERT_EQ(GraphResult(), grOk);
-  }
+  void SetUp() override { StartHeadlessGraphics(VGA, VGALo); }
 
   static std::vector<uint8_t> Pixels() { return TheMachine().screen.pixels; }
 

@@ -9,15 +9,9 @@
 #include "platform/graph.h"
 #include "platform/options.h"
 #include "support/headless_machine.h"
+#include "support/host_files.h"
 
 namespace {
-
-std::string ReadHostFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 TEST(Keyboard, ReadConsoleCharGivesZeroThenTheScanCodeForKeysWithoutACharacter) {
   StartHeadless("a{F7}{Enter}{Alt+130}{Left}");

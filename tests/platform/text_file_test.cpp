@@ -7,18 +7,12 @@
 #include "platform/devices.h"
 #include "platform/dos.h"
 #include "support/headless_machine.h"
+#include "support/host_files.h"
 
 namespace {
 
 void WriteHostFile(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string ReadHostFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 class TextFileTest : public ::testing::Test {

@@ -118,7 +118,8 @@ export class Browser {
     }
     if (this.child.exitCode === null) this.child.kill('SIGKILL');
     await this.exited;
-    rmSync(this.profile, {recursive: true, force: true});
+    // Its helper processes may still be writing into the profile for a moment.
+    rmSync(this.profile, {recursive: true, force: true, maxRetries: 20, retryDelay: 50});
   }
 }
 

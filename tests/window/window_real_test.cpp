@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/png_image.h"
+#include "support/host_files.h"
 
 extern char** environ;
 
@@ -165,8 +166,7 @@ uint32_t BigEndian32(const unsigned char* p) {
 
 // Reads the X window dump that xwd writes, for the 24-bit true-colour visual of our Xvfb.
 bool ReadXwd(const std::string& path, RgbImage& image, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string data = ReadHostFile(path).value_or("");
   const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
   if (data.size() < 100) {
     error = "no window dump in " + path;
@@ -383,8 +383,9 @@ class RealWindow : public ::testing::Test {
     EXPECT_TRUE(RunCommand(args, env_)) << chain;
   }
 
-  // Captures the window until it shows `screen` (the program may still be drawing), at
-  // most a few seconds; gives the last difference.
+  // Captures the window until it shows `screen` (the program may still be drawing), for
+  // up to 20 seconds, since a machine busy with parallel builds and sanitized tests can hold
+  // the program up for seconds; gives the last difference.
   std::string WaitForWindowToShow(const std::string& window, const RgbImage& screen, bool console) {
     // Kept after the test, for a look when it fails; one for each test, which may run at
     // the same time as the others.
@@ -392,7 +393,8 @@ class RealWindow : public ::testing::Test {
                              ::testing::UnitTest::GetInstance()->current_test_info()->name() +
                              ".xwd";
     std::string difference = "no capture";
-    for (int attempt = 0; attempt < 50; ++attempt) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
       RgbImage captured;
       std::string error;
       if (RunCommand({"xwd", "-silent", "-id", window, "-out", dump}, env_) &&

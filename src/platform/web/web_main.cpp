@@ -2,7 +2,6 @@
 // platform from its options, which come from the page's address, runs the program and turns
 // how it ended into an exit status, which it also tells the page.
 #include <iostream>
-#include <new>
 
 #include "main/startup.h"
 #include "platform/key_script.h"
@@ -16,7 +15,6 @@ constexpr int kUsageExitCode = 64;
 constexpr int kScriptErrorExitCode = 65;
 constexpr int kNoInputExitCode = 66;
 constexpr int kInternalErrorExitCode = 70;
-constexpr uint16_t kHeapOverflow = 203;
 
 int Run(int argc, char** argv) {
   ParsedCommandLine parsed = ParseCommandLine(argc, argv);
@@ -53,17 +51,8 @@ int Run(int argc, char** argv) {
     }
   }
 
-  std::unique_ptr<Frontend> frontend = CreateWebFrontend(parsed.options);
-  StartMachine(std::move(parsed.options), std::move(frontend), std::move(script.items));
-  ProgramExit exit;
-  try {
-    RunKvor();
-  } catch (const ProgramExit& ended) {
-    exit = ended;
-  } catch (const std::bad_alloc&) {
-    exit = ReportRunTimeError(kHeapOverflow, nullptr, "not enough memory");
-  }
-  return FinishMachine(exit);
+  return RunSystem(std::move(parsed.options), CreateWebFrontend(parsed.options),
+                   std::move(script.items));
 }
 
 int RunCatchingAll(int argc, char** argv) {
