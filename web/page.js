@@ -43,6 +43,7 @@ const KvorPage = (() => {
   let waiter = null;  // the program's wake-up while it waits, else null
   let waiterTimer = 0;
   let waitingForKey = false;
+  let eventsHandedOver = 0;  // key events queued for the program since the page loaded
   let ended = false;
   let exitStatus = null;
 
@@ -91,6 +92,7 @@ const KvorPage = (() => {
     // Everything else is the program's: F1 to F10, Backspace, Tab, Esc, Alt, the arrows
     // and Space would otherwise scroll, go back, move the focus or open a menu.
     event.preventDefault();
+    eventsHandedOver += 1;
     queue.push({
       kind: 1,
       code: event.code,
@@ -513,7 +515,9 @@ const KvorPage = (() => {
       started: firstFrameMs !== null,
       waitingForKey: waitingForKey && queue.length === 0,
       queued: queue.length,
+      eventsHandedOver,
       syncing: syncing || storageDirty,
+      editor: editorRunning,
       ended,
       exitStatus,
       unsaved,

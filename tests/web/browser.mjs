@@ -104,7 +104,7 @@ export class Browser {
   async NewPage() {
     const {targetId} = await this.Send('Target.createTarget', {url: 'about:blank'});
     const {sessionId} = await this.Send('Target.attachToTarget', {targetId, flatten: true});
-    const page = new Page(this, sessionId);
+    const page = new Page(this, sessionId, targetId);
     await page.Send('Page.enable');
     await page.Send('Runtime.enable');
     return page;
@@ -124,9 +124,10 @@ export class Browser {
 }
 
 export class Page {
-  constructor(browser, sessionId) {
+  constructor(browser, sessionId, targetId) {
     this.browser = browser;
     this.sessionId = sessionId;
+    this.targetId = targetId;
     this.dialogs = [];
     // Dialogs (the question before leaving) are noted and accepted.
     browser.On('Page.javascriptDialogOpening', (params) => {
@@ -136,6 +137,17 @@ export class Page {
   }
 
   Send(method, params = {}) { return this.browser.Send(method, params, this.sessionId); }
+
+  // Closes the page at once: no question before leaving, and its storage let go.
+  async Close() {
+    const closed = new Promise((resolve) => {
+      const off = this.browser.On('Target.detachedFromTarget', (params) => {
+        if (params.sessionId === this.sessionId) { off(); resolve(); }
+      });
+    });
+    await this.browser.Send('Target.closeTarget', {targetId: this.targetId});
+    await closed;
+  }
   On(method, handler) { return this.browser.On(method, handler, this.sessionId); }
 
   async Evaluate(expression) {

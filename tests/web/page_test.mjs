@@ -70,7 +70,12 @@ function AssertSameScreen(actual, expected, what) {
               `y ${Math.floor(first / actual.width)}`);
 }
 
-async function OpenProgram(page, url) {
+// The page's storage emptied first, so that the program starts as on a first visit.
+async function OpenProgram(page, url, {fresh = false} = {}) {
+  if (fresh) {
+    await page.Send('Storage.clearDataForOrigin',
+                    {origin: new URL(url).origin, storageTypes: 'indexeddb'});
+  }
   await page.Navigate(url);
   await page.WaitFor('KvorPage.state().started && KvorPage.state().waitingForKey', 20000);
 }
@@ -116,7 +121,7 @@ describe('the web page', () => {
 
   test('shows what the headless program shows, keeps the configuration, downloads it', async () => {
     const page = await browser.NewPage();
-    await OpenProgram(page, served.url);
+    await OpenProgram(page, served.url, {fresh: true});
     await TypeKeys(page, kDialogue + kTyped);
     const first = Folder('first');
     AssertSameScreen(await PageScreen(page), HeadlessScreen(first, kDialogue + kTyped),
@@ -129,11 +134,12 @@ describe('the web page', () => {
                      'the next visit, configuration read');
 
     assert.deepEqual(await Download(page, 'kvor.cfg'), readFileSync(path.join(first, 'kvor.cfg')));
+    await page.Close();
   });
 
   test('an uploaded file is what the program reads; a file too large is refused', async () => {
     const page = await browser.NewPage();
-    await OpenProgram(page, served.url);
+    await OpenProgram(page, served.url, {fresh: true});
     const folder = Folder('upload');
     const config = path.join(folder, 'kvor.cfg');
     writeFileSync(config, '\r\nC\r\n16\r\n');
@@ -148,21 +154,55 @@ describe('the web page', () => {
     await Reload(page);
     await TypeKeys(page, 'q');
     AssertSameScreen(await PageScreen(page), HeadlessScreen(folder, 'q'), 'layout C, 16 lines');
+    await page.Close();
+  });
+
+  test('keys the editor needs are kept from the browser; F11 and F12 are not the program\'s',
+       async () => {
+    const page = await browser.NewPage();
+    await OpenProgram(page, served.url, {fresh: true});
+    assert.equal((await page.Evaluate('KvorPage.state()')).editor, false,
+                 'in the dialogue, which ignores these keys');
+    // Noted after the page's own handler has run.
+    await page.Evaluate(`window.seen = [];
+        document.addEventListener('keydown', (e) => seen.push([e.code, e.defaultPrevented]))`);
+    const cases = [
+      // code, kept from the browser, handed to the program
+      ['F1', true, true], ['F5', true, true], ['F7', true, true], ['F10', true, true],
+      ['Backspace', true, true], ['Tab', true, true], ['Escape', true, true],
+      ['Space', true, true], ['ArrowDown', true, true],
+      ['F11', true, false],  // the page's fullscreen
+      ['F12', false, false],  // the browser's developer tools
+    ];
+    for (const [code, kept, handed] of cases) {
+      const before = (await page.Evaluate('KvorPage.state()')).eventsHandedOver;
+      await page.Send('Input.dispatchKeyEvent', {type: 'rawKeyDown', code, key: code});
+      const after = (await page.Evaluate('KvorPage.state()')).eventsHandedOver;
+      await page.Send('Input.dispatchKeyEvent', {type: 'keyUp', code, key: code});
+      assert.deepEqual(await page.Evaluate('seen.pop()'), [code, kept], `${code} kept`);
+      assert.equal(after - before, handed ? 1 : 0, `${code} handed to the program`);
+    }
+    await page.Close();
   });
 
   test('leaving with keys typed in the editor asks first; after the end it does not', async () => {
     const page = await browser.NewPage();
-    await OpenProgram(page, served.url);
+    await OpenProgram(page, served.url, {fresh: true});
+    await TypeKeys(page, 'ann');  // layout A, 16 lines, not saved
+    assert.equal((await page.Evaluate('KvorPage.state()')).unsaved, false, 'nothing typed yet');
     await TypeKeys(page, 'w');
     assert.equal((await page.Evaluate('KvorPage.state()')).unsaved, true);
     await page.Navigate(null, {reload: true});
     assert.deepEqual(page.dialogs, ['beforeunload']);
 
     await page.WaitFor('KvorPage.state().started && KvorPage.state().waitingForKey', 20000);
-    await TypeKeys(page, 'w{Esc}');
+    await TypeKeys(page, 'annw{Esc}');
+    // The quit question, where the editor asks it.
+    if (!(await page.Evaluate('KvorPage.state().ended'))) await TypeKeys(page, 'q');
     await page.WaitFor('KvorPage.state().ended');
     assert.equal((await page.Evaluate('KvorPage.state()')).exitStatus, 0);
     await page.Navigate(null, {reload: true});
-    assert.deepEqual(page.dialogs, ['beforeunload']);
+    assert.deepEqual(page.dialogs, ['beforeunload'], 'no second question');
+    await page.Close();
   });
 });

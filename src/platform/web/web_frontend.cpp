@@ -78,7 +78,11 @@ class WebFrontend : public Frontend {
   // Moves the queued key events into the BIOS keyboard buffer.
   void TakeEvents();
   void PushKey(BiosKey key, double event_ms);
-  void PresentIfChanged();
+  // Draws the screen if anything on it changed since the last frame; true if it drew.
+  bool PresentIfChanged();
+  // The keys the program has taken from the buffer are answered: by the frame just drawn,
+  // or, when nothing changed, by nothing to draw.
+  void KeysAnswered(bool drawn);
   void Schedule(const std::vector<ToneChange>& changes);
 
   double start_ms_;
@@ -138,7 +142,7 @@ void WebFrontend::PushKey(BiosKey key, double event_ms) {
   KvorKeyDelivered();
 }
 
-void WebFrontend::PresentIfChanged() {
+bool WebFrontend::PresentIfChanged() {
   const Machine& machine = TheMachine();
   Shown now;
   now.drawn = true;
@@ -147,7 +151,7 @@ void WebFrontend::PresentIfChanged() {
   now.console_generation = now.console ? machine.console.generation : 0;
   now.screen_generation = now.console ? 0 : machine.screen.generation;
   now.screen_active = machine.screen.active;
-  if (now == shown_) return;
+  if (now == shown_) return false;
   const IndexedImage image =
       now.console ? ConsoleImage(machine.console, now.cursor) : ScreenImage();
   rgba_.resize(static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4);
@@ -160,12 +164,14 @@ void WebFrontend::PresentIfChanged() {
   }
   KvorPresent(rgba_.data(), image.width, image.height, now.console ? 0 : 1);
   shown_ = now;
+  return true;
+}
 
-  // Every key the program has taken from the buffer by now is answered on this frame.
+void WebFrontend::KeysAnswered(bool drawn) {
   const double drawn_ms = emscripten_get_now();
-  const size_t still_buffered = static_cast<size_t>(machine.keys.Size());
+  const size_t still_buffered = static_cast<size_t>(TheMachine().keys.Size());
   while (key_times_ms_.size() > still_buffered) {
-    KvorKeyAnswered(drawn_ms - key_times_ms_.front());
+    if (drawn) KvorKeyAnswered(drawn_ms - key_times_ms_.front());
     key_times_ms_.pop_front();
   }
 }
@@ -179,8 +185,9 @@ void WebFrontend::Schedule(const std::vector<ToneChange>& changes) {
 void WebFrontend::WaitForKey() {
   Machine& machine = TheMachine();
   for (;;) {
+    // The keys taken since the program last waited are answered now, drawn or not.
+    KeysAnswered(PresentIfChanged());
     TakeEvents();
-    PresentIfChanged();
     if (!machine.keys.Empty()) break;
     KvorWaitForEvent(ShowingConsole() ? MsToNextBlink() : kIdleWaitMs, 1);
   }
@@ -190,8 +197,8 @@ void WebFrontend::WaitForKey() {
 void WebFrontend::Sleep(uint32_t ms) {
   const double deadline_ms = tones_.SleepDeadline(ms, ElapsedMs());
   for (;;) {
+    if (PresentIfChanged()) KeysAnswered(true);
     TakeEvents();
-    PresentIfChanged();
     const double now_ms = ElapsedMs();
     if (now_ms >= deadline_ms) break;
     KvorWaitForEvent(static_cast<int>(deadline_ms - now_ms) + 1, 0);
@@ -211,7 +218,7 @@ bool WebFrontend::Finish(int /*exit_code*/, bool error_report) {
   // A run-time error report stays on view, whatever mode was on; nothing replaces it.
   report_on_view_ = error_report;
   SetTone(0);
-  PresentIfChanged();
+  KeysAnswered(PresentIfChanged());
   return true;
 }
 
