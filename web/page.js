@@ -24,7 +24,7 @@ function ArgumentsFromAddress(search) {
     const equals = word.indexOf('=');
     if (equals > 0) {
       words.push('--' + word);
-    } else if (['mute', 'stats'].includes(word)) {
+    } else if (word === 'mute') {
       words.push('--' + word);
     } else {
       words.push(word);

@@ -33,7 +33,9 @@ export class Browser {
                   '--remote-debugging-pipe', 'about:blank'];
     // Chromium's sandbox cannot start as root; anyone else keeps it.
     if (process.getuid?.() === 0) args.push('--no-sandbox');
-    const child = spawn(executable, args, {stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe']});
+    // In a process group of its own, so that its helper processes end with it.
+    const child = spawn(executable, args, {stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'],
+                                           detached: true});
     const browser = new Browser(child, profile);
     await browser.Send('Target.setDiscoverTargets', {discover: false});
     return browser;
@@ -118,7 +120,12 @@ export class Browser {
     }
     if (this.child.exitCode === null) this.child.kill('SIGKILL');
     await this.exited;
-    // Its helper processes may still be writing into the profile for a moment.
+    // Helpers left behind would go on writing into the profile.
+    try {
+      process.kill(-this.child.pid, 'SIGKILL');
+    } catch (error) {
+      // The group has ended already.
+    }
     rmSync(this.profile, {recursive: true, force: true, maxRetries: 20, retryDelay: 50});
   }
 }
