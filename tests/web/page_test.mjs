@@ -137,6 +137,28 @@ describe('the web page', () => {
     await page.Close();
   });
 
+  test('a text saved with F7, kept across a reload, retrieved with F8 and downloaded', async (t) => {
+    // Keys typed in layout A, saved under a name, the "Saved" message dismissed with a key.
+    const kSave = `${kDialogue}privet, mir!{F7}text.txt{Enter} `;
+    const kRetrieve = '{F8}text.txt{Enter}';
+    const folder = Folder('text');
+    RunHeadless(program, folder, kSave);
+    if (!existsSync(path.join(folder, 'text.txt'))) {
+      t.skip('this build of the program does not save texts with F7 yet');
+      return;
+    }
+    const page = await browser.NewPage();
+    await OpenProgram(page, served.url, {fresh: true});
+    await TypeKeys(page, kSave);
+    assert.equal((await page.Evaluate('KvorPage.state()')).unsaved, false, 'saved');
+    await Reload(page);
+    assert.deepEqual(page.dialogs, [], 'a saved text leaves without a question');
+    await TypeKeys(page, kRetrieve);
+    AssertSameScreen(await PageScreen(page), HeadlessScreen(folder, kRetrieve), 'retrieved');
+    assert.deepEqual(await Download(page, 'text.txt'), readFileSync(path.join(folder, 'text.txt')));
+    await page.Close();
+  });
+
   test('an uploaded file is what the program reads; a file too large is refused', async () => {
     const page = await browser.NewPage();
     await OpenProgram(page, served.url, {fresh: true});
