@@ -222,6 +222,7 @@ const KvorPage = (() => {
   $('sound').checked = !args.includes('--mute');
   $('sound').addEventListener('change', (event) => {
     if (audio) audio.volume.gain.value = event.currentTarget.checked ? 1 : 0;
+    event.currentTarget.blur();  // keys typed next are the program's, not the box's
   });
 
   function AudioNowMs() {
