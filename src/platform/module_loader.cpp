@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 
@@ -35,7 +36,15 @@ std::map<std::string, void*>& LoadedModules() {
 
 std::vector<std::string> ModuleDirectories() {
   const std::string program = ProgramDirectory();
-  return {program, program + "/" + KVOR_MODULE_DIR_FROM_PROGRAM};
+  std::vector<std::string> directories;
+  // Test programs that run the system in-process live elsewhere in the build tree than the
+  // program and its modules; they name the folder.
+  if (const char* named = std::getenv("KVOR_MODULE_DIR"); named != nullptr && *named != '\0') {
+    directories.emplace_back(named);
+  }
+  directories.push_back(program);
+  directories.push_back(program + "/" + KVOR_MODULE_DIR_FROM_PROGRAM);
+  return directories;
 }
 
 void* LoadModuleSymbol(std::string_view name, std::string_view symbol, std::string& error,

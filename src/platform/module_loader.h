@@ -11,8 +11,9 @@
 #include <string_view>
 #include <vector>
 
-// The folders searched for a module, in order: the program's own folder, then the
-// installed module folder relative to it.
+// The folders searched for a module, in order: the folder named by the environment variable
+// KVOR_MODULE_DIR when it is set (for test programs of the build tree), the program's own
+// folder, then the installed module folder relative to it.
 std::vector<std::string> ModuleDirectories();
 
 // Loads the module `name` from the first of `directories` that holds it (once; it stays

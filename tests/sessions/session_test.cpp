@@ -262,7 +262,12 @@ class SessionCheck {
   const bool updating_;
 };
 
-class SessionTest : public ::testing::TestWithParam<SessionCase> {};
+class SessionTest : public ::testing::TestWithParam<SessionCase> {
+ protected:
+  // The program's run-time modules (the printer renderer of `--printer=FILE.pdf`) are built
+  // beside the program, not beside this test.
+  static void SetUpTestSuite() { setenv("KVOR_MODULE_DIR", KVOR_BINARY_DIR "/src/main", 1); }
+};
 
 TEST_P(SessionTest, LeavesWhatTheCaseExpects) {
   const SessionCase& c = GetParam();
