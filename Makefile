@@ -1,6 +1,8 @@
 # make        builds the program and its tools (and the tests, when their packages are there)
 # make run    builds the program and starts it in a window, in the working folder run/
 # make test   builds everything and runs every test
+# make install installs into PREFIX (default /usr/local) in the GNU folders
+# make docs-pictures  draws the guide's keyboard pictures in docs/ again
 # make web    builds the web page (build-web/site); make web-serve serves it on 127.0.0.1
 # make test-web  runs the web page in headless Chromium against the headless program
 # Each first installs the Debian packages it needs, when some are missing.
@@ -13,11 +15,15 @@ JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 WEB_BUILD  ?= build-web
 WEB_PORT   ?= 8080
 
-# What the program needs to build and run.
-PROGRAM_PACKAGES = g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libcairo2-dev
+# What the program needs to build and run; cmark-gfm and w3m write the user guide in plain
+# text, KVOR4.DOC.
+PROGRAM_PACKAGES = g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libcairo2-dev \
+  cmark-gfm w3m
 # What the tests need besides: GoogleTest, an X server with its tools for the tests of the
-# real window, and poppler's tools to read back the printer emulator's PDF pages.
-TEST_PACKAGES = libgtest-dev libgmock-dev xvfb xauth xdotool x11-apps poppler-utils
+# real window, poppler's tools to read back the printer emulator's PDF pages, and for the
+# installation's test man (with groff) and desktop-file-validate.
+TEST_PACKAGES = libgtest-dev libgmock-dev xvfb xauth xdotool x11-apps poppler-utils \
+  man-db groff-base desktop-file-utils
 # What the benchmarks need besides: Google Benchmark, and hyperfine to time whole processes.
 BENCH_PACKAGES = libbenchmark-dev hyperfine
 # The web page's build (Debian's emscripten, which runs under node), and what its test and
@@ -30,13 +36,15 @@ missing = $(shell for p in $(1); do \
   dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q "install ok installed" || \
   echo $$p; done)
 
-CONFIGURE = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The prefix is the build's too: kvor --help and man kvor name the guide where it is installed.
+CONFIGURE = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_INSTALL_PREFIX=$(abspath $(PREFIX))
 # The build folder has the tests in when their packages are installed, so that `make run`
 # on a new machine needs only the program's packages, and does not take the tests out of a
 # folder that `make test` has set up.
 TESTS_IF_INSTALLED = -DBUILD_TESTING=$(if $(call missing,$(TEST_PACKAGES)),OFF,ON)
 
-.PHONY: all build run test test-sanitize bench install format clean \
+.PHONY: all build run test test-sanitize bench install docs-pictures format clean \
         deps-program deps-test deps-bench web web-serve test-web deps-web deps-web-test
 
 all: build
@@ -90,7 +98,13 @@ test-web: web deps-web-test
 	KVOR_SITE=$(WEB_BUILD)/site KVOR_PROGRAM=$(BUILD)/src/main/kvor node --test tests/web/
 
 install: build
-	cmake --install $(BUILD) --prefix $(PREFIX)
+	cmake --install $(BUILD) --prefix $(abspath $(PREFIX))
+
+# The pictures of the layouts' keyboard strips that the guide shows, drawn by the program
+# headless; after a change to the font, the layouts or the screen, look at them and commit.
+docs-pictures: deps-program
+	$(CONFIGURE) $(TESTS_IF_INSTALLED)
+	cmake --build $(BUILD) -j $(JOBS) --target docs_pictures
 
 # Installs the packages of the list that are missing: as root through apt-get; as another
 # user it prints the line to run.

@@ -4,8 +4,9 @@
 #   share/man/man1/               a man page for each program
 #   share/applications/           the desktop entry
 #   share/icons/hicolor/NxN/apps/ the icon (drawn by tools/make_icon)
-#   share/doc/kvor/               the user guide with its pictures, the guide in plain text
-#                                 as KVOR4.DOC (the file the start-up banner names), LICENSE
+#   share/doc/kvor/               the user guide, README.md, with its pictures in docs/; the
+#                                 guide in plain text as KVOR4.DOC (the file the start-up
+#                                 banner names); LICENSE
 # The executables of tools/ whose names do not begin with kvor- (make_icon,
 # strip_pictures) are build steps and are not installed.
 
@@ -38,21 +39,21 @@ install(FILES ${PROJECT_BINARY_DIR}/data/man/kvor.1 ${kvor_man_pages}
 install(FILES ${PROJECT_SOURCE_DIR}/data/kvor.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 
-# The user guide in plain text, made from the Markdown guide (cmark-gfm renders it to
-# HTML, w3m lays that out as text).
+# The user guide in plain text: the README up to the end of its guide part, rendered to
+# HTML by cmark-gfm and laid out as text by w3m.
 find_program(KVOR_CMARK_GFM cmark-gfm REQUIRED)
 find_program(KVOR_W3M w3m REQUIRED)
 set(kvor_plain_guide ${PROJECT_BINARY_DIR}/docs/KVOR4.DOC)
 add_custom_command(
   OUTPUT ${kvor_plain_guide}
   COMMAND ${CMAKE_COMMAND} -DCMARK=${KVOR_CMARK_GFM} -DW3M=${KVOR_W3M}
-          -DINPUT=${PROJECT_SOURCE_DIR}/docs/guide.md -DOUTPUT=${kvor_plain_guide}
+          -DINPUT=${PROJECT_SOURCE_DIR}/README.md -DOUTPUT=${kvor_plain_guide}
           -P ${PROJECT_SOURCE_DIR}/cmake/PlainTextGuide.cmake
-  DEPENDS ${PROJECT_SOURCE_DIR}/docs/guide.md ${PROJECT_SOURCE_DIR}/cmake/PlainTextGuide.cmake
+  DEPENDS ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/cmake/PlainTextGuide.cmake
   COMMENT "Writing the user guide in plain text, KVOR4.DOC")
 add_custom_target(kvor_plain_guide ALL DEPENDS ${kvor_plain_guide})
 
-file(GLOB kvor_guide_pictures CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/*.png)
-install(FILES ${PROJECT_SOURCE_DIR}/docs/guide.md ${kvor_guide_pictures} ${kvor_plain_guide}
-              ${PROJECT_SOURCE_DIR}/LICENSE
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${kvor_plain_guide} ${PROJECT_SOURCE_DIR}/LICENSE
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
+file(GLOB kvor_guide_pictures CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/*.png)
+install(FILES ${kvor_guide_pictures} DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)

@@ -133,5 +133,7 @@ std::string UsageText() {
          "  -h, --help          this text\n"
          "  --version           the version\n"
          "\n"
-         "The user guide: " KVOR_GUIDE_PATH "\n";
+         "The user guide is README.md in " KVOR_DOC_DIR
+         ",\n"
+         "and the same in plain text KVOR4.DOC there; man kvor has it in short.\n";
 }

@@ -99,7 +99,9 @@ bool DrawStripPicture(char layout, IndexedImage& picture, std::string& error) {
   for (int y = 0; y < picture.height; ++y) {
     for (int x = 0; x < picture.width; ++x) {
       const int screen_x = x0 + x / StripPixelWidth, screen_y = y0 + y / StripPixelHeight;
-      if (screen_x < 0 || screen_y < 0 || screen_x >= screen.width || screen_y >= screen.height) {
+      // The margin shows only the strip's own black, not the rule line above it.
+      if (screen_x < left || screen_x > right || screen_y < top || screen_y > bottom ||
+          screen_x >= screen.width || screen_y >= screen.height) {
         continue;
       }
       picture.pixels[static_cast<size_t>(y) * picture.width + x] =

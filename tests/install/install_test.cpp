@@ -1,0 +1,189 @@
+// `cmake --install` of the build into a temporary prefix: every file in its GNU folder and
+// nothing else, the programs run from there (the installed kvor finds its modules in the
+// installed library folder), the man pages format without warnings, the desktop entry
+// validates and names an installed icon.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "platform/png_image.h"
+#include "support/headless_machine.h"
+#include "support/host_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct CommandRun {
+  int exit_status = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs `command` through the shell in the current directory. Its output goes to files of
+// this process's own: CTest runs the cases of the suite as processes side by side.
+CommandRun RunShell(const std::string& command) {
+  const fs::path out = fs::temp_directory_path() / ("kvor-install-" + std::to_string(getpid()));
+  const std::string out_file = out.string() + ".out", err_file = out.string() + ".err";
+  const int status = std::system((command + " >'" + out_file + "' 2>'" + err_file + "'").c_str());
+  CommandRun run;
+  run.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.out = ReadHostFile(out_file).value_or("");
+  run.err = ReadHostFile(err_file).value_or("");
+  fs::remove(out_file);
+  fs::remove(err_file);
+  return run;
+}
+
+std::string Quoted(const fs::path& path) {
+  return "'" + path.string() + "'";
+}
+
+const char* const kPrograms[] = {"kvor", "kvor-convert", "kvor-render", "kvor-glyph-sheet"};
+const int kIconSizes[] = {16, 24, 32, 48, 64, 128, 256};
+
+// Every file the installation holds, relative to the prefix.
+std::set<std::string> ExpectedFiles() {
+  const std::string bin = KVOR_INSTALL_BINDIR, man = KVOR_INSTALL_MANDIR,
+                    data = KVOR_INSTALL_DATADIR, doc = KVOR_INSTALL_DOCDIR,
+                    modules = std::string(KVOR_INSTALL_LIBDIR) + "/kvor";
+  std::set<std::string> files = {
+      modules + "/libkvor_window_module.so",
+      modules + "/libkvor_printer_module.so",
+      data + "/applications/kvor.desktop",
+      doc + "/README.md",
+      doc + "/KVOR4.DOC",
+      doc + "/LICENSE",
+  };
+  for (const char* program : kPrograms) {
+    files.insert(bin + "/" + program);
+    files.insert(man + "/man1/" + program + ".1");
+  }
+  for (const int size : kIconSizes) {
+    const std::string folder = std::to_string(size) + "x" + std::to_string(size);
+    files.insert(data + "/icons/hicolor/" + folder + "/apps/kvor.png");
+  }
+  for (const char* picture : {"a", "b", "c", "d"}) {
+    files.insert(doc + "/docs/keyboard-" + picture + ".png");
+  }
+  return files;
+}
+
+// One installation for all the tests of the suite, made once.
+class Installed : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    prefix_ =
+        new fs::path(fs::temp_directory_path() / ("kvor-install-test-" + std::to_string(getpid())));
+    fs::remove_all(*prefix_);
+    install_ = new CommandRun(RunShell(std::string(KVOR_CMAKE) + " --install " +
+                                       Quoted(KVOR_BINARY_DIR) + " --prefix " + Quoted(*prefix_)));
+  }
+  static void TearDownTestSuite() {
+    fs::remove_all(*prefix_);
+    delete prefix_;
+    delete install_;
+  }
+  void SetUp() override { ASSERT_EQ(install_->exit_status, 0) << install_->out << install_->err; }
+  static fs::path Bin(const std::string& program) {
+    return *prefix_ / KVOR_INSTALL_BINDIR / program;
+  }
+
+  static fs::path* prefix_;
+  static CommandRun* install_;
+  ScratchDirectory scratch_;
+};
+fs::path* Installed::prefix_ = nullptr;
+CommandRun* Installed::install_ = nullptr;
+
+TEST_F(Installed, EveryFileIsInItsPlaceAndNothingElseIsThere) {
+  std::set<std::string> found;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(*prefix_)) {
+    if (!entry.is_directory()) found.insert(fs::relative(entry.path(), *prefix_).string());
+  }
+  const std::set<std::string> expected = ExpectedFiles();
+  for (const std::string& file : expected) EXPECT_TRUE(found.contains(file)) << "missing " << file;
+  for (const std::string& file : found) EXPECT_TRUE(expected.contains(file)) << "stray " << file;
+
+  for (const char* program : kPrograms) {
+    const fs::perms perms = fs::status(Bin(program)).permissions();
+    EXPECT_NE(perms & fs::perms::others_exec, fs::perms::none) << program << " is not executable";
+  }
+  for (const int size : kIconSizes) {
+    const std::string folder = std::to_string(size) + "x" + std::to_string(size);
+    const fs::path icon =
+        *prefix_ / KVOR_INSTALL_DATADIR / "icons/hicolor" / folder / "apps/kvor.png";
+    int width = 0, height = 0;
+    std::vector<Rgb> pixels;
+    std::string error;
+    ASSERT_TRUE(ReadPngRgb(icon.string(), width, height, pixels, error)) << error;
+    EXPECT_EQ(width, size) << icon;
+    EXPECT_EQ(height, size) << icon;
+  }
+}
+
+TEST_F(Installed, EveryProgramGivesItsHelpAndItsVersionInTheGnuForm) {
+  for (const std::string program : kPrograms) {
+    const CommandRun help = RunShell(Quoted(Bin(program)) + " --help");
+    EXPECT_EQ(help.exit_status, 0) << program << "\n" << help.err;
+    EXPECT_TRUE(help.out.starts_with("Usage: " + program + " ")) << help.out;
+
+    const CommandRun version = RunShell(Quoted(Bin(program)) + " --version");
+    EXPECT_EQ(version.exit_status, 0) << program << "\n" << version.err;
+    EXPECT_EQ(version.out, program + " (KVOR) " KVOR_VERSION
+                                     "\n"
+                                     "Copyright (C) 2026 The KVOR developers.\n"
+                                     "License MIT: <https://opensource.org/licenses/MIT>.\n"
+                                     "This is free software: you are free to change and "
+                                     "redistribute it.\n"
+                                     "There is NO WARRANTY, to the extent permitted by law.\n");
+  }
+}
+
+TEST_F(Installed, TheManPagesFormatWithoutWarnings) {
+  for (const std::string program : kPrograms) {
+    const fs::path page = *prefix_ / KVOR_INSTALL_MANDIR / "man1" / (program + ".1");
+    // The C locale, where a character that plain ASCII cannot show would be warned about.
+    const CommandRun man =
+        RunShell("LC_ALL=C MANPAGER=cat MANWIDTH=80 man --warnings -l " + Quoted(page));
+    EXPECT_EQ(man.exit_status, 0) << page;
+    EXPECT_EQ(man.err, "") << page;
+    EXPECT_NE(man.out.find("NAME\n       " + program + " - "), std::string::npos) << man.out;
+  }
+  // kvor's page names the installed guide, where it is.
+  const CommandRun man = RunShell("LC_ALL=C MANPAGER=cat MANWIDTH=200 man -l " +
+                                  Quoted(*prefix_ / KVOR_INSTALL_MANDIR / "man1/kvor.1"));
+  EXPECT_NE(man.out.find("/KVOR4.DOC"), std::string::npos) << man.out;
+}
+
+TEST_F(Installed, TheDesktopEntryValidatesAndStartsTheProgramInItsFolder) {
+  const fs::path entry = *prefix_ / KVOR_INSTALL_DATADIR / "applications/kvor.desktop";
+  const CommandRun validate = RunShell("desktop-file-validate " + Quoted(entry));
+  EXPECT_EQ(validate.exit_status, 0) << validate.out << validate.err;
+  EXPECT_EQ(validate.out + validate.err, "");
+  const std::string text = ReadHostFile(entry.string()).value_or("");
+  EXPECT_NE(text.find("\nExec=kvor --desktop\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nIcon=kvor\n"), std::string::npos) << text;
+}
+
+TEST_F(Installed, TheInstalledProgramRunsAndLoadsItsModulesFromTheLibraryFolder) {
+  // No module folder named from outside: the program finds its own.
+  const std::string kvor = "env -u KVOR_MODULE_DIR " + Quoted(Bin("kvor"));
+  std::ofstream("keys.txt") << "any{Esc}";
+  const CommandRun headless = RunShell(kvor + " --headless --keys=keys.txt --screenshot=end.png");
+  EXPECT_EQ(headless.exit_status, 0) << headless.err;
+  EXPECT_EQ(ReadHostFile("kvor.cfg"), "\r\nA\r\n16\r\n");
+  EXPECT_TRUE(fs::exists("end.png"));
+
+  // Without a display the window module itself refuses, which it can only do once loaded.
+  const CommandRun window = RunShell("env -u DISPLAY -u WAYLAND_DISPLAY " + kvor);
+  EXPECT_EQ(window.exit_status, 69);
+  EXPECT_NE(window.err.find("cannot open a window: no display"), std::string::npos) << window.err;
+}
+
+}  // namespace
