@@ -18,16 +18,7 @@ constexpr const char* kSavingStart = "any{Esc}";
 // `environment` (NAME=VALUE words; XDG_CONFIG_HOME is cleared unless it is given).
 ProgramRun RunFromDesktop(const std::string& environment, const std::string& script,
                           const std::string& args = "") {
-  std::ofstream("keys.txt", std::ios::binary) << script;
-  const std::string command = "env -u XDG_CONFIG_HOME " + environment + " " + KVOR_PROGRAM +
-                              " --desktop --headless --keys=keys.txt " + args +
-                              " >stdout.txt 2>stderr.txt";
-  const int status = std::system(command.c_str());
-  ProgramRun run;
-  run.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.out = ReadFile("stdout.txt");
-  run.err = ReadFile("stderr.txt");
-  return run;
+  return RunKvorProgram(script, "--desktop " + args, "env -u XDG_CONFIG_HOME " + environment);
 }
 
 void WriteFile(const fs::path& path, const std::string& bytes) {

@@ -22,11 +22,12 @@ inline std::string ReadFile(const std::string& path) {
 }
 
 // Writes `script` to keys.txt and runs `kvor --headless --keys=keys.txt ARGS` in the
-// current directory.
-inline ProgramRun RunKvorProgram(const std::string& script, const std::string& args = "") {
+// current directory, after `environment` (such as "env HOME=/tmp/home") when it is given.
+inline ProgramRun RunKvorProgram(const std::string& script, const std::string& args = "",
+                                 const std::string& environment = "") {
   std::ofstream("keys.txt", std::ios::binary) << script;
-  const std::string command = std::string(KVOR_PROGRAM) + " --headless --keys=keys.txt " + args +
-                              " >stdout.txt 2>stderr.txt";
+  const std::string command = environment + " " + KVOR_PROGRAM + " --headless --keys=keys.txt " +
+                              args + " >stdout.txt 2>stderr.txt";
   const int status = std::system(command.c_str());
   ProgramRun run;
   run.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
