@@ -127,6 +127,25 @@ TEST_F(Installed, EveryFileIsInItsPlaceAndNothingElseIsThere) {
   }
 }
 
+TEST_F(Installed, TheGuideInPlainTextIsTheUserPartOfTheReadmeWithItsCharts) {
+  const std::string text =
+      ReadHostFile((*prefix_ / KVOR_INSTALL_DOCDIR / "KVOR4.DOC").string()).value_or("");
+  EXPECT_TRUE(
+      text.starts_with("================================\n"
+                       "KVOR — a Cyrillic word processor\n"
+                       "================================\n"))
+      << text.substr(0, 200);
+  EXPECT_NE(text.find("\nThe keyboard layouts\n====================\n"), std::string::npos);
+  // The charts stand for the pictures, which plain text cannot show.
+  EXPECT_NE(text.find("[Picture docs/keyboard-a.png: "), std::string::npos);
+  EXPECT_NE(text.find("   Q W E R T Y U I O P { }        Щ Ш Е Я Т У Ц Ю О Р П Ъ\n"),
+            std::string::npos);
+  EXPECT_EQ(text.find("For developers"), std::string::npos) << "the notes for developers";
+  for (const char* markup : {"</", "<nobr>", "&quot;", "@@", "```", "](", "\r"}) {
+    EXPECT_EQ(text.find(markup), std::string::npos) << "markup left: " << markup;
+  }
+}
+
 TEST_F(Installed, EveryProgramGivesItsHelpAndItsVersionInTheGnuForm) {
   for (const std::string program : kPrograms) {
     const CommandRun help = RunShell(Quoted(Bin(program)) + " --help");
