@@ -11,8 +11,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A new user's start that saves the configuration (layout A, 16 rows), then quits.
-constexpr const char* kSavingStart = "any{Esc}";
+// A new user's start that saves the configuration (layout A, 16 rows), then quits (Esc, Q).
+constexpr const char* kSavingStart = "any{Esc}q";
 
 // Runs `kvor --desktop --headless --keys=keys.txt ARGS` from the current directory with
 // `environment` (NAME=VALUE words; XDG_CONFIG_HOME is cleared unless it is given).
@@ -69,7 +69,7 @@ TEST(DesktopFolder, TheFolderFollowsTheUsersDocumentsFolderAndIsMadeAtTheFirstSt
     // Names given on the command line still mean the folder the program was started in.
     EXPECT_TRUE(fs::exists("end.png")) << c.what;
     // The second start finds the configuration in the folder and asks nothing.
-    const ProgramRun second = RunFromDesktop(environment, "{Esc}");
+    const ProgramRun second = RunFromDesktop(environment, "{Esc}q");
     EXPECT_EQ(second.exit_status, 0) << c.what << "\n" << second.err;
     EXPECT_EQ(second.out.find("Choose Keyboard Layout"), std::string::npos) << c.what;
   }

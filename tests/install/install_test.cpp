@@ -193,7 +193,7 @@ TEST_F(Installed, TheDesktopEntryValidatesAndStartsTheProgramInItsFolder) {
 TEST_F(Installed, TheInstalledProgramRunsAndLoadsItsModulesFromTheLibraryFolder) {
   // No module folder named from outside: the program finds its own.
   const std::string kvor = "env -u KVOR_MODULE_DIR " + Quoted(Bin("kvor"));
-  std::ofstream("keys.txt") << "any{Esc}";
+  std::ofstream("keys.txt") << "any{Esc}q";
   const CommandRun headless = RunShell(kvor + " --headless --keys=keys.txt --screenshot=end.png");
   EXPECT_EQ(headless.exit_status, 0) << headless.err;
   EXPECT_EQ(ReadHostFile("kvor.cfg"), "\r\nA\r\n16\r\n");
