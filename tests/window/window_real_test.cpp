@@ -435,7 +435,7 @@ TEST_F(RealWindow, TypedKeysShowAsInTheHeadlessRun) {
   ASSERT_TRUE(RunCommand({"xdotool", "windowsize", "--sync", window, "800", "480"}, env_));
   EXPECT_EQ(WaitForWindowToShow(window, graphics, false), "") << "a window of 800 x 480";
 
-  Type("key Escape");
+  Type("key Escape q");
   EXPECT_EQ(WaitExit(kvor_, std::chrono::seconds(10)), 0);
   kvor_ = -1;
 }
@@ -449,7 +449,7 @@ TEST_F(RealWindow, LockStatesStartAsTheHosts) {
   Type(kStartUpAnswersXdotool);
   Type("key a KP_End shift+KP_Home");
   EXPECT_EQ(WaitForWindowToShow(window, graphics, false), "");
-  Type("key Escape");
+  Type("key Escape q");
   EXPECT_EQ(WaitExit(kvor_, std::chrono::seconds(10)), 0);
   kvor_ = -1;
 }
