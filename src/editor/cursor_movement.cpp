@@ -17,35 +17,35 @@ uint16_t CurrentLength() {
 
 void CursorLeft() {
   if (CursorColumn <= 1) return;
-  HideCursor();
+  HideCursorBar();
   --CursorColumn;
 }
 
 void CursorRight() {
   // Column length + 1 is reached only by typing.
   if (CurrentLength() <= CursorColumn) return;
-  HideCursor();
+  HideCursorBar();
   ++CursorColumn;
 }
 
 void CursorHome() {
-  HideCursor();
+  HideCursorBar();
   CursorColumn = 1;
 }
 
 void CursorEnd() {
-  HideCursor();
+  HideCursorBar();
   CursorColumn = CurrentLength() > 0 ? CurrentLength() : 1;
 }
 
 void LineUp() {
   if (CursorRow > 1) {
-    HideCursor();
+    HideCursorBar();
     --Editor.CurrentLine;
     --CursorRow;
     CursorColumn = 1;
   } else if (Editor.CurrentLine > 1) {
-    HideCursor();
+    HideCursorBar();
     --Editor.CurrentLine;
     RepaintPage(Editor.CurrentLine + 1u, Editor.CurrentLine);
     CursorRow = 1;
@@ -54,7 +54,7 @@ void LineUp() {
 
 void LineDown() {
   if (Editor.CurrentLine >= Editor.LineCount) return;
-  HideCursor();
+  HideCursorBar();
   ++Editor.CurrentLine;
   CursorColumn = 1;
   if (CursorRow < PageLines) {
@@ -68,12 +68,12 @@ void LineDown() {
 
 void PageUp() {
   if (CursorRow > 1) {
-    HideCursor();
+    HideCursorBar();
     CursorColumn = 1;
     Editor.CurrentLine = PageTop();
     CursorRow = 1;
   } else if (Editor.CurrentLine > 1) {
-    HideCursor();
+    HideCursorBar();
     // When fewer than a page of lines lie above, the new page starts at line 1 and
     // overlaps the old one.
     const uint16_t old_top = Editor.CurrentLine;
@@ -85,7 +85,7 @@ void PageUp() {
 
 void PageDown() {
   if (Editor.CurrentLine >= Editor.LineCount) return;
-  HideCursor();
+  HideCursorBar();
   CursorColumn = 1;
   if (CursorRow < PageLines) {
     const uint32_t bottom_line = Editor.CurrentLine + PageLines - CursorRow;

@@ -62,7 +62,7 @@ void BlankCursorRow() {
 
 void DeleteLeftCharacter() {
   if (CursorColumn == 1) return;
-  HideCursor();
+  HideCursorBar();
   --CursorColumn;
   RemoveCharacter(CurrentText(), CursorColumn);
   RedrawShortenedLine();
@@ -71,13 +71,13 @@ void DeleteLeftCharacter() {
 void DeleteCharacter() {
   // Past the end of the line nothing changes, so nothing is drawn.
   if (CursorColumn > CurrentText().length) return;
-  HideCursor();
+  HideCursorBar();
   RemoveCharacter(CurrentText(), CursorColumn);
   RedrawShortenedLine();
 }
 
 void ClearLine() {
-  HideCursor();
+  HideCursorBar();
   BlankCursorRow();
   CurrentText().length = 0;
 }
@@ -88,7 +88,7 @@ void DeleteLine() {
     BlankCursorRow();
     return;
   }
-  HideCursor();
+  HideCursorBar();
   CursorColumn = 1;
   if (Editor.CurrentLine < Editor.LineCount) {
     const uint16_t row = CursorRow;
@@ -125,7 +125,7 @@ void InsertLineUp() {
     Signal(11);
     return;
   }
-  HideCursor();
+  HideCursorBar();
   ++Editor.LineCount;
   CursorColumn = 1;
   ShiftDown();
@@ -146,7 +146,7 @@ void InsertLineDown() {
     Signal(11);
     return;
   }
-  HideCursor();
+  HideCursorBar();
   ++Editor.CurrentLine;
   ++Editor.LineCount;
   CursorColumn = 1;
@@ -180,7 +180,7 @@ void ConfirmClearText() {
 void ClearText() {
   CursorRow = Editor.SavedCursorRow;
   CursorColumn = Editor.SavedCursorColumn;
-  HideCursor();
+  HideCursorBar();
   CursorColumn = 1;
   Editor.CurrentLine = PageTop();
   CursorRow = 1;

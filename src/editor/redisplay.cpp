@@ -31,3 +31,8 @@ void RepaintPage(uint32_t old_top, uint32_t new_top) {
     RepaintRow(line + old_top - new_top, line);
   }
 }
+
+void HideCursorBar() {
+  const LineText& line = TextBuffer[Editor.CurrentLine];
+  DrawGlyph(CursorColumn <= line.length ? line.characters[CursorColumn - 1] : ' ');
+}

@@ -20,3 +20,9 @@ void RepaintRow(uint32_t old_line, uint32_t new_line);
 // bottom with the page that starts at `new_top`. Leaves CursorRow past the page and
 // CursorColumn at 1; the caller puts the cursor row back.
 void RepaintPage(uint32_t old_top, uint32_t new_top);
+
+// Takes the cursor bar away from the cursor cell by drawing the cell's character again (a
+// blank past the end of the line). Taking it away by exclusive or, as HideCursor does,
+// would also clear the bar's colour bits from the glyph's own dots under it, so that
+// descenders, commas and underscores lose dots wherever the cursor has passed.
+void HideCursorBar();

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -142,6 +143,21 @@ class ScreenCheck {
     }
   }
 
+  static std::string Escaped(std::string_view text) {
+    std::string out;
+    for (const char ch : text) {
+      const auto code = static_cast<uint8_t>(ch);
+      if (code >= 32 && code < 127) {
+        out += ch;
+      } else {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "\\x%02X", code);
+        out += hex;
+      }
+    }
+    return out;
+  }
+
   static uint8_t& At(std::vector<uint8_t>& pixels, int x, int y) {
     return pixels[static_cast<size_t>(y) * TheMachine().screen.width + x];
   }
@@ -189,7 +205,8 @@ class ScreenCheck {
       const LineText& line = Slot(top + static_cast<uint32_t>(r) - 1);
       for (int c = 1; c <= line.length; ++c) {
         const uint8_t glyph = KeyToGlyph[line.characters[c - 1]];
-        if (glyph != 0) Dots(expected, c, r, glyph, TextColor);
+        // The cursor bar is a glyph too, and keeps its colour in the text.
+        if (glyph != 0) Dots(expected, c, r, glyph, glyph == CursorGlyph ? CursorColor : TextColor);
       }
     }
     Dots(expected, cursor_column, cursor_row, CursorGlyph, CursorColor);
@@ -202,7 +219,8 @@ class ScreenCheck {
       const uint32_t line = top + static_cast<uint32_t>(row) - 1;
       fault << "text area differs first at pixel (" << x << ", " << y << "): " << int{screen[i]}
             << " instead of " << int{expected[i]} << ", cell " << x / CellWidth + 1 << " of row "
-            << row << ", which must show line " << line << " \"" << Slot(line).Text() << "\"";
+            << row << ", which must show line " << line << " \"" << Escaped(Slot(line).Text())
+            << "\"";
       fault << "; the row shows glyph codes";
       for (int c = 1; c <= MaxLineLength; ++c) fault << " " << int{DecodeCell(c, row)};
       fault << "\n";
