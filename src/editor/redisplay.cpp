@@ -16,9 +16,14 @@ std::string_view BlankString(uint8_t n) {
 }
 
 void RepaintRow(uint32_t old_line, uint32_t new_line) {
-  DrawText(BlankString(Slot(old_line).length));
-  CursorColumn = 1;
-  DrawText(Slot(new_line).Text());
+  // A glyph image covers its whole cell, so the new line's characters replace the old
+  // ones cell by cell, and only the cells past its end that the old line covered need
+  // blanks: the same picture as blanking the old line first, for half the drawing.
+  const uint8_t old_length = Slot(old_line).length;
+  const LineText& line = Slot(new_line);
+  DrawText(line.Text());
+  if (old_length > line.length)
+    DrawText(BlankString(static_cast<uint8_t>(old_length - line.length)));
   ++CursorRow;
   CursorColumn = 1;
 }

@@ -12,8 +12,10 @@ std::string NumberText3(uint16_t n);
 // n blanks, n at most 49.
 std::string_view BlankString(uint8_t n);
 
-// Repaints row CursorRow, which shows line `old_line`, with line `new_line`; CursorColumn
-// must be 1. Leaves the cursor at column 1 of the next row. Slots above 300 are empty.
+// Repaints row CursorRow, which shows line `old_line`, with line `new_line`: the cells of
+// the old line end blank or with the new line's characters, the cells right of both are
+// blank already. CursorColumn must be 1; leaves the cursor at column 1 of the next row.
+// Slots above 300 are empty.
 void RepaintRow(uint32_t old_line, uint32_t new_line);
 
 // A scroll or page change: with the old page top `old_top`, repaints every row top to
