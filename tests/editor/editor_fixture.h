@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -230,28 +231,26 @@ class ScreenCheck {
 
   void CheckBottomArea(std::ostringstream& fault) const {
     std::vector<uint8_t>& screen = TheMachine().screen.pixels;
-    const size_t start = static_cast<size_t>(PageLines) * CellHeight * TheMachine().screen.width;
+    const long start = static_cast<long>(PageLines) * CellHeight * TheMachine().screen.width;
     // Draws what must be there over the start-up picture, then puts the screen back.
-    const std::vector<uint8_t> actual = screen;
+    const std::vector<uint8_t> actual(screen.begin() + start, screen.end());
     const uint16_t color = GetColor();
-    std::copy(baseline_.begin() + static_cast<long>(start), baseline_.end(),
-              screen.begin() + static_cast<long>(start));
+    std::copy(baseline_.begin() + start, baseline_.end(), screen.begin() + start);
     SetColor(HighlightColor);
     OutTextXY(static_cast<int16_t>(12 * CellWidth),
               static_cast<int16_t>((LegendRowOffset + 21) * CellHeight),
               NumberText3(CursorColumn) + "/" + NumberText3(Editor.CurrentLine));
     if (Editor.InsertMode) DrawInsIndicator(false);
-    const std::vector<uint8_t> expected = screen;
-    screen = actual;
     SetColor(color);
-    for (size_t i = start; i < screen.size(); ++i) {
-      if (expected[i] != screen[i]) {
-        const int width = TheMachine().screen.width;
-        fault << "bottom area differs first at pixel (" << i % width << ", " << i / width
-              << "): " << int{screen[i]} << " instead of " << int{expected[i]} << "\n";
-        return;
-      }
+    // memcmp first: it stays quick in the unoptimised sanitizer build.
+    if (std::memcmp(actual.data(), screen.data() + start, actual.size()) != 0) {
+      const auto differ = std::mismatch(actual.begin(), actual.end(), screen.begin() + start);
+      const long i = start + (differ.first - actual.begin());
+      const int width = TheMachine().screen.width;
+      fault << "bottom area differs first at pixel (" << i % width << ", " << i / width
+            << "): " << int{*differ.first} << " instead of " << int{*differ.second} << "\n";
     }
+    std::copy(actual.begin(), actual.end(), screen.begin() + start);
   }
 
   std::vector<uint8_t> baseline_;
