@@ -51,6 +51,23 @@ void ShiftUp() {
   if (Editor.LineCount > 1) --Editor.LineCount;
 }
 
+// Enter and F3 open a line only while the text has fewer than 300; at 300 they sound
+// Signal(11) and change nothing, the cursor included.
+bool RefusedAtLineLimit() {
+  if (Editor.LineCount < MaxLineCount) return false;
+  Signal(11);
+  return true;
+}
+
+// After a line has been opened at CurrentLine: each row from the cursor row to the bottom
+// now shows the line before the one it showed. The cursor keeps its row.
+void RepaintOpenedRows() {
+  const uint16_t row = CursorRow;
+  const uint32_t bottom_line = Editor.CurrentLine + PageLines - row;
+  for (uint32_t i = Editor.CurrentLine; i <= bottom_line; ++i) RepaintRow(i + 1, i);
+  CursorRow = row;
+}
+
 // Blanks the whole cursor row and leaves CursorColumn at 1.
 void BlankCursorRow() {
   CursorColumn = 1;
@@ -121,19 +138,13 @@ void DeleteLine() {
 }
 
 void InsertLineUp() {
-  if (Editor.LineCount == MaxLineCount) {
-    Signal(11);
-    return;
-  }
+  if (RefusedAtLineLimit()) return;
   HideCursorBar();
   ++Editor.LineCount;
   CursorColumn = 1;
   ShiftDown();
   if (CursorRow < PageLines) {
-    const uint16_t row = CursorRow;
-    const uint32_t bottom_line = Editor.CurrentLine + PageLines - row;
-    for (uint32_t i = Editor.CurrentLine; i <= bottom_line; ++i) RepaintRow(i + 1, i);
-    CursorRow = row;
+    RepaintOpenedRows();
   } else {
     // The line that was under the cursor has moved below the page.
     BlankCursorRow();
@@ -142,10 +153,7 @@ void InsertLineUp() {
 }
 
 void InsertLineDown() {
-  if (Editor.LineCount == MaxLineCount) {
-    Signal(11);
-    return;
-  }
+  if (RefusedAtLineLimit()) return;
   HideCursorBar();
   ++Editor.CurrentLine;
   ++Editor.LineCount;
@@ -154,13 +162,9 @@ void InsertLineDown() {
   const bool moved = Editor.CurrentLine < Editor.LineCount;
   if (moved) ShiftDown();
   if (CursorRow < PageLines) {
+    // Below the last line the row is blank already: nothing to repaint.
     ++CursorRow;
-    const uint16_t row = CursorRow;
-    if (moved) {
-      const uint32_t bottom_line = Editor.CurrentLine + PageLines - row;
-      for (uint32_t i = Editor.CurrentLine; i <= bottom_line; ++i) RepaintRow(i + 1, i);
-    }
-    CursorRow = row;
+    if (moved) RepaintOpenedRows();
   } else {
     const uint32_t new_top = Editor.CurrentLine + 1u - PageLines;
     RepaintPage(new_top - 1, new_top);
