@@ -110,6 +110,9 @@ class ScreenCheck {
 
   // An empty string when all is as it must be, else what differs.
   std::string Check() const {
+    if (!TheMachine().screen.active || baseline_.size() != TheMachine().screen.pixels.size()) {
+      return "the program is not on the graphics screen it started the editor on\n";
+    }
     std::ostringstream fault;
     const bool in_prompt = CursorRow > PageLines;
     const uint16_t row = in_prompt ? Editor.SavedCursorRow : CursorRow;
