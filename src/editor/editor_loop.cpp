@@ -113,6 +113,18 @@ void DrawReadout(const std::string& readout) {
             static_cast<int16_t>((LegendRowOffset + 21) * CellHeight), readout);
 }
 
+// One turn's work for a key that has been read: types its character or runs the command
+// of its scan code, then shows the cursor.
+void HandleKey(uint8_t scanCode, uint8_t charCode) {
+  // The character decides first: keypad digits with Num Lock on type their digit.
+  if (charCode >= 32 && charCode <= 126) {
+    TypeCharacter(charCode);
+  } else if (const Command command = kCommandOfScanCode[scanCode]) {
+    command();
+  }
+  ShowCursor();
+}
+
 }  // namespace
 
 void ReadKeyWithScanCode(uint8_t& scanCode, uint8_t& charCode) {
@@ -139,16 +151,6 @@ uint8_t ReadAnswer(std::string_view answers) {
       return answer;
     }
   }
-}
-
-void HandleKey(uint8_t scanCode, uint8_t charCode) {
-  // The character decides first: keypad digits with Num Lock on type their digit.
-  if (charCode >= 32 && charCode <= 126) {
-    TypeCharacter(charCode);
-  } else if (const Command command = kCommandOfScanCode[scanCode]) {
-    command();
-  }
-  ShowCursor();
 }
 
 void RunEditor() {

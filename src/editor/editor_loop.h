@@ -12,10 +12,6 @@ void RunEditor();
 // character (0 for function and cursor keys). No echo.
 void ReadKeyWithScanCode(uint8_t& scanCode, uint8_t& charCode);
 
-// One turn's work for a key that has been read: types its character (32 to 126) or runs
-// the command of its scan code, then shows the cursor. The readout is not touched.
-void HandleKey(uint8_t scanCode, uint8_t charCode);
-
 // A question on the prompt row: keeps the cursor position in SavedCursorRow and
 // SavedCursorColumn, blanks the row, sounds `signal` and writes `question` in TextColor.
 void AskOnPromptRow(uint8_t signal, std::string_view question);

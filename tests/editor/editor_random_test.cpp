@@ -34,7 +34,13 @@ RandomSession MakeSession(uint32_t seed, size_t key_count) {
   session.seed = seed;
   std::mt19937 random(seed);
   auto below = [&random](uint32_t n) { return static_cast<uint32_t>(random() % n); };
-  session.start.page_mode = below(2) ? 32 : 16;
+  // The screens differ in cell size and colours; the long page is EGA's and VGA's.
+  static const EditorStart kStarts[] = {{.page_mode = 16, .adapter = "vga"},
+                                        {.page_mode = 32, .adapter = "vga"},
+                                        {.page_mode = 32, .adapter = "ega"},
+                                        {.page_mode = 16, .adapter = "cga"},
+                                        {.page_mode = 16, .adapter = "herc"}};
+  session.start = kStarts[below(std::size(kStarts))];
   session.retrieved = below(2) == 1;
   std::vector<BiosKey>& keys = session.keys;
   auto printable = [&] {
@@ -199,7 +205,8 @@ TEST(RandomKeys, KeepTheInvariantsAndTheScreenAfterEveryKey) {
                                        session.keys.begin() + static_cast<long>(fault.after_keys));
     const std::vector<BiosKey> shortest = Shorten(session, failing);
     const Fault shown = RunChecked(session, shortest);
-    ADD_FAILURE() << "seed " << seed << " (" << session.start.page_mode << "-row page"
+    ADD_FAILURE() << "seed " << seed << " (" << session.start.adapter << ", "
+                  << session.start.page_mode << "-row page"
                   << (session.retrieved ? ", retrieved text" : "") << "), fault after "
                   << fault.after_keys << " keys: " << fault.what << "shortened to "
                   << shortest.size() << " keys: " << ScriptText(shortest)
