@@ -1,57 +1,99 @@
-# make run   builds the editor and starts it in a window
-# make test  builds everything and runs every test
-# Both first install the Debian packages the build needs, when some are missing.
+# make        builds the program and its tools (and the tests, when their packages are there)
+# make run    builds the program and starts it in a window, in the working folder run/
+# make test   builds everything and runs every test
+# Each first installs the Debian packages it needs, when some are missing.
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+RUN_DIR    ?= run
 PREFIX     ?= /usr/local
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 
-PACKAGES = g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libcairo2-dev \
-           libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-apps
+# What the program needs to build and run.
+PROGRAM_PACKAGES = g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libcairo2-dev
+# What the tests need besides: GoogleTest, an X server with its tools for the tests of the
+# real window, and poppler's tools to read back the printer emulator's PDF pages.
+TEST_PACKAGES = libgtest-dev libgmock-dev xvfb xauth xdotool x11-apps poppler-utils
+# What the benchmarks need besides: Google Benchmark, and hyperfine to time whole processes.
+BENCH_PACKAGES = libbenchmark-dev hyperfine
 
-.PHONY: run test test-sanitize build deps install bench clean format
+# The packages of the list that are not installed.
+missing = $(shell for p in $(1); do \
+  dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q "install ok installed" || \
+  echo $$p; done)
 
-run: build
-	$(BUILD)/src/main/kvor $(ARGS)
+CONFIGURE = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The build folder has the tests in when their packages are installed, so that `make run`
+# on a new machine needs only the program's packages, and does not take the tests out of a
+# folder that `make test` has set up.
+TESTS_IF_INSTALLED = -DBUILD_TESTING=$(if $(call missing,$(TEST_PACKAGES)),OFF,ON)
 
-test: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+.PHONY: all build run test test-sanitize bench install format clean \
+        deps-program deps-test deps-bench
 
-# The same tests, built with AddressSanitizer and UndefinedBehaviorSanitizer.
-test-sanitize: deps
-	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKVOR_SANITIZE=ON -DKVOR_BENCH=OFF
-	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+all: build
 
-build: deps
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+build: deps-program
+	$(CONFIGURE) $(TESTS_IF_INSTALLED)
 	cmake --build $(BUILD) -j $(JOBS)
 
-bench: build
+# The program runs in a folder of its own, where it keeps its kvor.cfg and the texts it
+# saves, apart from the source.
+run: deps-program
+	$(CONFIGURE) $(TESTS_IF_INSTALLED)
+	cmake --build $(BUILD) -j $(JOBS) --target kvor
+	mkdir -p $(RUN_DIR)
+	cd $(RUN_DIR) && $(abspath $(BUILD))/src/main/kvor $(ARGS)
+
+# One line that stays on a terminal while the tests run, a line for each failure with its
+# output, then the summary.
+test: deps-test
+	$(CONFIGURE) -DBUILD_TESTING=ON
+	cmake --build $(BUILD) -j $(JOBS)
+	ctest --test-dir $(BUILD) --progress --output-on-failure -j $(JOBS)
+
+# The same tests, built with AddressSanitizer and UndefinedBehaviorSanitizer.
+test-sanitize: deps-test
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKVOR_SANITIZE=ON \
+	  -DKVOR_BENCH=OFF -DBUILD_TESTING=ON
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	ctest --test-dir $(ASAN_BUILD) --progress --output-on-failure -j $(JOBS)
+
+bench: deps-bench
+	$(CONFIGURE) $(TESTS_IF_INSTALLED) -DKVOR_BENCH=ON
+	cmake --build $(BUILD) -j $(JOBS)
 	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b; done
 
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
-# Installs what is missing: as root through apt-get; as another user it prints the line to run.
-deps:
-	@missing=""; \
-	for p in $(PACKAGES); do \
-	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
-	done; \
+# Installs the packages of the list that are missing: as root through apt-get; as another
+# user it prints the line to run.
+define install_missing
+	@missing="$(strip $(call missing,$(1)))"; \
 	if [ -n "$$missing" ]; then \
 	  if [ "$$(id -u)" = 0 ]; then \
-	    echo "Installing:$$missing"; \
+	    echo "Installing: $$missing"; \
 	    export DEBIAN_FRONTEND=noninteractive; \
 	    apt-get install -y --no-install-recommends $$missing || \
 	      { apt-get update && apt-get install -y --no-install-recommends $$missing; }; \
 	  else \
 	    echo "Missing packages. Run as root:"; \
-	    echo "  apt-get install -y$$missing"; \
+	    echo "  apt-get install -y $$missing"; \
 	    exit 1; \
 	  fi; \
 	fi
+endef
+
+deps-program:
+	$(call install_missing,$(PROGRAM_PACKAGES))
+
+# One after the other, since apt-get takes a lock.
+deps-test: deps-program
+	$(call install_missing,$(TEST_PACKAGES))
+
+deps-bench: deps-program
+	$(call install_missing,$(BENCH_PACKAGES))
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

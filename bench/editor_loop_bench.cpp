@@ -13,16 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "charset/keyboard_layouts.h"
-#include "config/configuration.h"
 #include "editor/editor_loop.h"
 #include "editor/text_buffer.h"
 #include "main/startup.h"
+#include "main/system_reset.h"
 #include "platform/key_script.h"
 #include "platform/machine.h"
 #include "screen/glyph_images.h"
-#include "screen/graphics_setup.h"
-#include "screen/screen_layout.h"
 
 namespace {
 
@@ -95,13 +92,7 @@ std::vector<double> TimeTurns(int page_lines, const std::string& script,
   timing->timed = std::move(timed);
   MachineOptions options;
   options.headless = true;
-  StartMachine(std::move(options), std::move(frontend));
-  ResetCharset();
-  ResetConfiguration();
-  ResetGraphicsSetup();
-  ResetGlyphImages();
-  ResetScreenLayout();
-  ResetEditor();
+  ResetSystem(std::move(options), std::move(frontend));
   try {
     StartUp();
     RunEditor();
@@ -170,7 +161,7 @@ BENCHMARK(BM_CursorMove)->Iterations(1)->Unit(benchmark::kMillisecond);
 void BM_PageChange(benchmark::State& state) {
   const int page_lines = static_cast<int>(state.range(0));
   std::string script = FullText();
-  for (int i = 0; i < 20; ++i) {
+  for (int i = 0; i < 100; ++i) {
     for (int k = 0; k < 300 / page_lines + 1; ++k) script += "{PgUp}";
     for (int k = 0; k < 2 * (300 / page_lines + 1); ++k) script += "{PgDn}";
   }

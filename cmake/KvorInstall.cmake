@@ -20,3 +20,7 @@ kvor_install_tools(${PROJECT_SOURCE_DIR}/tools)
 
 install(FILES ${PROJECT_SOURCE_DIR}/data/kvor.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+
+# The modules the program loads at run time, in the folder where it looks for them.
+get_property(kvor_modules GLOBAL PROPERTY KVOR_RUNTIME_MODULES)
+install(TARGETS ${kvor_modules} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/kvor)

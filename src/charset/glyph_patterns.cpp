@@ -33,6 +33,15 @@ consteval GlyphPattern Dots(const char (&art)[8 * 11 + 1]) {
 // letters mostly 7, with ш щ ы ъ ю ф as wide as their capitals and ж a little narrower. З is the
 // digit 3, waisted so that it does not read as Э; Й and Ё keep capital height, the breve between
 // the stems and the dots on the top bar, since a shortened capital reads as a small letter.
+//
+// Glyphs that a blurred screen or a worn ribbon easily confuses differ in their forms, not by a
+// dot or two. No two digits with bowls share an outline: 8 stacks a narrow bowl on a wide one;
+// 6 and 9 are one shape turned round, the open stroke curving into the closed bowl; 5 has a flat
+// top over a bowl open to the left. Small ф fills the body with an oval split by its stem: the
+// body leaves the stem no room to stand out, and short bowls beside a longer stem read as +.
+// Small у has the slanting arms of its capital, meeting on the base line over a tail, so that it
+// is not ч with a tail; the arms of к slant two dots a row from a short join, so that they are no
+// crossbar of н.
 constexpr std::array<GlyphPattern, GlyphCount + 1> BuiltIn = {
     GlyphPattern{},
     // clang-format off
@@ -210,11 +219,11 @@ constexpr std::array<GlyphPattern, GlyphCount + 1> BuiltIn = {
     // 20 к
     Dots("..........."
          "..........."
-         ".#....#...."
-         ".#...#....."
-         ".####......"
-         ".#...#....."
-         ".#....#...."
+         ".#....##..."
+         ".#..##....."
+         ".###......."
+         ".#..##....."
+         ".#....##..."
          "..........."),
     // 21 Л
     Dots("..######..."
@@ -374,10 +383,10 @@ constexpr std::array<GlyphPattern, GlyphCount + 1> BuiltIn = {
          "..........."
          ".#.....#..."
          ".#.....#..."
-         ".#.....#..."
-         "..######..."
-         ".......#..."
-         ".######...."),
+         "..#...#...."
+         "...#.#....."
+         "....#......"
+         ".###......."),
     // 39 Ф
     Dots("....#......"
          ".#######..."
@@ -390,11 +399,11 @@ constexpr std::array<GlyphPattern, GlyphCount + 1> BuiltIn = {
     // 40 ф
     Dots("..........."
          "..........."
-         "....#......"
-         ".#######..."
+         "..#####...."
+         ".#..#..#..."
          "#...#...#.."
-         ".#######..."
-         "....#......"
+         ".#..#..#..."
+         "..#####...."
          "..........."),
     // 41 Х
     Dots("#......#..."
@@ -649,20 +658,20 @@ constexpr std::array<GlyphPattern, GlyphCount + 1> BuiltIn = {
          "......#...."
          "..........."),
     // 69 5
-    Dots("#########.."
-         "#.........."
-         "#.........."
-         "########..."
-         "........#.."
+    Dots(".########.."
+         ".#........."
+         ".#........."
+         ".######...."
+         ".......#..."
          "#.......#.."
          ".#######..."
          "..........."),
     // 70 6
-    Dots(".#######..."
-         "#.......#.."
-         "#.........."
-         "########..."
-         "#.......#.."
+    Dots("....###...."
+         "..##......."
+         ".#........."
+         "#.#####...."
+         "##.....#..."
          "#.......#.."
          ".#######..."
          "..........."),
@@ -676,22 +685,22 @@ constexpr std::array<GlyphPattern, GlyphCount + 1> BuiltIn = {
          "....#......"
          "..........."),
     // 72 8
-    Dots(".#######..."
-         "#.......#.."
-         "#.......#.."
-         ".#######..."
-         "#.......#.."
+    Dots("..#####...."
+         ".#.....#..."
+         ".#.....#..."
+         "..#####...."
+         ".#.....#..."
          "#.......#.."
          ".#######..."
          "..........."),
     // 73 9
     Dots(".#######..."
          "#.......#.."
-         "#.......#.."
-         ".########.."
-         "........#.."
-         "#.......#.."
-         ".#######..."
+         "#......##.."
+         ".######.#.."
+         ".......#..."
+         ".....##...."
+         ".####......"
          "..........."),
     // 74 0
     Dots(".#######..."

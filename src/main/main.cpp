@@ -1,50 +1,46 @@
 // kvor: the entry point. Sets up the platform from its options, runs the program, and
 // turns how it ended into the host's exit status.
-#include <fstream>
+#include <cerrno>
+#include <cstring>
 #include <iostream>
-#include <sstream>
+#include <new>
 
 #include "main/startup.h"
 #include "platform/headless.h"
+#include "platform/host.h"
+#include "platform/key_script.h"
 #include "platform/machine.h"
 #include "platform/options.h"
-#include "platform/window/window_frontend.h"
+#include "platform/window_module.h"
 
 namespace {
 
 // Exit statuses of the platform's own refusals, apart from the system's run-time errors.
+constexpr int kOutputFailedExitCode = 1;
 constexpr int kUsageExitCode = 64;
 constexpr int kScriptErrorExitCode = 65;
 constexpr int kNoInputExitCode = 66;
 constexpr int kNoDisplayExitCode = 69;
+constexpr int kInternalErrorExitCode = 70;
+constexpr uint16_t kHeapOverflow = 203;
 
-bool LoadKeyScript(const std::string& path, std::vector<KeyScriptItem>& items) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    std::cerr << "kvor: cannot read the key script " << path << "\n";
-    return false;
-  }
-  std::stringstream text;
-  text << in.rdbuf();
-  KeyScriptError error;
-  if (!ParseKeyScript(text.str(), items, error)) {
-    std::cerr << path << ":" << error.line << ":" << error.column << ": " << error.message << "\n";
-    return false;
-  }
-  return true;
+// Writes `text` to standard output: the exit status, 1 (with the reason) when it failed.
+int PrintToStandardOutput(const std::string& text) {
+  errno = 0;
+  std::cout << text << std::flush;
+  if (std::cout) return 0;
+  std::cerr << "kvor: cannot write to standard output: " << std::strerror(errno != 0 ? errno : EIO)
+            << "\n";
+  return kOutputFailedExitCode;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   ParsedCommandLine parsed = ParseCommandLine(argc, argv);
   switch (parsed.action) {
     case ParsedCommandLine::Action::Help:
-      std::cout << UsageText();
-      return 0;
+      return PrintToStandardOutput(UsageText());
     case ParsedCommandLine::Action::Version:
-      std::cout << "kvor 4.0 (a rebuild of KVOR WORD PROCESSOR 4.0, Feb. 1989)\n";
-      return 0;
+      return PrintToStandardOutput("kvor 4.0 (a rebuild of KVOR WORD PROCESSOR 4.0, Feb. 1989)\n");
     case ParsedCommandLine::Action::Error:
       std::cerr << "kvor: " << parsed.error << "\nTry 'kvor --help'.\n";
       return kUsageExitCode;
@@ -52,10 +48,20 @@ int main(int argc, char** argv) {
       break;
   }
 
-  std::vector<KeyScriptItem> script;
-  if (!parsed.options.keys_path.empty() && !LoadKeyScript(parsed.options.keys_path, script)) {
-    std::ifstream probe(parsed.options.keys_path);
-    return probe ? kScriptErrorExitCode : kNoInputExitCode;
+  LoadedKeyScript script;
+  if (const std::string& path = parsed.options.keys_path; !path.empty()) {
+    script = LoadKeyScript(path);
+    switch (script.outcome) {
+      case LoadedKeyScript::Outcome::Loaded:
+        break;
+      case LoadedKeyScript::Outcome::Unreadable:
+        std::cerr << "kvor: cannot read the key script " << path << ": " << script.reason << "\n";
+        return kNoInputExitCode;
+      case LoadedKeyScript::Outcome::SyntaxError:
+        std::cerr << path << ":" << script.error.line << ":" << script.error.column << ": "
+                  << script.error.message << "\n";
+        return kScriptErrorExitCode;
+    }
   }
 
   std::unique_ptr<Frontend> frontend;
@@ -63,7 +69,7 @@ int main(int argc, char** argv) {
     frontend = std::make_unique<HeadlessFrontend>(std::cout);
   } else {
     std::string error;
-    frontend = CreateWindowFrontend(parsed.options, error);
+    frontend = OpenWindowFrontend(parsed.options, error);
     if (!frontend) {
       std::cerr << "kvor: cannot open a window: " << error
                 << "\nFor scripted use without a display, run kvor --headless --keys=FILE.\n";
@@ -71,12 +77,26 @@ int main(int argc, char** argv) {
     }
   }
 
-  StartMachine(std::move(parsed.options), std::move(frontend), std::move(script));
-  ProgramExit exit;
+  return RunSystem(std::move(parsed.options), std::move(frontend), std::move(script.items));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ReserveStandardStreams();
+  // Nothing may escape: an exception leaving main would abort with a core instead of the
+  // report and the exit status that scripts rely on.
   try {
-    RunKvor();
-  } catch (const ProgramExit& ended) {
-    exit = ended;
+    return Run(argc, argv);
+  } catch (const ProgramExit& exit) {
+    return exit.code;
+  } catch (const std::bad_alloc&) {
+    return ReportRunTimeError(kHeapOverflow, nullptr, "not enough memory").code;
+  } catch (const std::exception& error) {
+    std::cerr << "kvor: internal error: " << error.what() << "\n";
+    return kInternalErrorExitCode;
+  } catch (...) {
+    std::cerr << "kvor: internal error: an unknown exception\n";
+    return kInternalErrorExitCode;
   }
-  return FinishMachine(exit);
 }

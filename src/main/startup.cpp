@@ -1,8 +1,11 @@
 #include "main/startup.h"
 
+#include <new>
+
 #include "charset/keyboard_layouts.h"
 #include "config/configuration.h"
 #include "editor/editor_loop.h"
+#include "main/system_reset.h"
 #include "platform/dos.h"
 #include "platform/graph.h"
 #include "screen/glyph_images.h"
@@ -40,4 +43,21 @@ void RunKvor() {
   RunEditor();
   CloseGraph();
   EndProgram(0);
+}
+
+int RunSystem(MachineOptions options, std::unique_ptr<Frontend> frontend,
+              std::vector<KeyScriptItem> script) {
+  ResetSystem(std::move(options), std::move(frontend), std::move(script));
+  ProgramExit exit;
+  try {
+    RunKvor();
+  } catch (const ProgramExit& ended) {
+    exit = ended;
+  } catch (const std::bad_alloc&) {
+    // The PC's answer to memory that cannot be had: the report on the console, as for the
+    // program's own requests.
+    constexpr uint16_t kHeapOverflow = 203;
+    exit = ReportRunTimeError(kHeapOverflow, nullptr, "not enough memory");
+  }
+  return FinishMachine(exit);
 }

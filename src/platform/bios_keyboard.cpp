@@ -1,8 +1,9 @@
 #include "platform/bios_keyboard.h"
 
 #include <array>
-#include <cctype>
 #include <string>
+
+#include "platform/ascii.h"
 
 namespace {
 
@@ -234,10 +235,8 @@ PcKey KeyForName(std::string_view name) {
       {"numstar", PcKey::KeypadMultiply},
       {"numslash", PcKey::KeypadDivide},
   };
-  std::string lower(name);
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   for (const Named& named : kNames) {
-    if (lower == named.name) return named.key;
+    if (EqualsIgnoringAsciiCase(name, named.name)) return named.key;
   }
   return PcKey::None;
 }

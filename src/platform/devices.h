@@ -2,13 +2,27 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
 // Text console: writes bytes at the cursor with CR, LF, BS and TAB acting as on a PC.
 void ConsoleWrite(std::string_view bytes);
-// Printer on LPT1: 0, or the DOS error number when the destination refused the bytes.
-uint16_t PrinterWrite(std::string_view bytes);
+// Printer on LPT1: 0, or the DOS error number when the destination refused the bytes,
+// with `reason` saying why.
+uint16_t PrinterWrite(std::string_view bytes, std::string& reason);
+
+// `text` in double quotes for a message, cut after `max_chars` bytes (with "..." after
+// it), with control bytes, non-ASCII bytes, quotes and backslashes escaped (\x01, \").
+std::string QuotedForMessage(std::string_view text, size_t max_chars = 20);
+
+// The adapters that --adapter names, with the driver number DetectGraph then reports
+// (negative for none), in the order --help lists them.
+struct AdapterName {
+  const char* name;
+  int16_t driver;
+};
+std::span<const AdapterName> AdapterNames();
 
 // Start states, set by StartMachine.
 void ResetConsole();
@@ -28,6 +42,14 @@ bool FinishPrinter();
 using PrinterRenderer = bool (*)(const std::string& stream, const std::string& path,
                                  std::string& error);
 void SetPrinterRenderer(PrinterRenderer renderer);
+// Without one set, the renderer is the module kvor_printer_module's entry point, loaded
+// when a run first renders (so that a run that does not maps none of cairo's libraries).
+inline constexpr const char kPrinterModuleName[] = "kvor_printer_module";
+inline constexpr const char kPrinterModuleEntry[] = "KvorRenderPrinterStream";
+
+// Tests: registration of `module` (a driver or font) fails from now on, across machine
+// starts, until this is called again; null refuses none.
+void RefuseGraphicsRegistration(const void* module);
 
 // Limit of GetMem's heap in bytes (tests lower it to reach the heap-overflow stop).
 void SetHeapLimit(uint32_t bytes);

@@ -5,19 +5,11 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "platform/ascii.h"
+
 namespace fs = std::filesystem;
 
 namespace {
-
-char LowerAscii(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool SameIgnoringCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return LowerAscii(x) == LowerAscii(y);
-         });
-}
 
 bool Exists(const fs::path& path) {
   std::error_code error;
@@ -42,7 +34,7 @@ std::string ResolveDosPath(std::string_view name) {
       for (const fs::directory_entry& entry :
            fs::directory_iterator(resolved.empty() ? fs::path(".") : resolved, error)) {
         const std::string found = entry.path().filename().string();
-        if (SameIgnoringCase(found, wanted) && (best.empty() || found < best)) best = found;
+        if (EqualsIgnoringAsciiCase(found, wanted) && (best.empty() || found < best)) best = found;
       }
       if (!best.empty()) candidate = resolved / best;
     }

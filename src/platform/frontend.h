@@ -31,5 +31,7 @@ class Frontend {
 
   // The program ends with `exit_code`; `error_report` is true when a run-time error report
   // stands on the console, which a window keeps on view until a key or the close button.
-  virtual void Finish(int /*exit_code*/, bool /*error_report*/) {}
+  // False when the frontend's own output (the console on standard output) is incomplete;
+  // it has said why on standard error.
+  virtual bool Finish(int /*exit_code*/, bool /*error_report*/) { return true; }
 };

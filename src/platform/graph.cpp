@@ -97,19 +97,12 @@ const GraphicsModule* DriverModuleFor(int16_t driver) {
   }
 }
 
-// Library state: what is registered, the last result, and the drawing state.
-struct GraphState {
-  bool driver_registered[3] = {};  // CGA, EGA/VGA, Hercules
-  bool font_registered[5] = {};    // by font number; 0, the bitmap font, needs none
-  int16_t result = grOk;
-  uint16_t color = 0;
-  int16_t x = 0;  // current position
-  int16_t y = 0;
-  uint16_t font = DefaultFont;
-  uint16_t direction = HorizDir;
-  uint16_t char_size = 1;
-};
-GraphState graph;
+GraphicsLibrary& Graph() {
+  return TheMachine().graphics;
+}
+
+// A module whose registration fails, for tests (RefuseGraphicsRegistration).
+const void* refused_module = nullptr;
 
 int DriverSlot(const GraphicsModule* module) {
   if (module == &CGADriver) return 0;
@@ -161,8 +154,59 @@ void DrawLine(int x1, int y1, int x2, int y2, uint8_t color) {
 // Text size in font units: stroked fonts are designed for size 4; the bitmap font's size
 // 1 is 8 pixels high, which the Small font's strokes at size 4 stand in for.
 int StrokeSize() {
-  if (graph.font == DefaultFont) return 4 * graph.char_size;
-  return graph.char_size;
+  if (Graph().font == DefaultFont) return 4 * Graph().char_size;
+  return Graph().char_size;
+}
+
+// Row operations of PutImage, eight pixels (bytes) at a time. A cell image is 14 pixels
+// wide, where a general memcpy or a byte loop costs more than the bytes themselves.
+inline uint64_t Load8(const uint8_t* p) {
+  uint64_t word;
+  std::memcpy(&word, p, 8);
+  return word;
+}
+inline void Store8(uint8_t* p, uint64_t word) {
+  std::memcpy(p, &word, 8);
+}
+
+void CopyRow(uint8_t* target, const uint8_t* source, int count) {
+  if (count >= 8) {
+    int i = 0;
+    for (; i + 8 <= count; i += 8) Store8(target + i, Load8(source + i));
+    // The last, partial word again from its end: copying a pixel twice does no harm.
+    if (i < count) Store8(target + count - 8, Load8(source + count - 8));
+    return;
+  }
+  for (int i = 0; i < count; ++i) target[i] = source[i];
+}
+
+// Combines the `bytes` (1 to 8) pixels at `target` with those at `source`.
+template <size_t bytes, typename Combine>
+inline void CombinePart(uint8_t* target, const uint8_t* source, Combine combine) {
+  uint64_t a = 0;
+  uint64_t b = 0;
+  std::memcpy(&a, target, bytes);
+  std::memcpy(&b, source, bytes);
+  a = combine(a, b);
+  std::memcpy(target, &a, bytes);
+}
+
+// target[i] = combine(target[i], source[i]). The rest after the whole words is done in
+// parts of 4, 2 and 1 pixels, never overlapping, since combining a pixel twice would undo
+// XOR.
+template <typename Combine>
+void CombineRow(uint8_t* target, const uint8_t* source, int count, Combine combine) {
+  int i = 0;
+  for (; i + 8 <= count; i += 8) CombinePart<8>(target + i, source + i, combine);
+  if (count - i >= 4) {
+    CombinePart<4>(target + i, source + i, combine);
+    i += 4;
+  }
+  if (count - i >= 2) {
+    CombinePart<2>(target + i, source + i, combine);
+    i += 2;
+  }
+  if (count - i >= 1) CombinePart<1>(target + i, source + i, combine);
 }
 
 // The header of a saved image: its width and height in pixels.
@@ -174,57 +218,63 @@ struct ImageHeader {
 }  // namespace
 
 void ResetGraphics() {
-  graph = GraphState{};
-  graph.result = grOk;
+  Graph() = GraphicsLibrary{};
+  Graph().result = grOk;
   Screen() = GraphicsScreen{};
+}
+
+void RefuseGraphicsRegistration(const void* module) {
+  refused_module = module;
 }
 
 int16_t RegisterBGIdriver(const void* driver) {
   const int slot = DriverSlot(static_cast<const GraphicsModule*>(driver));
-  if (slot < 0) return graph.result = grInvalidDriver;
-  graph.driver_registered[slot] = true;
+  if (slot < 0 || driver == refused_module) return Graph().result = grInvalidDriver;
+  Graph().driver_registered[slot] = true;
   return static_cast<const GraphicsModule*>(driver)->number;
 }
 
 int16_t RegisterBGIfont(const void* font) {
   const GraphicsModule* module = static_cast<const GraphicsModule*>(font);
-  if (module != &GothicFontData && module != &SansSerifFontData && module != &SmallFontData &&
-      module != &TriplexFontData) {
-    return graph.result = grInvalidFont;
+  if ((module != &GothicFontData && module != &SansSerifFontData && module != &SmallFontData &&
+       module != &TriplexFontData) ||
+      font == refused_module) {
+    return Graph().result = grInvalidFont;
   }
-  graph.font_registered[module->number] = true;
+  Graph().font_registered[module->number] = true;
   return module->number;
 }
 
+std::span<const AdapterName> AdapterNames() {
+  static constexpr AdapterName kAdapters[] = {
+      {"none", grNotDetected}, {"cga", CGA},         {"mcga", MCGA},       {"ega", EGA},
+      {"ega64", EGA64},        {"egamono", EGAMono}, {"ibm8514", IBM8514}, {"herc", HercMono},
+      {"att400", ATT400},      {"vga", VGA},         {"pc3270", PC3270}};
+  return kAdapters;
+}
+
 void DetectGraph(int16_t& driver, int16_t& mode) {
-  static constexpr struct {
-    const char* name;
-    int16_t driver;
-  } kAdapters[] = {{"cga", CGA},       {"mcga", MCGA},       {"ega", EGA},
-                   {"ega64", EGA64},   {"egamono", EGAMono}, {"ibm8514", IBM8514},
-                   {"herc", HercMono}, {"att400", ATT400},   {"vga", VGA},
-                   {"pc3270", PC3270}};
   driver = grNotDetected;
   mode = 0;
-  for (const auto& adapter : kAdapters) {
+  for (const AdapterName& adapter : AdapterNames()) {
     if (TheMachine().options.adapter == adapter.name) {
       driver = adapter.driver;
       mode = BestMode(driver);
     }
   }
-  graph.result = driver > 0 ? grOk : grNotDetected;
+  Graph().result = driver > 0 ? grOk : grNotDetected;
 }
 
 void InitGraph(int16_t& driver, int16_t& mode, std::string_view /*path*/) {
   if (driver == Detect) DetectGraph(driver, mode);
   if (driver <= 0) {
-    graph.result = driver = grNotDetected;
+    Graph().result = driver = grNotDetected;
     return;
   }
   const int slot = DriverSlot(DriverModuleFor(driver));
-  if (slot < 0 || !graph.driver_registered[slot]) {
+  if (slot < 0 || !Graph().driver_registered[slot]) {
     // Nothing registered serves it, and no driver file is ever read.
-    graph.result = driver = grFileNotFound;
+    Graph().result = driver = grFileNotFound;
     return;
   }
   const ModeInfo* info = nullptr;
@@ -232,7 +282,7 @@ void InitGraph(int16_t& driver, int16_t& mode, std::string_view /*path*/) {
     if (candidate.driver == driver && candidate.mode == mode) info = &candidate;
   }
   if (info == nullptr) {
-    graph.result = driver = grInvalidMode;
+    Graph().result = driver = grInvalidMode;
     return;
   }
   GraphicsScreen& screen = Screen();
@@ -242,17 +292,17 @@ void InitGraph(int16_t& driver, int16_t& mode, std::string_view /*path*/) {
   screen.colors = info->colors;
   screen.pixels.assign(static_cast<size_t>(info->width) * info->height, 0);
   Touch();
-  graph.color = static_cast<uint16_t>(info->colors - 1);
-  graph.x = graph.y = 0;
-  graph.font = DefaultFont;
-  graph.direction = HorizDir;
-  graph.char_size = 1;
-  graph.result = grOk;
+  Graph().color = static_cast<uint16_t>(info->colors - 1);
+  Graph().x = Graph().y = 0;
+  Graph().font = DefaultFont;
+  Graph().direction = HorizDir;
+  Graph().char_size = 1;
+  Graph().result = grOk;
 }
 
 int16_t GraphResult() {
-  const int16_t result = graph.result;
-  graph.result = grOk;
+  const int16_t result = Graph().result;
+  Graph().result = grOk;
   return result;
 }
 
@@ -262,6 +312,8 @@ void CloseGraph() {
   Touch();
   // Setting the text mode again blanks the text screen, as on the PC.
   ResetConsole();
+  Screen().left = true;
+  Screen().console_generation_when_left = TheMachine().console.generation;
 }
 
 int16_t GetMaxX() {
@@ -276,16 +328,16 @@ uint16_t GetMaxColor() {
 
 void ClearDevice() {
   std::fill(Screen().pixels.begin(), Screen().pixels.end(), 0);
-  graph.x = graph.y = 0;
+  Graph().x = Graph().y = 0;
   Touch();
 }
 
 void SetColor(uint16_t color) {
-  graph.color = color & ColorMask();
+  Graph().color = color & ColorMask();
 }
 
 uint16_t GetColor() {
-  return graph.color;
+  return Graph().color;
 }
 
 void PutPixel(int16_t x, int16_t y, uint16_t color) {
@@ -300,7 +352,7 @@ uint16_t GetPixel(int16_t x, int16_t y) {
 }
 
 void Line(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
-  DrawLine(x1, y1, x2, y2, static_cast<uint8_t>(graph.color));
+  DrawLine(x1, y1, x2, y2, static_cast<uint8_t>(Graph().color));
   Touch();
 }
 
@@ -344,56 +396,72 @@ void PutImage(int16_t x, int16_t y, const void* buffer, uint16_t mode) {
   const int bottom = std::min<int>(y + header.height, screen.height);
   const int span = right - (x + skip_left);
   if (span <= 0 || bottom <= y + skip_top) return;
-  const uint8_t mask = ColorMask();
-  for (int row = skip_top; y + row < bottom; ++row) {
-    const uint8_t* source = in + static_cast<size_t>(row) * header.width + skip_left;
+  // The mode is chosen once for the whole image, not for every row: a cell image has only
+  // ten rows of fourteen pixels, and the editor puts hundreds of them in a burst.
+  const auto each_row = [&](auto put_row) {
+    const uint8_t* source = in + static_cast<size_t>(skip_top) * header.width + skip_left;
     uint8_t* target =
-        screen.pixels.data() + static_cast<size_t>(y + row) * screen.width + x + skip_left;
-    switch (mode) {
-      case XORPut:
-        for (int i = 0; i < span; ++i) target[i] ^= source[i];
-        break;
-      case OrPut:
-        for (int i = 0; i < span; ++i) target[i] |= source[i];
-        break;
-      case AndPut:
-        for (int i = 0; i < span; ++i) target[i] &= source[i];
-        break;
-      case NotPut:
-        for (int i = 0; i < span; ++i) target[i] = static_cast<uint8_t>(~source[i] & mask);
-        break;
-      default:
-        std::memcpy(target, source, static_cast<size_t>(span));
+        screen.pixels.data() + static_cast<size_t>(y + skip_top) * screen.width + x + skip_left;
+    for (int row = skip_top; y + row < bottom; ++row) {
+      put_row(target, source);
+      source += header.width;
+      target += screen.width;
     }
+  };
+  switch (mode) {
+    case XORPut:
+      each_row([span](uint8_t* target, const uint8_t* source) {
+        CombineRow(target, source, span, [](uint64_t a, uint64_t b) { return a ^ b; });
+      });
+      break;
+    case OrPut:
+      each_row([span](uint8_t* target, const uint8_t* source) {
+        CombineRow(target, source, span, [](uint64_t a, uint64_t b) { return a | b; });
+      });
+      break;
+    case AndPut:
+      each_row([span](uint8_t* target, const uint8_t* source) {
+        CombineRow(target, source, span, [](uint64_t a, uint64_t b) { return a & b; });
+      });
+      break;
+    case NotPut: {
+      const uint8_t mask = static_cast<uint8_t>(screen.colors - 1);
+      each_row([span, mask](uint8_t* target, const uint8_t* source) {
+        for (int i = 0; i < span; ++i) target[i] = static_cast<uint8_t>(~source[i] & mask);
+      });
+      break;
+    }
+    default:
+      each_row([span](uint8_t* target, const uint8_t* source) { CopyRow(target, source, span); });
   }
-  Touch();
+  ++screen.generation;
 }
 
 void SetTextStyle(uint16_t font, uint16_t direction, uint16_t char_size) {
   if (font > GothicFont) {
-    graph.result = grInvalidFontNum;
+    Graph().result = grInvalidFontNum;
     return;
   }
-  if (font != DefaultFont && !graph.font_registered[font]) {
-    graph.result = grFileNotFound;  // a font that is not in the program would be a file
+  if (font != DefaultFont && !Graph().font_registered[font]) {
+    Graph().result = grFileNotFound;  // a font that is not in the program would be a file
     return;
   }
-  graph.font = font;
-  graph.direction = direction;
-  graph.char_size = std::clamp<uint16_t>(char_size, 1, 10);
+  Graph().font = font;
+  Graph().direction = direction;
+  Graph().char_size = std::clamp<uint16_t>(char_size, 1, 10);
 }
 
 void OutTextXY(int16_t x, int16_t y, std::string_view text) {
   // Every font draws with the Small font's strokes; the program uses only that one.
-  const uint8_t color = static_cast<uint8_t>(graph.color);
+  const uint8_t color = static_cast<uint8_t>(Graph().color);
   SmallFontDraw(text, x, y, StrokeSize(),
                 [color](int x1, int y1, int x2, int y2) { DrawLine(x1, y1, x2, y2, color); });
   Touch();
 }
 
 void OutText(std::string_view text) {
-  OutTextXY(graph.x, graph.y, text);
-  graph.x = static_cast<int16_t>(graph.x + TextWidth(text));
+  OutTextXY(Graph().x, Graph().y, text);
+  Graph().x = static_cast<int16_t>(Graph().x + TextWidth(text));
 }
 
 int16_t TextWidth(std::string_view text) {
@@ -405,18 +473,18 @@ int16_t TextHeight(std::string_view /*text*/) {
 }
 
 void MoveTo(int16_t x, int16_t y) {
-  graph.x = x;
-  graph.y = y;
+  Graph().x = x;
+  Graph().y = y;
 }
 
 void MoveRel(int16_t dx, int16_t dy) {
-  graph.x = static_cast<int16_t>(graph.x + dx);
-  graph.y = static_cast<int16_t>(graph.y + dy);
+  Graph().x = static_cast<int16_t>(Graph().x + dx);
+  Graph().y = static_cast<int16_t>(Graph().y + dy);
 }
 
 int16_t GetX() {
-  return graph.x;
+  return Graph().x;
 }
 int16_t GetY() {
-  return graph.y;
+  return Graph().y;
 }

@@ -1,5 +1,7 @@
 #include "platform/headless.h"
 
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 
 #include "platform/machine.h"
@@ -14,8 +16,16 @@ void HeadlessFrontend::ConsoleOutput(std::string_view bytes) {
   for (const char ch : bytes) {
     if (ch != '\r') console_out_.put(ch);
   }
+  // The stream keeps no reason of its own: take the host's at the first failure.
+  if (!console_out_ && console_errno_ == 0) console_errno_ = errno != 0 ? errno : EIO;
 }
 
-void HeadlessFrontend::Finish(int /*exit_code*/, bool /*error_report*/) {
-  console_out_.flush();
+bool HeadlessFrontend::Finish(int /*exit_code*/, bool /*error_report*/) {
+  errno = 0;
+  if (console_out_) console_out_.flush();
+  if (console_out_) return true;
+  if (console_errno_ == 0) console_errno_ = errno != 0 ? errno : EIO;
+  std::cerr << "kvor: the console could not be written to " << console_name_ << ": "
+            << std::strerror(console_errno_) << "\n";
+  return false;
 }

@@ -5,12 +5,15 @@
 #include <cstdint>
 #include <memory>
 #include <ostream>
+#include <string>
 
 #include "platform/frontend.h"
 
 class HeadlessFrontend : public Frontend {
  public:
-  explicit HeadlessFrontend(std::ostream& console_out) : console_out_(console_out) {}
+  // `console_name` names `console_out` in the message when it cannot be written.
+  explicit HeadlessFrontend(std::ostream& console_out, std::string console_name = "standard output")
+      : console_out_(console_out), console_name_(std::move(console_name)) {}
 
   // The script is used up: the run ends with kScriptEndedExitCode.
   void WaitForKey() override;
@@ -18,9 +21,13 @@ class HeadlessFrontend : public Frontend {
   uint64_t NowMs() override { return now_ms_; }
   void SetTone(uint32_t /*hz*/) override {}
   void ConsoleOutput(std::string_view bytes) override;
-  void Finish(int exit_code, bool error_report) override;
+  // Flushes the console; false, with the reason on standard error, if it was not all
+  // written.
+  bool Finish(int exit_code, bool error_report) override;
 
  private:
   std::ostream& console_out_;
-  uint64_t now_ms_ = 0;  // the virtual clock, advanced only by Sleep
+  std::string console_name_;
+  int console_errno_ = 0;  // why the console output first failed; 0 while it has not
+  uint64_t now_ms_ = 0;    // the virtual clock, advanced only by Sleep
 };

@@ -1,24 +1,23 @@
 #include "platform/key_script.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <string>
+
+#include "platform/ascii.h"
+#include "platform/devices.h"
 
 namespace {
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
-}
-
 bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && EqualsIgnoringCase(text.substr(0, prefix.size()), prefix);
+  return text.size() >= prefix.size() &&
+         EqualsIgnoringAsciiCase(text.substr(0, prefix.size()), prefix);
 }
 
 bool ParseHexByte(std::string_view text, uint8_t& value) {
@@ -51,10 +50,16 @@ bool ParseRawCode(std::string_view body, BiosKey& key, std::string& message) {
     pos = end;
     if (field.empty()) continue;
     uint8_t value = 0;
-    if (StartsWithIgnoringCase(field, "scan=") && ParseHexByte(field.substr(5), value)) {
+    const bool is_scan = StartsWithIgnoringCase(field, "scan=");
+    const bool is_char = StartsWithIgnoringCase(field, "char=");
+    if ((is_scan && have_scan) || (is_char && have_char)) {
+      message = std::string(is_scan ? "scan=" : "char=") + " is given twice in a raw key";
+      return false;
+    }
+    if (is_scan && ParseHexByte(field.substr(5), value)) {
       key.scan = value;
       have_scan = true;
-    } else if (StartsWithIgnoringCase(field, "char=") && ParseHexByte(field.substr(5), value)) {
+    } else if (is_char && ParseHexByte(field.substr(5), value)) {
       key.character = value;
       have_char = true;
     } else {
@@ -111,6 +116,8 @@ bool ParseBraced(std::string_view body, KeyScriptItem item, std::vector<KeyScrip
   }
   if (mods.alt && AllDigits(rest)) {
     // Alt held while the digits are typed on the keypad: the character of that code.
+    // Leading zeros type nothing more: {Alt+0130} is Alt+130.
+    while (rest.size() > 1 && rest[0] == '0') rest.remove_prefix(1);
     unsigned code = 0;
     std::from_chars(rest.data(), rest.data() + rest.size(), code);
     if (rest.size() > 3 || code < 1 || code > 255) {
@@ -130,7 +137,7 @@ bool ParseBraced(std::string_view body, KeyScriptItem item, std::vector<KeyScrip
     key = KeyForName(rest);
   }
   if (key == PcKey::None) {
-    message = "unknown key {" + std::string(body) + "}";
+    message = "unknown key " + QuotedForMessage("{" + std::string(body) + "}");
     return false;
   }
   if (std::optional<BiosKey> bios = TranslatePcKey(key, mods)) {
@@ -177,10 +184,11 @@ bool ParseKeyScript(std::string_view text, std::vector<KeyScriptItem>& items,
         column += 2;
         continue;
       }
+      // Only the body is searched for a line end, so that every byte of the script is
+      // looked at a bounded number of times, however many braces it holds.
       const size_t close = text.find('}', i + 1);
-      const size_t newline = text.find('\n', i + 1);
       if (close == std::string_view::npos ||
-          (newline != std::string_view::npos && newline < close)) {
+          text.substr(i + 1, close - i - 1).find('\n') != std::string_view::npos) {
         return fail(line, column, "unclosed {");
       }
       std::string message;
@@ -195,7 +203,8 @@ bool ParseKeyScript(std::string_view text, std::vector<KeyScriptItem>& items,
     if (typed.key == PcKey::None) {
       return fail(line, column,
                   "no key of a US keyboard types the byte " +
-                      std::to_string(static_cast<unsigned char>(ch)) +
+                      std::to_string(static_cast<unsigned char>(ch)) + " " +
+                      QuotedForMessage(std::string_view(&text[i], 1)) +
                       " (write {Alt+NNN} for character codes)");
     }
     item.key = *TranslatePcKey(typed.key, KeyModifiers{.shift = typed.shift});
@@ -204,4 +213,69 @@ bool ParseKeyScript(std::string_view text, std::vector<KeyScriptItem>& items,
     ++i;
   }
   return true;
+}
+
+namespace {
+
+// Reads the whole of `fd` into `text`, at most kKeyScriptMaxBytes; false with `reason` set
+// when the read fails or the data is larger.
+bool ReadAll(int fd, std::string& text, std::string& reason) {
+  struct stat info {};
+  if (fstat(fd, &info) != 0) {
+    reason = std::strerror(errno);
+    return false;
+  }
+  if (S_ISDIR(info.st_mode)) {
+    reason = std::strerror(EISDIR);
+    return false;
+  }
+  const std::string too_large =
+      "it is larger than " + std::to_string(kKeyScriptMaxBytes / (1024 * 1024)) + " MB";
+  if (S_ISREG(info.st_mode)) {
+    if (static_cast<uint64_t>(info.st_size) > kKeyScriptMaxBytes) {
+      reason = too_large;
+      return false;
+    }
+    text.reserve(static_cast<size_t>(info.st_size));
+  }
+  // Devices and pipes tell no size: read until their end, or one byte past the limit.
+  char block[65536];
+  for (;;) {
+    const ssize_t count = read(fd, block, sizeof block);
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) {
+      reason = std::strerror(errno);
+      return false;
+    }
+    if (count == 0) return true;
+    if (text.size() + static_cast<size_t>(count) > kKeyScriptMaxBytes) {
+      reason = too_large;
+      return false;
+    }
+    text.append(block, static_cast<size_t>(count));
+  }
+}
+
+}  // namespace
+
+LoadedKeyScript LoadKeyScript(const std::string& path) {
+  LoadedKeyScript loaded;
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    loaded.outcome = LoadedKeyScript::Outcome::Unreadable;
+    loaded.reason = std::strerror(errno);
+    return loaded;
+  }
+  std::string text;
+  const bool read_whole = ReadAll(fd, text, loaded.reason);
+  close(fd);
+  if (!read_whole) {
+    loaded.outcome = LoadedKeyScript::Outcome::Unreadable;
+    return loaded;
+  }
+  if (!ParseKeyScript(text, loaded.items, loaded.error)) {
+    loaded.outcome = LoadedKeyScript::Outcome::SyntaxError;
+    loaded.items.clear();
+  }
+  return loaded;
 }

@@ -32,3 +32,23 @@ struct KeyScriptError {
 // names its line and column.
 bool ParseKeyScript(std::string_view text, std::vector<KeyScriptItem>& items,
                     KeyScriptError& error);
+
+// A key script read from a host file.
+struct LoadedKeyScript {
+  enum class Outcome {
+    Loaded,       // `items` holds the script
+    Unreadable,   // `reason` says why: the host's reason, a folder, a file too large
+    SyntaxError,  // `error` names the line, the column and the mistake
+  };
+  Outcome outcome = Outcome::Loaded;
+  std::vector<KeyScriptItem> items;
+  std::string reason;
+  KeyScriptError error;
+};
+
+// The largest key script read; anything larger is taken for a mistake (a device such as
+// /dev/zero, a file given in the wrong place) rather than read into memory.
+constexpr size_t kKeyScriptMaxBytes = 64 * 1024 * 1024;
+
+// Reads and parses the key script at `path`.
+LoadedKeyScript LoadKeyScript(const std::string& path);

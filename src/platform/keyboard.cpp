@@ -2,16 +2,8 @@
 #include "platform/dos.h"
 #include "platform/machine.h"
 
-namespace {
-
-// Scan code of the last key read by ReadConsoleChar that had no character; the next call
-// gives it. -1 when there is none.
-int pending_scan_code = -1;
-
-}  // namespace
-
 void ResetKeyboard() {
-  pending_scan_code = -1;
+  TheMachine().keyboard = ConsoleKeyboard{};
 }
 
 void CallInterrupt(uint8_t number, Registers& registers) {
@@ -23,6 +15,8 @@ void CallInterrupt(uint8_t number, Registers& registers) {
 }
 
 uint8_t ReadConsoleChar() {
+  // The scan code of the last key read that had no character: this call gives it.
+  int& pending_scan_code = TheMachine().keyboard.pending_scan_code;
   if (pending_scan_code >= 0) {
     const uint8_t scan = static_cast<uint8_t>(pending_scan_code);
     pending_scan_code = -1;

@@ -46,19 +46,54 @@ void StartMachine(MachineOptions options, std::unique_ptr<Frontend> frontend,
   ResetGraphics();
 }
 
+namespace {
+// Writes `image` as PNG; says why on standard error and returns false if it cannot.
+bool WriteImage(const std::string& path, const IndexedImage& image);
+}  // namespace
+
+namespace {
+
+// A script that outlives the program usually means the program stopped earlier than its
+// author thought: say how much was left, and where it begins.
+void ReportUnplayedKeys() {
+  const Machine& machine = TheMachine();
+  size_t keys = 0;
+  size_t shots = 0;
+  const KeyScriptItem* first = nullptr;
+  for (size_t i = machine.script_position; i < machine.script.size(); ++i) {
+    const KeyScriptItem& item = machine.script[i];
+    (item.kind == KeyScriptItem::Kind::Key ? keys : shots) += 1;
+    if (first == nullptr) first = &item;
+  }
+  if (first == nullptr) return;
+  std::cerr << "kvor: the program ended with " << keys << (keys == 1 ? " key" : " keys");
+  if (shots > 0) std::cerr << " and " << shots << (shots == 1 ? " screenshot" : " screenshots");
+  std::cerr << " of the key script left, from ";
+  if (machine.options.keys_path.empty()) {
+    std::cerr << "line " << first->line << ", column " << first->column << "\n";
+  } else {
+    std::cerr << machine.options.keys_path << ":" << first->line << ":" << first->column << "\n";
+  }
+}
+
+}  // namespace
+
 int FinishMachine(const ProgramExit& exit) {
   Machine& machine = TheMachine();
   int code = exit.code;
   const bool tones_complete = FinishSpeaker();
   const bool printer_complete = FinishPrinter();
   const bool screenshot_written =
-      machine.options.screenshot_path.empty() || WriteScreenshot(machine.options.screenshot_path);
+      machine.options.screenshot_path.empty() ||
+      WriteImage(machine.options.screenshot_path, LastScreenImage());
+  ReportUnplayedKeys();
+  const bool frontend_complete =
+      !machine.frontend || machine.frontend->Finish(code, exit.error_report);
   // A run that otherwise ended well must not report success when its outputs are missing.
-  if (code == 0 &&
-      !(tones_complete && printer_complete && screenshot_written && !machine.shot_failed)) {
+  if (code == 0 && !(tones_complete && printer_complete && screenshot_written &&
+                     !machine.shot_failed && frontend_complete)) {
     code = 1;
   }
-  if (machine.frontend) machine.frontend->Finish(code, exit.error_report);
   return code;
 }
 
@@ -126,20 +161,41 @@ IndexedImage ConsoleImage(const TextConsole& console, bool cursor_visible) {
   return image;
 }
 
-IndexedImage ScreenImage() {
-  const Machine& machine = TheMachine();
-  if (!machine.screen.active) return ConsoleImage(machine.console, false);
+namespace {
+
+IndexedImage GraphicsImage(const GraphicsScreen& screen) {
   IndexedImage image;
-  image.width = machine.screen.width;
-  image.height = machine.screen.height;
-  image.pixels = machine.screen.pixels;
-  image.palette = PaletteFor(machine.screen.colors);
+  image.width = screen.width;
+  image.height = screen.height;
+  image.pixels = screen.pixels;
+  image.palette = PaletteFor(screen.colors);
   return image;
 }
 
-bool WriteScreenshot(const std::string& path) {
+bool WriteImage(const std::string& path, const IndexedImage& image) {
   std::string error;
-  if (WritePng(path, ScreenImage(), error)) return true;
+  if (WritePng(path, image, error)) return true;
   std::cerr << "kvor: screenshot " << path << ": " << error << "\n";
   return false;
+}
+
+}  // namespace
+
+IndexedImage ScreenImage() {
+  const Machine& machine = TheMachine();
+  if (!machine.screen.active) return ConsoleImage(machine.console, false);
+  return GraphicsImage(machine.screen);
+}
+
+IndexedImage LastScreenImage() {
+  const Machine& machine = TheMachine();
+  if (!machine.screen.active && machine.screen.left &&
+      machine.console.generation == machine.screen.console_generation_when_left) {
+    return GraphicsImage(machine.screen);
+  }
+  return ScreenImage();
+}
+
+bool WriteScreenshot(const std::string& path) {
+  return WriteImage(path, ScreenImage());
 }

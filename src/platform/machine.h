@@ -3,11 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/bios_keyboard.h"
+#include "platform/dos.h"
 #include "platform/frontend.h"
 #include "platform/key_script.h"
 #include "platform/png_image.h"
@@ -28,8 +30,13 @@ struct GraphicsScreen {
   int width = 0;
   int height = 0;
   int colors = 2;  // 2, 4 or 16: the colour numbers the mode can show
-  std::vector<uint8_t> pixels;
-  uint64_t generation = 0;  // raised on every drawing operation
+  std::vector<uint8_t> pixels;  // kept when graphics mode is left, for the final screenshot
+  uint64_t generation = 0;      // raised on every drawing operation
+  // Set by CloseGraph: graphics mode has been left, and the console's generation just after
+  // it was blanked, so that the final screenshot can tell whether the console has been
+  // written to since.
+  bool left = false;
+  uint64_t console_generation_when_left = 0;
 };
 
 // The BIOS keyboard buffer: 15 keys, oldest first.
@@ -56,6 +63,10 @@ struct ProgramExit {
   bool error_report = false;  // a run-time error report stands on the console
 };
 
+// Writes the run-time error report for `error` (as FatalIoStop does) and gives the exit
+// that ends the run with it; for main, which reports an allocation failure as error 203.
+ProgramExit ReportRunTimeError(uint16_t error, const TextFile* file, std::string_view detail);
+
 // Exit status of a headless run whose key script is used up: neither 0 nor a run-time
 // error number.
 constexpr int kScriptEndedExitCode = 124;
@@ -73,15 +84,75 @@ struct MachineOptions {
   std::vector<std::string> system_args;  // the words left for the system's command line
 };
 
+// The graphics library's own state (graph.cpp): what is registered, the last result and
+// the drawing state. InitGraph sets the drawing state; the drawing calls change it.
+struct GraphicsLibrary {
+  bool driver_registered[3] = {};  // CGA, EGA/VGA, Hercules: set by RegisterBGIdriver
+  bool font_registered[5] = {};    // by font number (0, the bitmap font, needs none)
+  int16_t result = 0;              // what GraphResult gives next (grOk when nothing failed)
+  uint16_t color = 0;              // SetColor: colour of lines and text
+  int16_t x = 0;                   // the current position of OutText (MoveTo, MoveRel)
+  int16_t y = 0;
+  uint16_t font = 0;  // SetTextStyle: font, direction and size of text
+  uint16_t direction = 0;
+  uint16_t char_size = 1;
+};
+
+// The keyboard read of the console (keyboard.cpp).
+struct ConsoleKeyboard {
+  int pending_scan_code = -1;  // ReadConsoleChar's second half of a key without a character
+};
+
+// The PC speaker and the tone log of --tones (speaker.cpp).
+struct Speaker {
+  bool sounding = false;           // a note sounds, from StartSpeaker until the next change
+  uint64_t note_start_ms = 0;      // when it began, on the frontend's clock
+  uint16_t note_frequency_hz = 0;  // and at what frequency
+  FILE* tone_log = nullptr;        // open for appending for the whole run; null without one
+  bool tone_log_failed = false;    // a line could not be written: the log is incomplete
+  int tone_log_errno = 0;          // why the log failed first
+};
+
+// The printer port LPT1 and where its bytes go (printer.cpp).
+struct PrinterPort {
+  enum class Destination { File, Pipe, Rendering };
+  Destination destination = Destination::File;  // from --printer, at machine start
+  std::string target;      // file name, shell command, or the PDF/PNG to render
+  bool opened = false;     // the first byte has been sent and the destination opened
+  FILE* output = nullptr;  // File and Pipe: the open destination
+  std::string rendering;   // Rendering: the whole stream so far, rendered at the end
+  bool failed = false;     // a write was refused; the run's printout is incomplete
+  int failure_errno = 0;   // why the first write was refused
+};
+
+// The DOS process (process.cpp): interrupt vectors and GetMem's heap.
+struct DosProcess {
+  uint32_t interrupt_vectors[256] = {};  // the vector table; SetInterruptVector changes it
+  uint32_t startup_vectors[256] = {};    // the table as DOS had it when the program started
+  std::vector<std::unique_ptr<uint8_t[]>> heap_blocks;  // every GetMem block, never freed
+  uint32_t heap_used = 0;                               // bytes handed out by GetMem
+  uint32_t heap_limit = 0;  // free memory of the PC; tests lower it (SetHeapLimit)
+};
+
+// The whole emulated PC. Besides it there are only the system-facing streams
+// `ConsoleStream` and `PrinterStream` (dos.h), the host files open through text files
+// (text_file.cpp, closed at machine start), and what outlives machine starts: the printer
+// renderer set by SetPrinterRenderer or loaded as a module (printer.cpp), the modules
+// loaded (module_loader.cpp), and the tests' refused graphics module (graph.cpp).
 struct Machine {
-  MachineOptions options;
-  TextConsole console;
-  GraphicsScreen screen;
-  KeyBuffer keys;
-  std::vector<KeyScriptItem> script;  // keys played before the keyboard
-  size_t script_position = 0;
-  std::unique_ptr<Frontend> frontend;
-  bool shot_failed = false;  // a {shot=FILE} of the script could not be written
+  MachineOptions options;              // the platform's options for this run
+  TextConsole console;                 // the text screen (console.cpp)
+  GraphicsScreen screen;               // the adapter's display memory (graph.cpp)
+  GraphicsLibrary graphics;            // the graphics library's state (graph.cpp)
+  KeyBuffer keys;                      // the BIOS key buffer, filled by the frontend
+  ConsoleKeyboard keyboard;            // ReadConsoleChar's pending scan code (keyboard.cpp)
+  std::vector<KeyScriptItem> script;   // keys played before the keyboard
+  size_t script_position = 0;          // the next item of `script`
+  Speaker speaker;                     // the speaker and the tone log (speaker.cpp)
+  PrinterPort printer;                 // LPT1 and its destination (printer.cpp)
+  DosProcess process;                  // vectors and heap (process.cpp)
+  std::unique_ptr<Frontend> frontend;  // the window or the headless runner
+  bool shot_failed = false;            // a {shot=FILE} of the script could not be written
 };
 
 Machine& TheMachine();
@@ -105,6 +176,11 @@ IndexedImage ScreenImage();
 // The text console as the PC's text mode shows it (light grey on black, 8 × 16 a cell),
 // with the underline cursor on lines 13 and 14 of its cell when `cursor_visible`.
 IndexedImage ConsoleImage(const TextConsole& console, bool cursor_visible);
+
+// The last screen shown, for the screenshot at the end of the run: the graphics screen as it
+// stood when graphics mode was left, unless the console has been written to since (or
+// graphics never started); then the console. While graphics is on, the graphics screen.
+IndexedImage LastScreenImage();
 
 // Writes ScreenImage as PNG; the console is drawn at 8 × 16 pixels a character, without
 // the blinking cursor, so that shots of the same screen are the same. Returns false and

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "platform/devices.h"
+
 namespace {
 
 bool TakeValue(std::string_view arg, std::string_view option, std::string& value) {
@@ -10,8 +12,39 @@ bool TakeValue(std::string_view arg, std::string_view option, std::string& value
   return true;
 }
 
-constexpr const char* kAdapters[] = {"none",    "cga",  "mcga",   "ega", "ega64", "egamono",
-                                     "ibm8514", "herc", "att400", "vga", "pc3270"};
+// The adapter names, blank-separated, with "(default)" after vga.
+std::string AdapterList(std::string_view separator, bool mark_default) {
+  std::string list;
+  for (const AdapterName& adapter : AdapterNames()) {
+    if (!list.empty()) list += separator;
+    list += adapter.name;
+    if (mark_default && MachineOptions{}.adapter == adapter.name) list += " (default)";
+  }
+  return list;
+}
+
+// `words` broken into lines of at most `width` characters after the first, each further
+// line indented by `indent` blanks; every word comes after a blank.
+std::string Wrapped(const std::string& words, size_t width, size_t indent) {
+  std::string text;
+  size_t line_length = 0;
+  size_t start = 0;
+  while (start < words.size()) {
+    size_t end = words.find(' ', start);
+    if (end == std::string::npos) end = words.size();
+    // "vga (default)" stays together.
+    if (words.compare(end, 10, " (default)") == 0) end += 10;
+    const std::string word = words.substr(start, end - start);
+    if (line_length > 0 && line_length + 1 + word.size() > width) {
+      text += "\n" + std::string(indent - 1, ' ');
+      line_length = 0;
+    }
+    text += " " + word;
+    line_length += 1 + word.size();
+    start = end + 1;
+  }
+  return text;
+}
 
 }  // namespace
 
@@ -32,7 +65,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
       options.mute = true;
     } else if (arg == "--stats") {
       options.stats = true;
-    } else if (arg == "--help") {
+    } else if (arg == "--help" || arg == "-h") {
       parsed.action = ParsedCommandLine::Action::Help;
     } else if (arg == "--version") {
       parsed.action = ParsedCommandLine::Action::Version;
@@ -41,8 +74,11 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
       options.keys_path = value;
     } else if (TakeValue(arg, "--adapter=", value)) {
       bool known = false;
-      for (const char* name : kAdapters) known = known || value == name;
-      if (!known) return fail("unknown adapter '" + value + "' for --adapter");
+      for (const AdapterName& adapter : AdapterNames()) known = known || value == adapter.name;
+      if (!known) {
+        return fail("unknown adapter " + QuotedForMessage(value) +
+                    " for --adapter; the adapters are " + AdapterList(", ", false));
+      }
       options.adapter = value;
     } else if (TakeValue(arg, "--printer=", value)) {
       if (value.empty() || value == "|") return fail("--printer needs a file or |COMMAND");
@@ -57,10 +93,18 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
                arg == "--screenshot" || arg == "--tones") {
       return fail(std::string(arg) + " takes its value after '=', as in " + std::string(arg) +
                   "=VALUE");
+    } else if (arg.substr(0, 2) == "--") {
+      // The system takes no such words, so this is a mistyped option (--headles), which
+      // must not start a window the user did not ask for.
+      return fail("unknown option " + QuotedForMessage(arg));
     } else {
       // Not ours: the system's command line, as it is.
       options.system_args.emplace_back(arg);
     }
+  }
+  if (parsed.action == ParsedCommandLine::Action::Run && options.headless &&
+      options.keys_path.empty()) {
+    return fail("--headless has no key script: give one with --keys=FILE");
   }
   return parsed;
 }
@@ -71,13 +115,15 @@ std::string UsageText() {
          "\n"
          "  --headless          run without a window: keys from --keys only, virtual time\n"
          "  --keys=FILE         play the key script FILE first (headless: the only input)\n"
-         "  --adapter=NAME      the graphics adapter detected: none cga mcga ega ega64\n"
-         "                      egamono ibm8514 herc att400 vga (default) pc3270\n"
+         "  --adapter=NAME      the graphics adapter detected, one of:\n" +
+         std::string(21, ' ') + Wrapped(AdapterList(" ", true), 58, 22) +
+         "\n"
          "  --printer=DEST      printer output: a file (default LPT1.PRN), |COMMAND,\n"
          "                      or FILE.pdf / FILE.png rendered as printed pages\n"
-         "  --screenshot=FILE   write the screen as PNG when the program ends\n"
+         "  --screenshot=FILE   write the last screen shown as PNG when the program ends\n"
          "  --tones=FILE        append each note played: START_MS FREQUENCY_HZ DURATION_MS\n"
          "  --mute              no sound; signals keep their timing\n"
          "  --stats             print key-to-frame latency figures at the end (window)\n"
-         "  --help, --version   this text; the version\n";
+         "  -h, --help          this text\n"
+         "  --version           the version\n";
 }

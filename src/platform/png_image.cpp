@@ -2,7 +2,9 @@
 
 #include <png.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -11,6 +13,12 @@ struct FileCloser {
   void operator()(FILE* file) const { std::fclose(file); }
 };
 using FilePtr = std::unique_ptr<FILE, FileCloser>;
+
+// "cannot write PATH: REASON", with the host's reason for the last failure.
+std::string HostFailure(const char* what, const std::string& path, int error_number) {
+  return std::string(what) + " " + path + ": " +
+         std::strerror(error_number != 0 ? error_number : EIO);
+}
 
 }  // namespace
 
@@ -38,7 +46,7 @@ bool WritePng(const std::string& path, const IndexedImage& image, std::string& e
   }
   FilePtr file(std::fopen(path.c_str(), "wb"));
   if (!file) {
-    error = "cannot create " + path;
+    error = HostFailure("cannot create", path, errno);
     return false;
   }
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -50,9 +58,11 @@ bool WritePng(const std::string& path, const IndexedImage& image, std::string& e
   }
   // libpng reports errors by longjmp; nothing with a destructor may live between here
   // and the end of the writing below.
+  errno = 0;
   if (setjmp(png_jmpbuf(png))) {
+    const int write_error = errno;  // set by the write that made libpng give up
     png_destroy_write_struct(&png, &info);
-    error = "cannot write " + path;
+    error = HostFailure("cannot write", path, write_error);
     return false;
   }
   png_init_io(png, file.get());
@@ -70,8 +80,8 @@ bool WritePng(const std::string& path, const IndexedImage& image, std::string& e
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
-  if (std::fflush(file.get()) != 0) {
-    error = "cannot write " + path;
+  if (std::fflush(file.get()) != 0 || std::fclose(file.release()) != 0) {
+    error = HostFailure("cannot write", path, errno);
     return false;
   }
   return true;

@@ -1,51 +1,43 @@
+#include <sys/wait.h>
+
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <string>
 
+#include "platform/ascii.h"
 #include "platform/devices.h"
 #include "platform/machine.h"
+#include "platform/module_loader.h"
 
 namespace {
 
-enum class Destination { File, Pipe, Rendering };
+PrinterPort& Port() {
+  return TheMachine().printer;
+}
+using Destination = PrinterPort::Destination;
 
-// The printer's destination for this run, opened when the first byte is sent.
-Destination destination = Destination::File;
-std::string target;  // file name, shell command, or the PDF/PNG to render
-bool opened = false;
-FILE* output = nullptr;  // File and Pipe
-std::string rendering;   // Rendering: the whole stream, rendered at the end
-bool failed = false;     // a write was refused; the run's printout is incomplete
+// Renders .pdf and .png destinations: set by SetPrinterRenderer, else loaded as a module
+// when first needed. It outlives machine starts.
 PrinterRenderer renderer = nullptr;
 
-bool EndsWith(const std::string& text, const std::string& suffix) {
-  if (text.size() < suffix.size()) return false;
-  for (size_t i = 0; i < suffix.size(); ++i) {
-    char c = text[text.size() - suffix.size() + i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != suffix[i]) return false;
-  }
-  return true;
-}
-
 bool Open() {
-  opened = true;
-  switch (destination) {
+  PrinterPort& port = Port();
+  port.opened = true;
+  switch (port.destination) {
     case Destination::File:
-      output = std::fopen(target.c_str(), "wb");
+      port.output = std::fopen(port.target.c_str(), "wb");
       break;
     case Destination::Pipe:
-      output = popen(target.c_str(), "w");
+      port.output = popen(port.target.c_str(), "w");
       break;
     case Destination::Rendering:
       return true;
   }
-  if (output == nullptr) {
-    std::cerr << "kvor: cannot open the printer destination " << target << "\n";
-    return false;
-  }
-  return true;
+  // The run-time error report that follows says why.
+  return port.output != nullptr;
 }
 
 }  // namespace
@@ -55,54 +47,80 @@ void SetPrinterRenderer(PrinterRenderer printer_renderer) {
 }
 
 void ResetPrinter() {
+  PrinterPort& port = Port();
   // A printer command that ends early must give the writer an error, not kill the program.
   std::signal(SIGPIPE, SIG_IGN);
-  if (output != nullptr) {
-    destination == Destination::Pipe ? pclose(output) : std::fclose(output);
+  if (port.output != nullptr) {
+    port.destination == Destination::Pipe ? pclose(port.output) : std::fclose(port.output);
   }
-  output = nullptr;
-  opened = false;
-  failed = false;
-  rendering.clear();
+  port.output = nullptr;
+  port.opened = false;
+  port.failed = false;
+  port.failure_errno = 0;
+  port.rendering.clear();
   const std::string& option = TheMachine().options.printer;
   if (!option.empty() && option[0] == '|') {
-    destination = Destination::Pipe;
-    target = option.substr(1);
+    port.destination = Destination::Pipe;
+    port.target = option.substr(1);
   } else {
-    destination = EndsWith(option, ".pdf") || EndsWith(option, ".png") ? Destination::Rendering
-                                                                       : Destination::File;
-    target = option;
+    port.destination =
+        EndsWithIgnoringAsciiCase(option, ".pdf") || EndsWithIgnoringAsciiCase(option, ".png")
+            ? Destination::Rendering
+            : Destination::File;
+    port.target = option;
   }
 }
 
-uint16_t PrinterWrite(std::string_view bytes) {
+uint16_t PrinterWrite(std::string_view bytes, std::string& reason) {
+  PrinterPort& port = Port();
   constexpr uint16_t kDeviceWriteFault = 160;
-  if (failed) return kDeviceWriteFault;
-  if (!opened && !Open()) failed = true;
-  if (!failed && destination == Destination::Rendering) {
-    rendering.append(bytes);
+  if (port.failed) return kDeviceWriteFault;
+  if (!port.opened && !Open()) {
+    port.failed = true;
+    port.failure_errno = errno;
+  }
+  if (!port.failed && port.destination == Destination::Rendering) {
+    port.rendering.append(bytes);
     return 0;
   }
   // Each write goes out at once, so that a refusal is reported to the writer that caused it.
-  if (!failed && (std::fwrite(bytes.data(), 1, bytes.size(), output) != bytes.size() ||
-                  std::fflush(output) != 0)) {
-    failed = true;
+  if (!port.failed && (std::fwrite(bytes.data(), 1, bytes.size(), port.output) != bytes.size() ||
+                       std::fflush(port.output) != 0)) {
+    port.failed = true;
+    port.failure_errno = errno;
   }
-  return failed ? kDeviceWriteFault : 0;
+  if (port.failed) {
+    reason = port.failure_errno != 0 ? std::strerror(port.failure_errno) : "it cannot be opened";
+    reason = "the printer did not take the output (" + port.target + ": " + reason + ")";
+  }
+  return port.failed ? kDeviceWriteFault : 0;
 }
 
 bool FinishPrinter() {
-  if (!opened) return true;  // nothing printed, nothing created
-  bool complete = !failed;
-  switch (destination) {
+  PrinterPort& port = Port();
+  if (!port.opened) return true;  // nothing printed, nothing created
+  bool complete = !port.failed;
+  switch (port.destination) {
     case Destination::File:
-      if (output != nullptr && std::fclose(output) != 0) complete = false;
+      if (port.output != nullptr && std::fclose(port.output) != 0) {
+        std::cerr << "kvor: the printer destination " << port.target
+                  << " cannot be closed: " << std::strerror(errno) << "\n";
+        complete = false;
+      }
       break;
     case Destination::Pipe:
-      if (output != nullptr) {
-        const int status = pclose(output);
+      if (port.output != nullptr) {
+        const int status = pclose(port.output);
         if (status != 0) {
-          std::cerr << "kvor: the printer command " << target << " failed\n";
+          std::cerr << "kvor: the printer command " << port.target << " failed: ";
+          if (status < 0) {
+            std::cerr << std::strerror(errno) << "\n";
+          } else if (WIFSIGNALED(status)) {
+            std::cerr << "ended by signal " << WTERMSIG(status) << " ("
+                      << strsignal(WTERMSIG(status)) << ")\n";
+          } else {
+            std::cerr << "exit status " << WEXITSTATUS(status) << "\n";
+          }
           complete = false;
         }
       }
@@ -110,17 +128,22 @@ bool FinishPrinter() {
     case Destination::Rendering: {
       std::string error;
       if (renderer == nullptr) {
-        std::cerr << "kvor: this build cannot render printer output to " << target << "\n";
+        renderer = reinterpret_cast<PrinterRenderer>(
+            LoadModuleSymbol(kPrinterModuleName, kPrinterModuleEntry, error));
+      }
+      if (renderer == nullptr) {
+        std::cerr << "kvor: cannot render the printer output to " << port.target << ": " << error
+                  << "\n";
         complete = false;
-      } else if (!renderer(rendering, target, error)) {
-        std::cerr << "kvor: cannot render the printer output to " << target << ": " << error
+      } else if (!renderer(port.rendering, port.target, error)) {
+        std::cerr << "kvor: cannot render the printer output to " << port.target << ": " << error
                   << "\n";
         complete = false;
       }
       break;
     }
   }
-  output = nullptr;
-  opened = false;
+  port.output = nullptr;
+  port.opened = false;
   return complete;
 }

@@ -7,18 +7,13 @@
 
 namespace {
 
-// The interrupt vector table, and the copy taken when the program started.
-uint32_t interrupt_vectors[256];
-uint32_t startup_vectors[256];
+DosProcess& Dos() {
+  return TheMachine().process;
+}
 
 // Where the run-time library's own critical-error handler sits; any value that differs
 // from the one DOS had in force will do, since nothing calls through the table.
 constexpr uint32_t kRunTimeCriticalErrorHandler = 0x1000'0124;
-
-// GetMem's heap: every block ever handed out, freed only when the machine is reset.
-std::vector<std::unique_ptr<uint8_t[]>> heap_blocks;
-uint32_t heap_used = 0;
-uint32_t heap_limit = 0;
 // Free memory of a 640 KB PC after DOS and the program itself.
 constexpr uint32_t kDefaultHeapLimit = 400 * 1024;
 
@@ -47,17 +42,18 @@ std::vector<std::string> SplitCommandTail() {
 }  // namespace
 
 void ResetProcess() {
+  DosProcess& dos = Dos();
   for (int i = 0; i < 256; ++i) {
     // Plausible BIOS and DOS addresses, distinct for every vector.
-    startup_vectors[i] = 0xF000'0000u + static_cast<uint32_t>(i) * 4;
+    dos.startup_vectors[i] = 0xF000'0000u + static_cast<uint32_t>(i) * 4;
   }
-  std::copy(std::begin(startup_vectors), std::end(startup_vectors), interrupt_vectors);
+  std::copy(std::begin(dos.startup_vectors), std::end(dos.startup_vectors), dos.interrupt_vectors);
   // The run-time library takes over the critical-error handler at start-up, so that disk
   // and printer errors come back to the program as I/O results.
-  interrupt_vectors[0x24] = kRunTimeCriticalErrorHandler;
-  heap_blocks.clear();
-  heap_used = 0;
-  heap_limit = kDefaultHeapLimit;
+  dos.interrupt_vectors[0x24] = kRunTimeCriticalErrorHandler;
+  dos.heap_blocks.clear();
+  dos.heap_used = 0;
+  dos.heap_limit = kDefaultHeapLimit;
 }
 
 uint16_t CommandLineCount() {
@@ -71,27 +67,32 @@ std::string CommandLineArgument(uint16_t index) {
 }
 
 void SetInterruptVector(uint8_t number, uint32_t address) {
-  interrupt_vectors[number] = address;
+  DosProcess& dos = Dos();
+  dos.interrupt_vectors[number] = address;
 }
 
 uint32_t GetInterruptVector(uint8_t number) {
-  return interrupt_vectors[number];
+  DosProcess& dos = Dos();
+  return dos.interrupt_vectors[number];
 }
 
 uint32_t StartupInterruptVector(uint8_t number) {
-  return startup_vectors[number];
+  DosProcess& dos = Dos();
+  return dos.startup_vectors[number];
 }
 
 void SetHeapLimit(uint32_t bytes) {
-  heap_limit = bytes;
+  DosProcess& dos = Dos();
+  dos.heap_limit = bytes;
 }
 
 uint8_t* GetMem(uint32_t size) {
-  if (static_cast<uint64_t>(heap_used) + size > heap_limit)
+  DosProcess& dos = Dos();
+  if (static_cast<uint64_t>(dos.heap_used) + size > dos.heap_limit)
     FatalIoStop(203, nullptr, "not enough memory");
-  heap_blocks.push_back(std::make_unique<uint8_t[]>(size));
-  heap_used += size;
-  return heap_blocks.back().get();
+  dos.heap_blocks.push_back(std::make_unique<uint8_t[]>(size));
+  dos.heap_used += size;
+  return dos.heap_blocks.back().get();
 }
 
 void EndProgram(uint8_t exit_code) {

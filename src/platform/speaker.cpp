@@ -1,4 +1,6 @@
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 
 #include "platform/devices.h"
@@ -7,25 +9,28 @@
 
 namespace {
 
-// The note sounding now, if any: when it began and at what frequency.
-bool sounding = false;
-uint64_t note_start_ms = 0;
-uint16_t note_frequency_hz = 0;
+Speaker& Spk() {
+  return TheMachine().speaker;
+}
 
-// The tone log of --tones, open for appending for the whole run; null without one.
-FILE* tone_log = nullptr;
-bool tone_log_failed = false;
+void ToneLogFailed() {
+  Speaker& speaker = Spk();
+  if (!speaker.tone_log_failed) speaker.tone_log_errno = errno;
+  speaker.tone_log_failed = true;
+}
 
 void EndNote() {
-  if (!sounding) return;
-  sounding = false;
+  Speaker& speaker = Spk();
+  if (!speaker.sounding) return;
+  speaker.sounding = false;
   Machine& machine = TheMachine();
   const uint64_t now_ms = machine.frontend->NowMs();
-  if (tone_log != nullptr &&
-      std::fprintf(tone_log, "%llu %u %llu\n", static_cast<unsigned long long>(note_start_ms),
-                   static_cast<unsigned>(note_frequency_hz),
-                   static_cast<unsigned long long>(now_ms - note_start_ms)) < 0) {
-    tone_log_failed = true;
+  if (speaker.tone_log != nullptr &&
+      std::fprintf(speaker.tone_log, "%llu %u %llu\n",
+                   static_cast<unsigned long long>(speaker.note_start_ms),
+                   static_cast<unsigned>(speaker.note_frequency_hz),
+                   static_cast<unsigned long long>(now_ms - speaker.note_start_ms)) < 0) {
+    ToneLogFailed();
   }
   if (!machine.options.mute) machine.frontend->SetTone(0);
 }
@@ -33,35 +38,43 @@ void EndNote() {
 }  // namespace
 
 void ResetSpeaker() {
-  sounding = false;
-  if (tone_log != nullptr) std::fclose(tone_log);
-  tone_log = nullptr;
-  tone_log_failed = false;
+  Speaker& speaker = Spk();
+  speaker.sounding = false;
+  if (speaker.tone_log != nullptr) std::fclose(speaker.tone_log);
+  speaker.tone_log = nullptr;
+  speaker.tone_log_failed = false;
+  speaker.tone_log_errno = 0;
   const std::string& path = TheMachine().options.tones_path;
   if (!path.empty()) {
-    tone_log = std::fopen(path.c_str(), "a");
-    if (tone_log == nullptr) {
-      std::cerr << "kvor: cannot open the tone log " << path << "\n";
-      tone_log_failed = true;
+    speaker.tone_log = std::fopen(path.c_str(), "a");
+    if (speaker.tone_log == nullptr) {
+      ToneLogFailed();
+      std::cerr << "kvor: cannot open the tone log " << path << ": " << std::strerror(errno)
+                << "\n";
     }
   }
 }
 
 bool FinishSpeaker() {
+  Speaker& speaker = Spk();
   EndNote();
-  if (tone_log != nullptr && std::fclose(tone_log) != 0) tone_log_failed = true;
-  tone_log = nullptr;
-  if (tone_log_failed) std::cerr << "kvor: the tone log is incomplete\n";
-  return !tone_log_failed;
+  if (speaker.tone_log != nullptr && std::fclose(speaker.tone_log) != 0) ToneLogFailed();
+  speaker.tone_log = nullptr;
+  if (speaker.tone_log_failed) {
+    std::cerr << "kvor: the tone log " << TheMachine().options.tones_path << " is incomplete: "
+              << std::strerror(speaker.tone_log_errno != 0 ? speaker.tone_log_errno : EIO) << "\n";
+  }
+  return !speaker.tone_log_failed;
 }
 
 void StartSpeaker(uint16_t frequency_hz) {
+  Speaker& speaker = Spk();
   EndNote();
   if (frequency_hz == 0) return;  // no square wave has 0 Hz: the speaker stays silent
   Machine& machine = TheMachine();
-  sounding = true;
-  note_start_ms = machine.frontend->NowMs();
-  note_frequency_hz = frequency_hz;
+  speaker.sounding = true;
+  speaker.note_start_ms = machine.frontend->NowMs();
+  speaker.note_frequency_hz = frequency_hz;
   if (!machine.options.mute) machine.frontend->SetTone(frequency_hz);
 }
 

@@ -1,6 +1,8 @@
 #include <cerrno>
 #include <charconv>
+#include <climits>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <set>
@@ -25,6 +27,11 @@ std::set<FILE*>& OpenHostFiles() {
   return files;
 }
 
+// "WHAT: REASON" with the host's reason for the failure that errno holds.
+std::string HostReason(std::string_view what) {
+  return std::string(what) + ": " + std::strerror(errno != 0 ? errno : EIO);
+}
+
 FILE* HostFile(const TextFile& file) {
   return static_cast<FILE*>(file.handle);
 }
@@ -35,10 +42,6 @@ void CloseHostFile(TextFile& file) {
     std::fclose(host);
   }
   file.handle = nullptr;
-}
-
-std::string Quoted(std::string_view text) {
-  return "\"" + std::string(text) + "\"";
 }
 
 // ---- reading
@@ -55,7 +58,7 @@ int PeekByte(TextFile& file) {
     file.buffer.resize(count);
     file.buffer_position = 0;
     if (count < kBlockSize) {
-      if (std::ferror(HostFile(file))) FatalIoStop(100, &file, "the file cannot be read");
+      if (std::ferror(HostFile(file))) FatalIoStop(100, &file, HostReason("it cannot be read"));
       file.host_end = true;
     }
     if (count == 0) return -1;
@@ -92,9 +95,7 @@ void FlushOutput(TextFile& file) {
   const size_t written = std::fwrite(file.buffer.data(), 1, file.buffer.size(), HostFile(file));
   const bool failed = written != file.buffer.size() || std::fflush(HostFile(file)) != 0;
   file.buffer.clear();
-  if (failed) {
-    FatalIoStop(101, &file, errno == ENOSPC ? "the disk is full" : "the file cannot be written");
-  }
+  if (failed) FatalIoStop(101, &file, HostReason("it cannot be written"));
 }
 
 void Append(TextFile& file, std::string_view bytes) {
@@ -103,8 +104,8 @@ void Append(TextFile& file, std::string_view bytes) {
       ConsoleWrite(bytes);
       return;
     case TextFileDevice::Printer:
-      if (const uint16_t error = PrinterWrite(bytes); error != 0) {
-        FatalIoStop(error, &file, "the printer did not take the output");
+      if (std::string reason; const uint16_t error = PrinterWrite(bytes, reason)) {
+        FatalIoStop(error, &file, reason);
       }
       return;
     case TextFileDevice::Disk:
@@ -123,6 +124,22 @@ uint16_t Failed(TextFile& file, uint16_t error, IoCheck check, std::string_view 
 }
 
 }  // namespace
+
+std::string QuotedForMessage(std::string_view text, size_t max_chars) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string quoted = "\"";
+  for (size_t i = 0; i < text.size() && i < max_chars; ++i) {
+    const uint8_t byte = static_cast<uint8_t>(text[i]);
+    if (byte < 0x20 || byte >= 0x7F) {
+      quoted += {'\\', 'x', kHex[byte >> 4], kHex[byte & 15]};
+    } else {
+      if (byte == '"' || byte == '\\') quoted += '\\';
+      quoted += static_cast<char>(byte);
+    }
+  }
+  quoted += text.size() > max_chars ? "...\"" : "\"";
+  return quoted;
+}
 
 void ResetTextFiles() {
   for (FILE* host : OpenHostFiles()) std::fclose(host);
@@ -160,10 +177,14 @@ uint16_t OpenHostFile(TextFile& file, TextFileMode mode, IoCheck check) {
   file.host_path = ResolveDosPath(file.name);
   std::error_code error;
   if (std::filesystem::is_directory(file.host_path, error)) {
-    return Failed(file, 5, check, "it is a directory");
+    return Failed(file, 5, check, std::strerror(EISDIR));
   }
   FILE* host = std::fopen(file.host_path.c_str(), reading ? "rb" : "wb");
-  if (!host) return Failed(file, DosErrorForOpen(errno, file.host_path), check, {});
+  if (!host) {
+    const int open_error = errno;
+    return Failed(file, DosErrorForOpen(open_error, file.host_path), check,
+                  std::strerror(open_error));
+  }
   OpenHostFiles().insert(host);
   file.handle = host;
   file.mode = mode;
@@ -193,15 +214,16 @@ void CloseTextFile(TextFile& file) {
   const bool failed = std::fclose(host) != 0;
   file.mode = TextFileMode::Closed;
   file.buffer.clear();
-  if (failed) FatalIoStop(101, &file, "the file cannot be closed");
+  if (failed) FatalIoStop(101, &file, HostReason("it cannot be closed"));
 }
 
 void RemoveFile(TextFile& file) {
   const std::string path = file.host_path.empty() ? ResolveDosPath(file.name) : file.host_path;
   std::error_code error;
   if (file.name.empty() || !std::filesystem::remove(path, error)) {
-    FatalIoStop(error ? DosErrorForOpen(error.value(), path) : 2, &file,
-                "the file cannot be deleted");
+    FatalIoStop(
+        error ? DosErrorForOpen(error.value(), path) : 2, &file,
+        "it cannot be deleted: " + (error ? error.message() : std::string(std::strerror(ENOENT))));
   }
 }
 
@@ -249,10 +271,17 @@ int32_t ReadTextNumber(TextFile& file) {
   if (*first == '+') ++first;  // from_chars takes a minus sign but not a plus sign
   int32_t value = 0;
   const auto [end, error] = std::from_chars(first, last, value);
-  if (error != std::errc() || end != last || first == last ||
-      (first != word.data() && *first == '-')) {
+  const bool digits = first != last && (first == word.data() || *first != '-');
+  if (digits && error == std::errc::result_out_of_range && end == last) {
     FatalIoStop(106, &file,
-                "line " + std::to_string(line) + ": " + Quoted(word) + " is not a whole number");
+                "line " + std::to_string(line) + ": " + QuotedForMessage(word) +
+                    " is out of range (" + std::to_string(INT32_MIN) + " to " +
+                    std::to_string(INT32_MAX) + ")");
+  }
+  if (!digits || error != std::errc() || end != last) {
+    FatalIoStop(
+        106, &file,
+        "line " + std::to_string(line) + ": " + QuotedForMessage(word) + " is not a whole number");
   }
   return value;
 }
@@ -336,7 +365,7 @@ std::string_view RunTimeErrorText(uint16_t error) {
   }
 }
 
-void FatalIoStop(uint16_t error, const TextFile* file, std::string_view detail) {
+ProgramExit ReportRunTimeError(uint16_t error, const TextFile* file, std::string_view detail) {
   std::string report =
       "Runtime error " + std::to_string(error) + ": " + std::string(RunTimeErrorText(error)) + ".";
   std::string concerning;
@@ -351,5 +380,9 @@ void FatalIoStop(uint16_t error, const TextFile* file, std::string_view detail) 
   ConsoleWrite("\r\n" + report + "\r\n");
   if (!concerning.empty()) ConsoleWrite(concerning + "\r\n");
   std::cerr << "kvor: " << report << (concerning.empty() ? "" : " ") << concerning << "\n";
-  throw ProgramExit{error, true};
+  return ProgramExit{error, true};
+}
+
+void FatalIoStop(uint16_t error, const TextFile* file, std::string_view detail) {
+  throw ReportRunTimeError(error, file, detail);
 }

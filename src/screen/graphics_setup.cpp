@@ -1,5 +1,7 @@
 #include "screen/graphics_setup.h"
 
+#include <iostream>
+
 #include "config/configuration.h"
 #include "platform/dos.h"
 #include "platform/graph.h"
@@ -66,6 +68,17 @@ void AskPageLength() {
   if (ReadAnswerKey() == 'Y') ConfigPageMode = 32;
 }
 
+// Graphics that cannot be started end the program with this status, not with 0, so that
+// whoever started it learns that it did not run.
+constexpr uint8_t kNoGraphicsExitCode = 69;
+
+// Ends the program after a refused registration, saying which module was refused.
+void RegistrationFailed(const char* module, int16_t result) {
+  std::cerr << "kvor: the graphics library refused " << module << " (graphics error " << result
+            << ")\n";
+  EndProgram(kNoGraphicsExitCode);
+}
+
 void TakeLongPage() {
   PageLines = 32;
   LegendRowOffset = 16;
@@ -84,12 +97,25 @@ void ResetGraphicsSetup() {
 }
 
 void RegisterGraphicsDrivers() {
-  for (const GraphicsModule* driver : {&CGADriver, &EGAVGADriver, &HercDriver}) {
-    if (RegisterBGIdriver(driver) < 0) EndProgram(0);
+  static constexpr struct {
+    const GraphicsModule* module;
+    const char* name;
+  } kDrivers[] = {{&CGADriver, "the CGA driver"},
+                  {&EGAVGADriver, "the EGA/VGA driver"},
+                  {&HercDriver, "the Hercules driver"}},
+    kFonts[] = {{&GothicFontData, "the Gothic font"},
+                {&SansSerifFontData, "the Sans Serif font"},
+                {&SmallFontData, "the Small font"},
+                {&TriplexFontData, "the Triplex font"}};
+  for (const auto& driver : kDrivers) {
+    if (const int16_t result = RegisterBGIdriver(driver.module); result < 0) {
+      RegistrationFailed(driver.name, result);
+    }
   }
-  for (const GraphicsModule* font :
-       {&GothicFontData, &SansSerifFontData, &SmallFontData, &TriplexFontData}) {
-    if (RegisterBGIfont(font) < 0) EndProgram(0);
+  for (const auto& font : kFonts) {
+    if (const int16_t result = RegisterBGIfont(font.module); result < 0) {
+      RegistrationFailed(font.name, result);
+    }
   }
 }
 
@@ -99,7 +125,7 @@ void SetUpGraphics() {
   if (GraphDriver < 1) {
     Signal(9);
     WriteLine(ConsoleStream, "Graphics not adequate for this program. Aborting program.");
-    EndProgram(0);
+    EndProgram(kNoGraphicsExitCode);
   }
   GraphDriver = ServedDriver(GraphDriver);
   LegendRowOffset = 0;
@@ -129,7 +155,7 @@ void SetUpGraphics() {
     WriteText(ConsoleStream, "Graphics mode could not be started (graphics error ");
     WriteText(ConsoleStream, result);
     WriteLine(ConsoleStream, ").");
-    EndProgram(69);
+    EndProgram(kNoGraphicsExitCode);
   }
   SetColor(LegendColor);
 }

@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "charset/keyboard_layouts.h"
 #include "glyph_shapes.h"
@@ -150,16 +151,27 @@ TEST_F(GlyphPatternsTest, OnlyTheLetterZeAndTheDigitThreeLookAlike) {
 }
 
 // Pairs that an 8-row font easily draws alike; a dot or two between them is lost on a
-// blurred screen or a worn ribbon.
+// blurred screen or a worn ribbon. The digits with bowls must differ by a whole stroke (seven
+// dots, a digit's height): drawn as square bowls of one width, 6, 8 and 9 were two dots apart.
 TEST_F(GlyphPatternsTest, LookAlikesStayApart) {
-  const std::pair<char32_t, char32_t> pairs[] = {
-      {U'О', U'0'}, {U'З', U'Э'}, {U'з', U'э'}, {U'е', U'є'}, {U'б', U'6'}, {U'Е', U'Є'},
-      {U'Й', U'И'}, {U'Ё', U'Е'}, {U'І', U'1'}, {U'у', U'ч'}, {U'Ь', U'Ъ'},
+  struct Apart {
+    char32_t a, b;
+    int dots;
   };
-  for (const auto& [a, b] : pairs) {
-    EXPECT_GE(
-        DotsApart(BuiltInGlyphPatterns[GlyphShowing(a)], BuiltInGlyphPatterns[GlyphShowing(b)]), 4)
-        << Utf8(a) << " " << Utf8(b);
+  std::vector<Apart> pairs = {
+      {U'О', U'0', 4}, {U'З', U'Э', 4}, {U'з', U'э', 4}, {U'е', U'є', 4},
+      {U'б', U'6', 4}, {U'Е', U'Є', 4}, {U'Й', U'И', 4}, {U'Ё', U'Е', 4},
+      {U'І', U'1', 4}, {U'у', U'ч', 4}, {U'Ь', U'Ъ', 4}, {U'В', U'8', 4},
+  };
+  const std::u32string digits = U"035689";
+  for (size_t i = 0; i < digits.size(); ++i) {
+    for (size_t j = i + 1; j < digits.size(); ++j) pairs.push_back({digits[i], digits[j], 7});
+  }
+  for (const Apart& pair : pairs) {
+    EXPECT_GE(DotsApart(BuiltInGlyphPatterns[GlyphShowing(pair.a)],
+                        BuiltInGlyphPatterns[GlyphShowing(pair.b)]),
+              pair.dots)
+        << Utf8(pair.a) << " " << Utf8(pair.b);
   }
 }
 

@@ -10,16 +10,9 @@
 #include "config/configuration.h"
 #include "screen/graphics_setup.h"
 #include "support/headless_machine.h"
+#include "support/host_files.h"
 
 namespace {
-
-std::optional<std::string> ReadHostFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // What one start-up up to graphics mode showed and left behind.
 struct DialogueRun {
@@ -37,9 +30,6 @@ DialogueRun RunDialogue(const std::optional<std::string>& file, const std::strin
   options.adapter = adapter;
   options.tones_path = "tones.txt";
   std::ostringstream& console = StartHeadless(keys, options);
-  ResetCharset();
-  ResetConfiguration();
-  ResetGraphicsSetup();
   UkrainianFont = ukrainian;
   DialogueRun run;
   try {
@@ -200,9 +190,9 @@ TEST(Dialogue, TheUkrainianSwitchNamesTheUkrainianFontAndIsNotSaved) {
   EXPECT_EQ(run.file, "\r\nA\r\n0\r\n");
 }
 
-TEST(Dialogue, NoAdapterSoundsSignal9AndEndsWithExitCode0) {
+TEST(Dialogue, NoAdapterSoundsSignal9AndEndsWithExitStatus69) {
   const DialogueRun run = RunDialogue("p\r\nA\r\n16\r\n", "none", "");
-  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.exit_code, 69);
   EXPECT_EQ(run.console, kBanner + "Graphics not adequate for this program. Aborting program.\n");
   EXPECT_EQ(run.tones,
             "0 523 100\n100 494 100\n200 415 100\n300 392 100\n400 349 100\n"
@@ -212,7 +202,7 @@ TEST(Dialogue, NoAdapterSoundsSignal9AndEndsWithExitCode0) {
 
 TEST(Dialogue, NoAdapterAfterTheMenuStillDoesNotAsk) {
   const DialogueRun run = RunDialogue(std::nullopt, "none", "b");
-  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.exit_code, 69);
   EXPECT_EQ(run.console,
             kBanner + Menu('B') + "Graphics not adequate for this program. Aborting program.\n");
   EXPECT_EQ(run.file, std::nullopt);
@@ -236,8 +226,6 @@ TEST_P(ReadConfigurationTest, ReadsTheThreeLines) {
   ScratchDirectory scratch;
   std::ofstream("kvor.cfg", std::ios::binary) << GetParam().file;
   StartHeadless();
-  ResetCharset();
-  ResetConfiguration();
   LoadConfiguration();
   EXPECT_TRUE(ConfigLoaded);
   EXPECT_EQ(ConfigPath, GetParam().path);
@@ -272,7 +260,6 @@ TEST(ReadConfiguration, AThirdLineThatIsNotANumberStopsWithError106NamingTheFile
   ScratchDirectory scratch;
   std::ofstream("kvor.cfg", std::ios::binary) << "p\r\nA\r\nlong\r\n";
   std::ostringstream& console = StartHeadless();
-  ResetConfiguration();
   const ProgramExit exit = ExpectProgramExit([] { LoadConfiguration(); });
   EXPECT_EQ(exit.code, 106);
   EXPECT_TRUE(exit.error_report);
@@ -293,9 +280,6 @@ TEST(Dialogue, AFileThatCannotBeCreatedAfterYesStopsWithTheRunTimeError) {
   MachineOptions options;
   options.adapter = "cga";
   std::ostringstream& console = StartHeadless("ay", options);
-  ResetCharset();
-  ResetConfiguration();
-  ResetGraphicsSetup();
   const ProgramExit exit = ExpectProgramExit([] {
     LoadConfiguration();
     ChooseKeyboardLayout();
@@ -311,7 +295,6 @@ TEST(EraseConfiguration, DeletesTheFileAndDoesNothingWithoutOne) {
   ScratchDirectory scratch;
   std::ofstream("kvor.cfg") << "p\r\nA\r\n16\r\n";
   StartHeadless();
-  ResetConfiguration();
   LoadConfiguration();
   EraseConfigurationFile();
   EXPECT_FALSE(std::filesystem::exists("kvor.cfg"));

@@ -5,10 +5,10 @@
 
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "support/headless_machine.h"
+#include "support/host_files.h"
 
 struct ProgramRun {
   int exit_status = -1;
@@ -16,11 +16,9 @@ struct ProgramRun {
   std::string err;
 };
 
+// The bytes of a file the run left; empty when there is none.
 inline std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
+  return ReadHostFile(path).value_or("");
 }
 
 // Writes `script` to keys.txt and runs `kvor --headless --keys=keys.txt ARGS` in the

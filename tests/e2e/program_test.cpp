@@ -18,10 +18,11 @@ TEST(Program, ANewUserChoosesALayoutSavesTheConfigurationAndQuits) {
   ASSERT_TRUE(ReadPngRgb("start.png", width, height, pixels, error)) << error;
   EXPECT_EQ(width, 640);
   EXPECT_EQ(height, 350);
-  // The program ends in text mode.
+  // The program ends in text mode, with the console untouched since: the last screen shown
+  // is the graphics screen.
   ASSERT_TRUE(ReadPngRgb("end.png", width, height, pixels, error)) << error;
   EXPECT_EQ(width, 640);
-  EXPECT_EQ(height, 400);
+  EXPECT_EQ(height, 350);
 }
 
 TEST(Program, TheSavedConfigurationIsUsedWithoutQuestions) {
@@ -41,11 +42,11 @@ TEST(Program, TheUsedUpScriptEndsTheRunWithStatus124) {
   EXPECT_NE(run.err.find("key script is used up"), std::string::npos) << run.err;
 }
 
-TEST(Program, NoAdapterStopsWithTheMessageAndExitCode0) {
+TEST(Program, NoAdapterStopsWithTheMessageAndExitStatus69) {
   ScratchDirectory scratch;
   std::ofstream("kvor.cfg") << "\r\nA\r\n16\r\n";
   const ProgramRun run = RunKvorProgram("", "--adapter=none --tones=tones.txt");
-  EXPECT_EQ(run.exit_status, 0) << run.err;
+  EXPECT_EQ(run.exit_status, 69) << run.err;
   EXPECT_NE(run.out.find("Graphics not adequate for this program. Aborting program.\n"),
             std::string::npos);
   EXPECT_EQ(ReadFile("tones.txt").substr(0, 10), "0 523 100\n");

@@ -21,6 +21,7 @@
 #include "editor/redisplay.h"
 #include "editor/text_buffer.h"
 #include "main/startup.h"
+#include "main/system_reset.h"
 #include "platform/graph.h"
 #include "screen/glyph_images.h"
 #include "screen/graphics_setup.h"
@@ -282,13 +283,7 @@ inline EditorRun RunEditorWith(const EditorStart& start, std::vector<BiosKey> ke
   MachineOptions options;
   options.headless = true;
   options.adapter = start.adapter;
-  StartMachine(std::move(options), std::move(frontend));
-  ResetCharset();
-  ResetConfiguration();
-  ResetGraphicsSetup();
-  ResetGlyphImages();
-  ResetScreenLayout();
-  ResetEditor();
+  ResetSystem(std::move(options), std::move(frontend));
   StartUp();
   if (hooks.check) hooks.check->TakeBaseline();
   EditorRun run;

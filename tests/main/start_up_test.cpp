@@ -8,9 +8,7 @@
 #include "config/configuration.h"
 #include "main/startup.h"
 #include "platform/dos.h"
-#include "screen/glyph_images.h"
 #include "screen/graphics_setup.h"
-#include "screen/screen_layout.h"
 #include "support/headless_machine.h"
 
 namespace {
@@ -19,11 +17,6 @@ ProgramExit RunWith(const std::string& script, std::vector<std::string> args = {
   MachineOptions options;
   options.system_args = std::move(args);
   StartHeadless(script, options);
-  ResetCharset();
-  ResetConfiguration();
-  ResetGraphicsSetup();
-  ResetGlyphImages();
-  ResetScreenLayout();
   return ExpectProgramExit([] { RunKvor(); });
 }
 

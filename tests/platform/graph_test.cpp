@@ -13,15 +13,7 @@ namespace {
 // A 16-colour 640 × 200 screen (VGA, VGALo) to draw on.
 class GraphTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    StartHeadless();
-    RegisterBGIdriver(&EGAVGADriver);
-    RegisterBGIfont(&SmallFontData);
-    int16_t driver = VGA;
-    int16_t mode = VGALo;
-    InitGraph(driver, mode, "");
-    ASSERT_EQ(GraphResult(), grOk);
-  }
+  void SetUp() override { StartHeadlessGraphics(VGA, VGALo); }
 
   static std::vector<uint8_t> Pixels() { return TheMachine().screen.pixels; }
 
@@ -101,6 +93,45 @@ INSTANTIATE_TEST_SUITE_P(Modes, PutModeTest,
                                            PutCase{OrPut, {13, 14, 15, 7, 7, 7}},
                                            PutCase{AndPut, {0, 0, 0, 0, 1, 2}},
                                            PutCase{NotPut, {14, 13, 12, 11, 10, 9}}));
+
+// Rows are put eight pixels at a time and the rest in smaller parts: every width from 1
+// to 19 puts each pixel once, by its mode, and nothing beside the image.
+TEST_F(GraphTest, EveryWidthPutsEachPixelOnceAndNothingBeside) {
+  const struct {
+    uint16_t mode;
+    int (*combine)(int screen, int image);
+  } modes[] = {
+      {CopyPut, [](int, int image) { return image; }},
+      {XORPut, [](int screen, int image) { return screen ^ image; }},
+      {OrPut, [](int screen, int image) { return screen | image; }},
+      {AndPut, [](int screen, int image) { return screen & image; }},
+  };
+  const auto background = [](int x, int y) { return (x * 5 + y * 3) % 16; };
+  for (const auto& m : modes) {
+    for (int width = 1; width <= 19; ++width) {
+      for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 24; ++x) {
+          PutPixel(static_cast<int16_t>(100 + x), static_cast<int16_t>(50 + y),
+                   static_cast<uint16_t>(background(x, y)));
+        }
+      }
+      std::vector<uint8_t> image(ImageSize(0, 0, static_cast<int16_t>(width - 1), 1));
+      GetImage(0, 0, static_cast<int16_t>(width - 1), 1, image.data());
+      uint8_t* pixels = image.data() + image.size() - 2 * width;  // after the header
+      for (int i = 0; i < 2 * width; ++i) pixels[i] = static_cast<uint8_t>((i * 7 + 1) % 16);
+      PutImage(101, 51, image.data(), m.mode);
+      for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 24; ++x) {
+          const bool inside = x >= 1 && x <= width && y >= 1 && y <= 2;
+          const int expected = inside ? m.combine(background(x, y), pixels[(y - 1) * width + x - 1])
+                                      : background(x, y);
+          ASSERT_EQ(GetPixel(static_cast<int16_t>(100 + x), static_cast<int16_t>(50 + y)), expected)
+              << "mode " << m.mode << " width " << width << " at " << x << "," << y;
+        }
+      }
+    }
+  }
+}
 
 TEST_F(GraphTest, XorTwiceLeavesTheScreenAsItWas) {
   const std::vector<uint8_t> image = SampleImage();

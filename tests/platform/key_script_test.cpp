@@ -119,6 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"{Shift+a}{Shift+Tab}{Shift+Num7}", {{0x1E, 'A'}, {0x0F, 0}, {0x47, 0}}},
         ScriptCase{"{Ctrl+Home}{Ctrl+Left}{Ctrl+PgUp}", {{0x77, 0}, {0x73, 0}, {0x84, 0}}},
         ScriptCase{"{Alt+1}{Alt+130}{Alt+255}", {{0, 1}, {0, 130}, {0, 255}}},
+        ScriptCase{"{Alt+0130}{Alt+00065}", {{0, 130}, {0, 65}}},  // leading zeros type nothing
         ScriptCase{"{Ctrl+-}{Ctrl++}{Shift+=}", {{0x0C, 0x1F}, {0x0D, '+'}}},  // Ctrl+= has no code
         ScriptCase{"{scan=3B char=00}{scan=1e char=61}{char=82 scan=0}",
                    {{0x3B, 0}, {0x1E, 0x61}, {0x00, 0x82}}}));
@@ -146,6 +147,44 @@ TEST_P(ScriptErrorTest, NamesLineAndColumn) {
   EXPECT_EQ(error.line, GetParam().line) << GetParam().script;
   EXPECT_EQ(error.column, GetParam().column) << GetParam().script;
   EXPECT_FALSE(error.message.empty());
+  // The message goes to a terminal: no byte of it may be a control or a stray UTF-8 byte.
+  for (const char ch : error.message) {
+    EXPECT_TRUE(ch >= 0x20 && ch < 0x7F) << GetParam().script << ": " << error.message;
+  }
+}
+
+TEST(KeyScript, ErrorMessagesSayWhatIsWrong) {
+  const struct {
+    std::string script;
+    std::string message;
+  } cases[] = {
+      {"{Foo\x01}", "unknown key \"{Foo\\x01}\""},
+      {"{" + std::string(30, 'X') + "}", "unknown key \"{XXXXXXXXXXXXXXXXXXX...\""},
+      {"x\x1b",
+       "no key of a US keyboard types the byte 27 \"\\x1B\" (write {Alt+NNN} for character "
+       "codes)"},
+      {"{scan=3B scan=3C char=00}", "scan= is given twice in a raw key"},
+      {"{char=00 scan=3B char=01}", "char= is given twice in a raw key"},
+      {"{Alt+0256}", "an Alt+keypad code is a number from 1 to 255"},
+  };
+  for (const auto& c : cases) {
+    std::vector<KeyScriptItem> items;
+    KeyScriptError error;
+    EXPECT_FALSE(ParseKeyScript(c.script, items, error)) << c.script;
+    EXPECT_EQ(error.message, c.message) << c.script;
+  }
+}
+
+// A megabyte of named keys on one line: every brace once looked for its line end up to
+// the end of the script, which took minutes.
+TEST(KeyScript, ALongLineOfNamedKeysParses) {
+  std::string script;
+  for (int i = 0; i < 250'000; ++i) script += "{F1}";
+  std::vector<KeyScriptItem> items;
+  KeyScriptError error;
+  ASSERT_TRUE(ParseKeyScript(script, items, error)) << error.message;
+  EXPECT_EQ(items.size(), 250'000u);
+  EXPECT_EQ(items.back().column, 999'997);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, ScriptErrorTest,
@@ -156,6 +195,8 @@ INSTANTIATE_TEST_SUITE_P(Scripts, ScriptErrorTest,
                                            ErrorCase{"{Alt+0}", 1, 1}, ErrorCase{"{scan=3B}", 1, 1},
                                            ErrorCase{"{scan=3B char=ZZ}", 1, 1},
                                            ErrorCase{"{shot=}", 1, 1}, ErrorCase{"x\n\x01", 2, 1},
+                                           ErrorCase{"ab\n{Esc}{scan=01 char=1B scan=01}", 2, 6},
+                                           ErrorCase{"{Foo\x7F\xD0}", 1, 1},
                                            ErrorCase{"\xD0\xB0", 1, 1}));
 
 }  // namespace

@@ -9,15 +9,9 @@
 #include "platform/graph.h"
 #include "platform/options.h"
 #include "support/headless_machine.h"
+#include "support/host_files.h"
 
 namespace {
-
-std::string ReadHostFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 TEST(Keyboard, ReadConsoleCharGivesZeroThenTheScanCodeForKeysWithoutACharacter) {
   StartHeadless("a{F7}{Enter}{Alt+130}{Left}");
@@ -180,24 +174,57 @@ INSTANTIATE_TEST_SUITE_P(
     Lines, CommandLineTest,
     ::testing::Values(
         CommandLineCase{{}, {}, false}, CommandLineCase{{"u"}, {"u"}, false},
-        CommandLineCase{{"--headless", "u"}, {"u"}, true},
+        CommandLineCase{{"--headless", "u", "--keys=k.txt"}, {"u"}, true},
         CommandLineCase{{"--keys=k.txt", "--mute", "U", "--adapter=ega"}, {"U"}, false},
         CommandLineCase{{"  u  "}, {"u"}, false}, CommandLineCase{{"u u"}, {"u", "u"}, false},
         CommandLineCase{{"u", "u"}, {"u", "u"}, false}, CommandLineCase{{"-u"}, {"-u"}, false},
-        CommandLineCase{{"--unknown", "x\ty"}, {"--unknown", "x", "y"}, false}));
+        CommandLineCase{{"-x", "x\ty"}, {"-x", "x", "y"}, false}));
 
-TEST(CommandLine, OptionErrorsAndRequests) {
-  const std::vector<std::vector<const char*>> errors = {
-      {"kvor", "--adapter=xga"}, {"kvor", "--keys"}, {"kvor", "--keys="}, {"kvor", "--printer=|"}};
-  for (const auto& argv : errors) {
+TEST(CommandLine, OptionErrorsSayWhatIsWrong) {
+  const struct {
+    std::vector<const char*> argv;  // after the program name
+    std::string said;               // part of the message
+  } cases[] = {
+      {{"--adapter=xga"},
+       "unknown adapter \"xga\" for --adapter; the adapters are none, cga, "
+       "mcga, ega, ega64, egamono, ibm8514, herc, att400, vga, pc3270"},
+      {{"--keys"}, "--keys takes its value after '='"},
+      {{"--keys="}, "--keys needs a file name"},
+      {{"--printer=|"}, "--printer needs a file or |COMMAND"},
+      // A mistyped option must not be taken for the system's word and open a window.
+      {{"--headles", "--keys=k.txt"}, "unknown option \"--headles\""},
+      {{"--"}, "unknown option \"--\""},
+      {{"--\x1b[2J"}, "unknown option \"--\\x1B[2J\""},
+      {{"--headless"}, "--headless has no key script: give one with --keys=FILE"},
+      {{"u", "--headless", "--mute"}, "no key script"},
+  };
+  for (const auto& c : cases) {
+    std::vector<const char*> argv = {"kvor"};
+    argv.insert(argv.end(), c.argv.begin(), c.argv.end());
     const ParsedCommandLine parsed = ParseCommandLine(static_cast<int>(argv.size()), argv.data());
-    EXPECT_EQ(parsed.action, ParsedCommandLine::Action::Error) << argv[1];
-    EXPECT_FALSE(parsed.error.empty());
+    EXPECT_EQ(parsed.action, ParsedCommandLine::Action::Error) << c.argv[0];
+    EXPECT_NE(parsed.error.find(c.said), std::string::npos) << c.argv[0] << ": " << parsed.error;
   }
-  const char* help[] = {"kvor", "--help"};
-  EXPECT_EQ(ParseCommandLine(2, help).action, ParsedCommandLine::Action::Help);
-  const char* version[] = {"kvor", "--version"};
-  EXPECT_EQ(ParseCommandLine(2, version).action, ParsedCommandLine::Action::Version);
+}
+
+TEST(CommandLine, HelpAndVersionAreAskedFor) {
+  const struct {
+    std::vector<const char*> argv;
+    ParsedCommandLine::Action action;
+  } cases[] = {
+      {{"kvor", "--help"}, ParsedCommandLine::Action::Help},
+      {{"kvor", "-h"}, ParsedCommandLine::Action::Help},
+      {{"kvor", "--headless", "-h"}, ParsedCommandLine::Action::Help},  // needs no key script
+      {{"kvor", "--version"}, ParsedCommandLine::Action::Version},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ParseCommandLine(static_cast<int>(c.argv.size()), c.argv.data()).action, c.action)
+        << c.argv.back();
+  }
+  // The help names every adapter, from the same list that --adapter checks.
+  for (const char* adapter : {"none", "egamono", "vga (default)", "pc3270"}) {
+    EXPECT_NE(UsageText().find(adapter), std::string::npos) << adapter;
+  }
 }
 
 TEST(InterruptVectors, TheCriticalErrorVectorAtStartIsTheRunTimeLibrarysAndTheOldOneIsKept) {
@@ -284,17 +311,47 @@ TEST(Printer, AWriteThatFailsStopsWithDeviceWriteFault) {
   ScratchDirectory scratch;
   MachineOptions options;
   options.printer = "no/such/dir/out.prn";
-  StartHeadless("", options);
+  std::ostringstream* console = &StartHeadless("", options);
   const ProgramExit exit = ExpectProgramExit([] { WriteText(PrinterStream, "x"); });
   EXPECT_EQ(exit.code, 160);
   EXPECT_TRUE(exit.error_report);
+  EXPECT_NE(console->str().find("no/such/dir/out.prn: No such file or directory"),
+            std::string::npos)
+      << console->str();
 
   options.printer = "|exit 0";  // a printer command that takes nothing
-  StartHeadless("", options);
+  console = &StartHeadless("", options);
   const ProgramExit closed = ExpectProgramExit([] {
     for (int i = 0; i < 1000; ++i) WriteText(PrinterStream, std::string(4096, 'x'));
   });
   EXPECT_EQ(closed.code, 160);
+  EXPECT_NE(console->str().find("Broken pipe"), std::string::npos) << console->str();
+}
+
+TEST(Printer, AnIncompletePrintoutFailsTheRunWithTheReason) {
+  const struct {
+    const char* printer;
+    const char* said;
+  } cases[] = {
+      {"|cat >/dev/null; exit 3",
+       "kvor: the printer command cat >/dev/null; exit 3 failed: exit "
+       "status 3"},
+      // No renderer set, and no module beside the test program to load one from.
+      {"pages.pdf",
+       "kvor: cannot render the printer output to pages.pdf: the module "
+       "libkvor_printer_module.so is not in"},
+  };
+  for (const auto& c : cases) {
+    ScratchDirectory scratch;
+    MachineOptions options;
+    options.printer = c.printer;
+    StartHeadless("", options);
+    WriteText(PrinterStream, "x");
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(FinishMachine(ProgramExit{0, false}), 1) << c.printer;
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(c.said), std::string::npos) << said;
+  }
 }
 
 TEST(Finish, MissingOutputsTurnASuccessfulRunIntoAFailure) {

@@ -1,58 +1,19 @@
+// The Small stroked font: its measures, and its strokes as the graphics library draws them
+// on the screen, the way the program's texts are drawn.
 #include "platform/small_font.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <map>
 #include <string>
-#include <utility>
 #include <vector>
+
+#include "platform/graph.h"
+#include "support/headless_machine.h"
 
 namespace {
 
 constexpr int kDesignSize = 4;
-
-// Lit pixels and their colours, drawn the way the graphics library draws text: every stroke
-// a one-pixel Bresenham line with both ends included, no background.
-class Raster {
- public:
-  void Text(std::string_view text, int x, int y, int colour) {
-    SmallFontDraw(text, x, y, kDesignSize,
-                  [&](int x1, int y1, int x2, int y2) { Line(x1, y1, x2, y2, colour); });
-  }
-  const std::map<std::pair<int, int>, int>& Pixels() const { return pixels_; }
-
- private:
-  void Line(int x1, int y1, int x2, int y2, int colour) {
-    const int dx = std::abs(x2 - x1);
-    const int dy = -std::abs(y2 - y1);
-    const int step_x = x1 < x2 ? 1 : -1;
-    const int step_y = y1 < y2 ? 1 : -1;
-    int error = dx + dy;
-    for (;;) {
-      Set(x1, y1, colour);
-      if (x1 == x2 && y1 == y2) break;
-      const int twice = 2 * error;
-      if (twice >= dy) {
-        error += dy;
-        x1 += step_x;
-      }
-      if (twice <= dx) {
-        error += dx;
-        y1 += step_y;
-      }
-    }
-  }
-  void Set(int x, int y, int colour) {
-    if (colour == 0) {
-      pixels_.erase({x, y});
-    } else {
-      pixels_[{x, y}] = colour;
-    }
-  }
-
-  std::map<std::pair<int, int>, int> pixels_;
-};
 
 std::string CodeName(int code) {
   return "code " + std::to_string(code);
@@ -66,54 +27,149 @@ int Width(std::string_view text) {
   return SmallFontTextWidth(text, kDesignSize);
 }
 
-TEST(SmallFont, EveryCodeInksOnlyInsideItsOwnCell) {
-  constexpr int kX = 100;
-  constexpr int kY = 50;
+// Where single characters and pairs are drawn, and the area that holds their ink: two
+// advances wide, the 9 rows of a text line high.
+constexpr int kX = 7;
+constexpr int kY = 20;
+constexpr int kAreaWidth = 40;
+constexpr int kAreaHeight = 10;
+
+// Colour numbers, row by row; a failure shows the area as a picture, '#' for ink.
+struct Area {
+  std::vector<uint8_t> pixels = std::vector<uint8_t>(kAreaWidth * kAreaHeight, 0);
+  friend bool operator==(const Area&, const Area&) = default;
+  friend void PrintTo(const Area& area, std::ostream* out) {
+    for (int i = 0; i < kAreaWidth * kAreaHeight; ++i) {
+      *out << (i % kAreaWidth == 0 ? "\n" : "") << (area.pixels[i] != 0 ? '#' : '.');
+    }
+  }
+};
+
+// A two-colour 640 × 200 screen with the Small font at its design size.
+class SmallFontScreen : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    StartHeadlessGraphics(CGA, CGAHi);
+    SetTextStyle(SmallFont, HorizDir, kDesignSize);
+    ASSERT_EQ(GraphResult(), grOk);
+  }
+
+  static void Draw(std::string_view text, int x, int y, uint16_t colour) {
+    SetColor(colour);
+    OutTextXY(static_cast<int16_t>(x), static_cast<int16_t>(y), text);
+  }
+
+  // The area from (kX, kY) as the screen shows it now.
+  static Area Cut() {
+    const GraphicsScreen& screen = TheMachine().screen;
+    Area area;
+    for (int y = 0; y < kAreaHeight; ++y) {
+      const auto row = screen.pixels.begin() + (kY + y) * screen.width + kX;
+      std::copy(row, row + kAreaWidth, area.pixels.begin() + y * kAreaWidth);
+    }
+    return area;
+  }
+
+  // `area` with `other` laid over it, `shift` pixels to the right; false if ink meets ink.
+  static bool Overlay(Area& area, const Area& other, int shift) {
+    for (int y = 0; y < kAreaHeight; ++y) {
+      for (int x = 0; x + shift < kAreaWidth; ++x) {
+        const uint8_t ink = other.pixels[y * kAreaWidth + x];
+        if (ink == 0) continue;
+        uint8_t& under = area.pixels[y * kAreaWidth + x + shift];
+        if (under != 0) return false;
+        under = ink;
+      }
+    }
+    return true;
+  }
+
+  // Every code drawn alone at (kX, kY), each on a clear screen.
+  static std::vector<Area> EachCodeAlone() {
+    std::vector<Area> alone;
+    for (int code = 0; code < 256; ++code) {
+      ClearDevice();
+      Draw(OneChar(code), kX, kY, 1);
+      alone.push_back(Cut());
+    }
+    ClearDevice();
+    return alone;
+  }
+};
+
+TEST_F(SmallFontScreen, EveryCodeInksOnlyInsideItsOwnCell) {
   EXPECT_EQ(SmallFontTextHeight(kDesignSize), 9);
+  const GraphicsScreen& screen = TheMachine().screen;
   for (int code = 0; code < 256; ++code) {
     SCOPED_TRACE(CodeName(code));
     const std::string text = OneChar(code);
     const int advance = Width(text);
     ASSERT_GE(advance, 2);
+    ASSERT_LE(2 * advance, kAreaWidth) << "a pair of characters fits the area";
     SmallFontDraw(text, kX, kY, kDesignSize, [&](int x1, int y1, int x2, int y2) {
       // Straight and 45-degree strokes look the same under every line rasterizer.
       const int dx = std::abs(x2 - x1);
       const int dy = std::abs(y2 - y1);
       EXPECT_TRUE(dx == 0 || dy == 0 || dx == dy) << x1 << "," << y1 << " " << x2 << "," << y2;
     });
-    Raster raster;
-    raster.Text(text, kX, kY, 1);
-    if (code == ' ') {
-      EXPECT_TRUE(raster.Pixels().empty());
-      continue;
+    ClearDevice();
+    Draw(text, kX, kY, 1);
+    int lit = 0;
+    for (int y = 0; y < screen.height; ++y) {
+      for (int x = 0; x < screen.width; ++x) {
+        if (screen.pixels[y * screen.width + x] == 0) continue;
+        ++lit;
+        // The last column of the advance stays blank, as the gap before the next character.
+        EXPECT_TRUE(x >= kX && x <= kX + advance - 2 && y >= kY + 1 && y <= kY + 8)
+            << "ink at " << x << "," << y;
+      }
     }
-    EXPECT_FALSE(raster.Pixels().empty()) << "nothing to see";
-    for (const auto& [pixel, colour] : raster.Pixels()) {
-      const auto [x, y] = pixel;
-      // The last column of the advance stays blank, as the gap before the next character.
-      EXPECT_GE(x, kX);
-      EXPECT_LE(x, kX + advance - 2);
-      EXPECT_GE(y, kY + 1);
-      EXPECT_LE(y, kY + 8);
+    if (code == ' ') {
+      EXPECT_EQ(lit, 0);
+    } else {
+      EXPECT_GT(lit, 0) << "nothing to see";
     }
   }
 }
 
-TEST(SmallFont, CodesWithoutAPrintableGlyphLookLikeNoPrintableCharacter) {
-  std::vector<std::map<std::pair<int, int>, int>> printable;
-  for (int code = 33; code <= 126; ++code) {
-    Raster raster;
-    raster.Text(OneChar(code), 0, 0, 1);
-    printable.push_back(raster.Pixels());
-  }
+TEST_F(SmallFontScreen, CodesWithoutAPrintableGlyphLookLikeNoPrintableCharacter) {
+  const std::vector<Area> alone = EachCodeAlone();
+  const Area blank;
   for (int code : {0, 1, 9, 13, 27, 31, 127, 128, 176, 200, 224, 255}) {
     SCOPED_TRACE(CodeName(code));
-    Raster raster;
-    raster.Text(OneChar(code), 0, 0, 1);
-    EXPECT_FALSE(raster.Pixels().empty());
-    for (size_t i = 0; i < printable.size(); ++i) {
-      EXPECT_NE(raster.Pixels(), printable[i])
-          << "looks like " << OneChar(33 + static_cast<int>(i));
+    EXPECT_NE(alone[code], blank);
+    for (int printable = 33; printable <= 126; ++printable) {
+      EXPECT_NE(alone[code], alone[printable]) << "looks like " << OneChar(printable);
+    }
+  }
+}
+
+// Every pair of codes: drawing a character again in colour 0 removes it and leaves its
+// neighbour, as the line input relies on when it erases the caret or backspaces.
+TEST_F(SmallFontScreen, ErasingOneCharacterLeavesItsNeighbourIntact) {
+  const std::vector<Area> alone = EachCodeAlone();
+  const Area blank;
+  for (int first = 0; first < 256; ++first) {
+    const std::string a = OneChar(first);
+    const int second_x = kX + Width(a);
+    for (int second = 0; second < 256; ++second) {
+      const std::string b = OneChar(second);
+      SCOPED_TRACE(CodeName(first) + " then " + CodeName(second));
+      ASSERT_LE(Width(a + b), kAreaWidth);
+      Area b_alone = blank;
+      Overlay(b_alone, alone[second], second_x - kX);
+      Area pair = alone[first];
+      ASSERT_TRUE(Overlay(pair, alone[second], second_x - kX)) << "the two share pixels";
+
+      Draw(a + b, kX, kY, 1);
+      ASSERT_EQ(Cut(), pair);
+      Draw(a, kX, kY, 0);
+      ASSERT_EQ(Cut(), b_alone) << "erasing the first damages the second";
+      Draw(a, kX, kY, 1);
+      Draw(b, second_x, kY, 0);
+      ASSERT_EQ(Cut(), alone[first]) << "erasing the second damages the first";
+      Draw(a + b, kX, kY, 0);
+      ASSERT_EQ(Cut(), blank);
     }
   }
 }
@@ -149,40 +205,6 @@ TEST(SmallFont, NarrowAndWideLettersDiffer) {
   }
   for (const char* wide : {"m", "w", "M", "W"}) {
     EXPECT_GT(Width(wide), Width("n")) << wide;
-  }
-}
-
-// Every pair of codes: drawing a character again in colour 0 removes it and leaves its
-// neighbour, as the line input relies on when it erases the caret or backspaces.
-TEST(SmallFont, ErasingOneCharacterLeavesItsNeighbourIntact) {
-  constexpr int kX = 7;
-  constexpr int kY = 20;
-  for (int first = 0; first < 256; ++first) {
-    const std::string a = OneChar(first);
-    Raster a_alone;
-    a_alone.Text(a, kX, kY, 1);
-    for (int second = 0; second < 256; ++second) {
-      const std::string b = OneChar(second);
-      SCOPED_TRACE(CodeName(first) + " then " + CodeName(second));
-      Raster b_alone;
-      b_alone.Text(b, kX + Width(a), kY, 1);
-      Raster pair;
-      pair.Text(a + b, kX, kY, 1);
-      auto expected = a_alone.Pixels();
-      expected.insert(b_alone.Pixels().begin(), b_alone.Pixels().end());
-      ASSERT_EQ(expected.size(), a_alone.Pixels().size() + b_alone.Pixels().size())
-          << "the two share pixels";
-      ASSERT_EQ(pair.Pixels(), expected);
-
-      Raster without_a = pair;
-      without_a.Text(a, kX, kY, 0);
-      ASSERT_EQ(without_a.Pixels(), b_alone.Pixels()) << "erasing the first damages the second";
-      Raster without_b = pair;
-      without_b.Text(b, kX + Width(a), kY, 0);
-      ASSERT_EQ(without_b.Pixels(), a_alone.Pixels()) << "erasing the second damages the first";
-      pair.Text(a + b, kX, kY, 0);
-      ASSERT_TRUE(pair.Pixels().empty());
-    }
   }
 }
 

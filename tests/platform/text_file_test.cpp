@@ -7,18 +7,12 @@
 #include "platform/devices.h"
 #include "platform/dos.h"
 #include "support/headless_machine.h"
+#include "support/host_files.h"
 
 namespace {
 
 void WriteHostFile(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string ReadHostFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 class TextFileTest : public ::testing::Test {
@@ -141,18 +135,33 @@ INSTANTIATE_TEST_SUITE_P(Bytes, ReadNumberTest,
                                                       "3",
                                                       12}));
 
-TEST_F(TextFileTest, AWordThatIsNotANumberStopsWithError106NamingFileAndLine) {
-  for (const char* bytes : {"a\r\nB\r\nabc\r\n", "a\r\nB\r\n12x\r\n", "a\r\nB\r\n1.5",
-                            "a\r\nB\r\n-\r\n", "a\r\nB\r\n99999999999\r\n"}) {
+TEST_F(TextFileTest, AWordThatIsNotANumberStopsWithError106NamingFileLineAndWord) {
+  const struct {
+    std::string word;
+    std::string said;  // how the report quotes the word, and what it says is wrong
+  } cases[] = {
+      {"abc", "\"abc\" is not a whole number"},
+      {"12x", "\"12x\" is not a whole number"},
+      {"1.5", "\"1.5\" is not a whole number"},
+      {"-", "\"-\" is not a whole number"},
+      {"+-5", "\"+-5\" is not a whole number"},
+      {"99999999999", "\"99999999999\" is out of range (-2147483648 to 2147483647)"},
+      {"-2147483649", "\"-2147483649\" is out of range"},
+      // At most 20 bytes of the word, and none that would upset a terminal.
+      {"\x1b[2J\xD0\xB0\"\\" + std::string(40, 'x'),
+       "\"\\x1B[2J\\xD0\\xB0\\\"\\\\xxxxxxxxxxxx...\" is not a whole number"},
+  };
+  for (const auto& c : cases) {
     std::ostringstream& console = StartHeadless();
-    TextFile& file = Open(bytes);
+    TextFile& file = Open("a\r\nB\r\n" + c.word + "\r\n");
     ReadTextLine(file, 255);
     ReadTextLine(file, 255);
     const ProgramExit exit = ExpectProgramExit([&] { ReadTextNumber(file); });
-    EXPECT_EQ(exit.code, 106) << bytes;
+    EXPECT_EQ(exit.code, 106) << c.word;
     EXPECT_TRUE(exit.error_report);
     EXPECT_NE(console.str().find("Runtime error 106"), std::string::npos) << console.str();
-    EXPECT_NE(console.str().find("data.txt, line 3"), std::string::npos) << console.str();
+    EXPECT_NE(console.str().find("data.txt, line 3: " + c.said), std::string::npos)
+        << console.str();
   }
 }
 

@@ -39,9 +39,6 @@ TEST_P(GeometryTest, SetsModeCellColoursAndPage) {
   MachineOptions options;
   options.adapter = c.adapter;
   StartHeadless("", options);
-  ResetCharset();
-  ResetConfiguration();
-  ResetGraphicsSetup();
   LoadConfiguration();
   ChooseKeyboardLayout();
   BuildKeyMaps();

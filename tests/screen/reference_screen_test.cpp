@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "start_up_fixture.h"
+#include "support/output_compare.h"
 
 namespace {
 
@@ -29,22 +30,7 @@ TEST_P(ReferenceScreenTest, TheStartUpScreenIsThePicture) {
     std::string error;
     ASSERT_TRUE(WritePng(reference, screen, error)) << error;
   }
-  int width = 0;
-  int height = 0;
-  std::vector<Rgb> pixels;
-  std::string error;
-  ASSERT_TRUE(ReadPngRgb(reference, width, height, pixels, error)) << error;
-  ASSERT_EQ(width, screen.width);
-  ASSERT_EQ(height, screen.height);
-  int differing = 0;
-  int first = -1;
-  for (size_t i = 0; i < pixels.size(); ++i) {
-    if (pixels[i] != screen.palette[screen.pixels[i]]) {
-      if (first < 0) first = static_cast<int>(i);
-      ++differing;
-    }
-  }
-  EXPECT_EQ(differing, 0) << "first at x " << first % width << ", y " << first / width;
+  EXPECT_EQ(PictureDifference(reference, screen), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -33,11 +33,6 @@ inline void StartUpToLegend(const StartUpCase& c) {
   options.adapter = c.adapter;
   if (c.ukrainian) options.system_args = {"u"};
   StartHeadless("", options);
-  ResetCharset();
-  ResetConfiguration();
-  ResetGraphicsSetup();
-  ResetGlyphImages();
-  ResetScreenLayout();
   StartUp();
 }
 

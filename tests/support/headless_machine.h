@@ -1,51 +1,40 @@
-// Test fixture support: a headless machine with a key script and a captured console.
+// The fixture of the system's tests: the whole system at its start state on a headless
+// machine, with a key script and a captured console; and scratch directories.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "main/system_reset.h"
 #include "platform/headless.h"
 #include "platform/key_script.h"
 #include "platform/machine.h"
 
-// Starts the machine headless with `script` (key-script text) and `options`; the console
-// output goes to the returned stream. Fails the current test on a script error.
-inline std::ostringstream& StartHeadless(const std::string& script = "",
-                                         MachineOptions options = {}) {
-  static std::ostringstream console;
-  console.str("");
-  console.clear();
-  std::vector<KeyScriptItem> items;
-  KeyScriptError error;
-  if (!ParseKeyScript(script, items, error)) {
-    ADD_FAILURE() << "script error " << error.line << ":" << error.column << ": " << error.message;
-  }
-  options.headless = true;
-  StartMachine(std::move(options), std::make_unique<HeadlessFrontend>(console), std::move(items));
-  return console;
-}
+// The keys of `script` (key-script text). Fails the current test on a script error.
+std::vector<KeyScriptItem> ParseTestScript(const std::string& script);
 
-// A fresh empty directory for one test, made the current directory while it lives.
+// Puts the whole system back to its start (ResetSystem) on a headless machine with `script`
+// and `options`; the console output goes to the returned stream, which the next start
+// empties. Every test that runs the system, or the platform, starts here.
+std::ostringstream& StartHeadless(const std::string& script = "", MachineOptions options = {});
+
+// StartHeadless, then graphics mode `mode` of `driver` with every driver and the Small font
+// registered, as a test of drawing needs it. Fails the current test if the mode does not start.
+void StartHeadlessGraphics(int16_t driver, int16_t mode);
+
+// A fresh empty directory for one test, made the current directory while it lives. Its name
+// is the test's with a random part, so that builds testing at the same time (the sanitizer
+// build, other worktrees) do not share it.
 class ScratchDirectory {
  public:
-  ScratchDirectory() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string("kvor-test-") + info->test_suite_name() + "-" + info->name();
-    for (char& c : name) {
-      if (c == '/') c = '_';
-    }
-    path_ = std::filesystem::temp_directory_path() / name;
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-    previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(path_);
-  }
-  ~ScratchDirectory() {
-    std::filesystem::current_path(previous_);
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
+  ScratchDirectory();
+  ~ScratchDirectory();
+  ScratchDirectory(const ScratchDirectory&) = delete;
+  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
   const std::filesystem::path& path() const { return path_; }
 
  private:

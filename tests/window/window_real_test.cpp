@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/png_image.h"
+#include "support/host_files.h"
 
 extern char** environ;
 
@@ -165,8 +166,7 @@ uint32_t BigEndian32(const unsigned char* p) {
 
 // Reads the X window dump that xwd writes, for the 24-bit true-colour visual of our Xvfb.
 bool ReadXwd(const std::string& path, RgbImage& image, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string data = ReadHostFile(path).value_or("");
   const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
   if (data.size() < 100) {
     error = "no window dump in " + path;
@@ -383,8 +383,9 @@ class RealWindow : public ::testing::Test {
     EXPECT_TRUE(RunCommand(args, env_)) << chain;
   }
 
-  // Captures the window until it shows `screen` (the program may still be drawing), at
-  // most a few seconds; gives the last difference.
+  // Captures the window until it shows `screen` (the program may still be drawing), for
+  // up to 20 seconds, since a machine busy with parallel builds and sanitized tests can hold
+  // the program up for seconds; gives the last difference.
   std::string WaitForWindowToShow(const std::string& window, const RgbImage& screen, bool console) {
     // Kept after the test, for a look when it fails; one for each test, which may run at
     // the same time as the others.
@@ -392,7 +393,8 @@ class RealWindow : public ::testing::Test {
                              ::testing::UnitTest::GetInstance()->current_test_info()->name() +
                              ".xwd";
     std::string difference = "no capture";
-    for (int attempt = 0; attempt < 50; ++attempt) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
       RgbImage captured;
       std::string error;
       if (RunCommand({"xwd", "-silent", "-id", window, "-out", dump}, env_) &&
@@ -454,14 +456,67 @@ TEST_F(RealWindow, LockStatesStartAsTheHosts) {
   kvor_ = -1;
 }
 
+// Fullscreen and back, on a display without a window manager (where SDL never hears that
+// the window got its old size back): the whole picture is drawn again, not just a corner.
+TEST_F(RealWindow, FullscreenAndBackShowsTheWholePicture) {
+  const auto [console, graphics] = HeadlessScreens("a");
+  const std::string window = StartProgram();
+  ASSERT_FALSE(window.empty()) << "the window did not appear";
+  Type(kStartUpAnswersXdotool);
+  Type("key a");
+  ASSERT_EQ(WaitForWindowToShow(window, graphics, false), "");
+  for (const char* toggle : {"key F11", "key alt+Return"}) {
+    Type(toggle);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Type(toggle);
+    EXPECT_EQ(WaitForWindowToShow(window, graphics, false), "") << toggle << " twice";
+  }
+  Type("key Escape q");
+  EXPECT_EQ(WaitExit(kvor_, std::chrono::seconds(10)), 0);
+  kvor_ = -1;
+}
+
+// Sound through ALSA where there is no sound card: the library's own eight lines of
+// complaint do not reach the terminal; the program's one-line notice does.
+TEST_F(RealWindow, OnlyTheProgramsOwnNoticeTellsOfMissingSound) {
+  std::ofstream(window_dir_ + "/kvor.cfg") << "\r\nA\r\n16\r\n";
+  std::ofstream(window_dir_ + "/quit.keys") << "{Esc}q";
+  std::vector<std::string> env = env_;
+  env.push_back("SDL_AUDIODRIVER=alsa");
+  env.push_back("ALSA_CONFIG_PATH=" + window_dir_ + "/no-such-alsa.conf");
+  std::string output;
+  int status = -1;
+  RunCommand({kKvor, "--keys=quit.keys"}, env, &output, window_dir_, &status);
+  EXPECT_EQ(status, 0) << output;
+  EXPECT_EQ(output.find("ALSA lib"), std::string::npos) << output;
+  EXPECT_NE(output.find("kvor: no sound ("), std::string::npos) << output;
+}
+
 // Without a display the program says how to run it without one, and ends.
 TEST(NoDisplay, TheMessageNamesHeadless) {
   std::string output;
   int status = 0;
-  RunCommand({kKvor}, EnvironmentWith({}, {"DISPLAY", "WAYLAND_DISPLAY"}), &output, "", &status);
+  RunCommand({kKvor}, EnvironmentWith({}, {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"}),
+             &output, "", &status);
   EXPECT_EQ(status, 69);
   EXPECT_NE(output.find("--headless"), std::string::npos) << output;
-  EXPECT_NE(output.find("no display"), std::string::npos) << output;
+  EXPECT_NE(output.find("no display (neither DISPLAY nor WAYLAND_DISPLAY is set"),
+            std::string::npos)
+      << output;
+  // Nothing but the program's own lines: no library's complaints (Wayland's about
+  // XDG_RUNTIME_DIR among them).
+  EXPECT_EQ(output.find("XDG_RUNTIME_DIR"), std::string::npos) << output;
+
+  // A display that does not answer is named.
+  RunCommand({kKvor},
+             EnvironmentWith(
+                 {"DISPLAY=:9999", "LSAN_OPTIONS=suppressions=" + std::string(KVOR_TEST_DATA_DIR) +
+                                       "/lsan_suppressions.txt"},
+                 {"WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"}),
+             &output, "", &status);
+  EXPECT_EQ(status, 69);
+  EXPECT_NE(output.find("no display (tried DISPLAY=:9999"), std::string::npos) << output;
+  EXPECT_EQ(output.find("XDG_RUNTIME_DIR"), std::string::npos) << output;
 }
 
 }  // namespace

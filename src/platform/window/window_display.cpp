@@ -183,5 +183,13 @@ void WindowDisplay::Present(const IndexedImage& image, bool redraw_all) {
 
 void WindowDisplay::ToggleFullscreen() {
   const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  if (!fullscreen) SDL_GetWindowSize(window_, &windowed_width_, &windowed_height_);
   SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  // Without a window manager, X11 gives the window its old size back but SDL never hears
+  // of it: it keeps the fullscreen size, and a frame drawn at that size shows only its
+  // corner, black elsewhere, until the next resize. Setting the size tells SDL, which then
+  // makes the window's surface anew, and the next frame draws the whole picture.
+  if (fullscreen && windowed_width_ > 0) {
+    SDL_SetWindowSize(window_, windowed_width_, windowed_height_);
+  }
 }

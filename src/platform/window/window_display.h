@@ -79,4 +79,6 @@ class WindowDisplay {
   SDL_Window* window_ = nullptr;
   SharpPicture picture_;
   SDL_Surface* content_ = nullptr;  // wraps picture_'s pixels for blitting
+  int windowed_width_ = 0;          // the window's size before fullscreen, to return to
+  int windowed_height_ = 0;
 };

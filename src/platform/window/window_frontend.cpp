@@ -1,8 +1,10 @@
 #include "platform/window/window_frontend.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 #include <deque>
 #include <vector>
@@ -28,6 +30,47 @@ constexpr uint32_t kAudioDrainMs = 200;
 
 constexpr BiosKey kEscKey{0x01, 0x1B};
 
+// Handlers that drop what a library would print on the terminal.
+extern "C" void DropAlsaMessage(const char* /*file*/, int /*line*/, const char* /*function*/,
+                                int /*error*/, const char* /*format*/, ...) {}
+extern "C" void DropWaylandMessage(const char* /*format*/, va_list /*arguments*/) {}
+
+// The ALSA library prints eight lines of its configuration's errors when there is no sound
+// card, and the Wayland client one when it looks for a compositor without XDG_RUNTIME_DIR;
+// the program says in one line of its own what it does without them. Both libraries are
+// SDL's and may be absent: they are looked up, not linked.
+void SilenceSdlsLibraries() {
+  using AlsaHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using WaylandHandler = void (*)(const char*, va_list);
+  if (void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL)) {
+    if (auto set =
+            reinterpret_cast<int (*)(AlsaHandler)>(dlsym(alsa, "snd_lib_error_set_handler"))) {
+      set(DropAlsaMessage);
+    }
+  }
+  if (void* wayland = dlopen("libwayland-client.so.0", RTLD_LAZY | RTLD_LOCAL)) {
+    if (auto set = reinterpret_cast<void (*)(WaylandHandler)>(
+            dlsym(wayland, "wl_log_set_handler_client"))) {
+      set(DropWaylandMessage);
+    }
+  }
+}
+
+// The displays that SDL tries, for the message when there is none.
+std::string DisplaysTried() {
+  const char* x11 = SDL_getenv("DISPLAY");
+  const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+  if ((x11 == nullptr || *x11 == '\0') && (wayland == nullptr || *wayland == '\0')) {
+    return "neither DISPLAY nor WAYLAND_DISPLAY is set";
+  }
+  std::string tried;
+  if (x11 != nullptr && *x11 != '\0') tried = std::string("DISPLAY=") + x11;
+  if (wayland != nullptr && *wayland != '\0') {
+    tried += (tried.empty() ? "" : ", ") + std::string("WAYLAND_DISPLAY=") + wayland;
+  }
+  return "tried " + tried;
+}
+
 class WindowFrontend : public Frontend {
  public:
   ~WindowFrontend() override { Shutdown(); }
@@ -38,7 +81,7 @@ class WindowFrontend : public Frontend {
   void Sleep(uint32_t ms) override;
   uint64_t NowMs() override { return ElapsedMs(); }
   void SetTone(uint32_t hz) override;
-  void Finish(int exit_code, bool error_report) override;
+  bool Finish(int exit_code, bool error_report) override;
 
  private:
   uint64_t NowUs() const {
@@ -99,8 +142,9 @@ bool WindowFrontend::Open(const MachineOptions& options, std::string& error) {
   // close request, which in the editor only asks the quit question.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  SilenceSdlsLibraries();
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    error = std::string("no display (") + SDL_GetError() + ")";
+    error = "no display (" + DisplaysTried() + "; " + SDL_GetError() + ")";
     return false;
   }
   // Without a display SDL falls back to drivers that draw into memory; a window nobody can
@@ -109,7 +153,7 @@ bool WindowFrontend::Open(const MachineOptions& options, std::string& error) {
   const char* asked = SDL_getenv("SDL_VIDEODRIVER");
   if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") &&
       (asked == nullptr || SDL_strcasecmp(asked, driver.c_str()) != 0)) {
-    error = "no display (no window system was found)";
+    error = "no display (" + DisplaysTried() + "; no window system answered)";
     return false;
   }
   // Frames send only the rectangles that changed. The window systems' own shared-memory
@@ -293,7 +337,7 @@ void WindowFrontend::SetTone(uint32_t hz) {
   speaker_->SetTone(hz);
 }
 
-void WindowFrontend::Finish(int /*exit_code*/, bool error_report) {
+bool WindowFrontend::Finish(int /*exit_code*/, bool error_report) {
   finishing_ = true;
   if (error_report && display_) {
     // The report stays on view until a key or the close button, whatever mode was on.
@@ -306,6 +350,7 @@ void WindowFrontend::Finish(int /*exit_code*/, bool error_report) {
   }
   if (stats_) PrintStats();
   Shutdown();
+  return true;
 }
 
 void WindowFrontend::PrintStats() const {

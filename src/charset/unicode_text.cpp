@@ -1,0 +1,213 @@
+#include "charset/unicode_text.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+
+#include "charset/glyph_patterns.h"
+#include "charset/glyph_unicode.h"
+#include "charset/utf8.h"
+
+namespace {
+
+bool IsBlank(uint8_t glyph) {
+  return glyph == BlankGlyph;
+}
+
+// Characters that a message can show between quotes: not the controls, and not the
+// invisible format characters that would leave the quotes looking empty.
+bool IsShowable(char32_t code) {
+  if (code < 0x20 || (code >= 0x7F && code < 0xA0)) return false;
+  if ((code >= 0x200B && code <= 0x200F) || (code >= 0x2028 && code <= 0x202E)) return false;
+  if ((code >= 0x2060 && code <= 0x206F) || code == 0xFEFF) return false;
+  return true;
+}
+
+std::string CodePointName(char32_t code) {
+  std::array<char, 16> hex{};
+  std::snprintf(hex.data(), hex.size(), "U+%04X", static_cast<unsigned>(code));
+  std::string name = hex.data();
+  if (IsShowable(code)) {
+    name += " \"";
+    AppendUtf8(name, code);
+    name += '"';
+  }
+  return name;
+}
+
+const char* ReadingName(bool ukrainian) {
+  return ukrainian ? "the Ukrainian reading" : "the Russian reading";
+}
+
+// Where a line of the converted text came from: the line of the input, and the column of
+// its first character there.
+struct LineSource {
+  size_t line = 0;
+  size_t column = 1;
+};
+
+}  // namespace
+
+std::vector<WrappedLine> WrapGlyphLine(std::span<const uint8_t> line, size_t width) {
+  width = std::max<size_t>(width, 1);
+  size_t content_end = line.size();  // past the last glyph other than a blank
+  while (content_end > 0 && IsBlank(line[content_end - 1])) --content_end;
+  std::vector<WrappedLine> lines;
+  size_t start = 0;
+  while (line.size() - start > width) {
+    if (content_end - start <= width) break;  // it fits without the blanks at the end
+    // The last blank within width + 1 glyphs, behind something other than blanks.
+    size_t end = start;
+    for (size_t at = start + width; at > start; --at) {
+      if (IsBlank(line[at])) {
+        end = at;
+        break;
+      }
+    }
+    while (end > start && IsBlank(line[end - 1])) --end;
+    const bool cut = end == start;
+    if (cut) end = start + width;
+    lines.push_back({GlyphLine(line.begin() + start, line.begin() + end), start, cut});
+    start = end;
+    while (IsBlank(line[start])) ++start;  // a glyph other than a blank follows: see above
+  }
+  // A line that fits is kept whole; one that needed wrapping loses its blanks at the end.
+  const size_t end = line.size() <= width ? line.size() : content_end;
+  lines.push_back({GlyphLine(line.begin() + start, line.begin() + end), start, false});
+  return lines;
+}
+
+std::string DescribeTextProblem(const TextProblem& problem) {
+  const std::string value = std::to_string(problem.value);
+  const std::string limit = std::to_string(problem.limit);
+  switch (problem.kind) {
+    case TextProblemKind::MalformedUtf8: {
+      std::array<char, 8> hex{};
+      std::snprintf(hex.data(), hex.size(), "0x%02X", static_cast<unsigned>(problem.value));
+      return std::string("malformed UTF-8 (byte ") + hex.data() + ")";
+    }
+    case TextProblemKind::NoGlyph: {
+      std::string text = "no glyph for " + CodePointName(problem.value);
+      if (UnicodeToGlyph(problem.value, !problem.ukrainian) != 0) {
+        text += std::string(" in ") + ReadingName(problem.ukrainian) + "; " +
+                ReadingName(!problem.ukrainian) + " has one";
+      }
+      return text;
+    }
+    case TextProblemKind::LineTooLong:
+      return "the line has " + value + " characters, more than " + limit;
+    case TextProblemKind::TooManyLines:
+      return "the text has " + value + " lines, more than " + limit + ": line " +
+             std::to_string(problem.limit + 1) + " begins here";
+    case TextProblemKind::NotACharacter:
+      return "glyph " + value + (problem.value == CursorGlyph ? ", the cursor bar," : "") +
+             " is no character of a text";
+    case TextProblemKind::WordCut:
+      return "a word longer than " + limit + " characters is cut before this character";
+    case TextProblemKind::ReadsAsOtherGlyph:
+      return "glyph " + value + " reads as " +
+             CodePointName(GlyphToUnicode(static_cast<int>(problem.value), problem.ukrainian)) +
+             " in " + ReadingName(problem.ukrainian) + ", as glyph " + limit +
+             " does, and converts back as glyph " + limit;
+  }
+  return "";
+}
+
+GlyphText Utf8ToGlyphLines(std::string_view text, const Utf8Reading& reading) {
+  GlyphText result;
+  if (text.starts_with(Utf8ByteOrderMark)) text.remove_prefix(Utf8ByteOrderMark.size());
+  std::vector<LineSource> sources;
+  const auto problem = [&](TextProblemKind kind, size_t line, size_t column, uint32_t value,
+                           uint32_t limit) {
+    return TextProblem{kind, line, column, value, limit, reading.ukrainian};
+  };
+  size_t line_number = 0;
+  size_t start = 0;
+  do {
+    ++line_number;
+    size_t end = text.find('\n', start);
+    const size_t next = end == std::string_view::npos ? text.size() + 1 : end + 1;
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view bytes = text.substr(start, end - start);
+    if (end < text.size() && bytes.ends_with('\r')) bytes.remove_suffix(1);
+    start = next;
+
+    GlyphLine glyphs;
+    for (size_t at = 0; at < bytes.size();) {
+      const size_t column = glyphs.size() + 1;
+      const Utf8Char character = NextUtf8(bytes, at);
+      uint8_t glyph = 0;
+      if (!character.valid) {
+        result.errors.push_back(
+            problem(TextProblemKind::MalformedUtf8, line_number, column, character.code, 0));
+      } else if ((glyph = UnicodeToGlyph(character.code, reading.ukrainian)) == 0) {
+        result.errors.push_back(
+            problem(TextProblemKind::NoGlyph, line_number, column, character.code, 0));
+      }
+      glyphs.push_back(glyph);
+    }
+
+    if (glyphs.size() <= reading.line_width) {
+      result.lines.push_back(std::move(glyphs));
+      sources.push_back({line_number, 1});
+    } else if (!reading.wrap) {
+      result.errors.push_back(problem(TextProblemKind::LineTooLong, line_number, 0,
+                                      static_cast<uint32_t>(glyphs.size()),
+                                      static_cast<uint32_t>(reading.line_width)));
+      result.lines.push_back(std::move(glyphs));
+      sources.push_back({line_number, 1});
+    } else {
+      for (WrappedLine& piece : WrapGlyphLine(glyphs, reading.line_width)) {
+        if (piece.cut) {
+          result.notes.push_back(problem(TextProblemKind::WordCut, line_number,
+                                         piece.start + piece.glyphs.size() + 1, 0,
+                                         static_cast<uint32_t>(reading.line_width)));
+        }
+        sources.push_back({line_number, piece.start + 1});
+        result.lines.push_back(std::move(piece.glyphs));
+      }
+    }
+  } while (start < text.size());
+
+  if (reading.max_lines != 0 && result.lines.size() > reading.max_lines) {
+    const LineSource& first_beyond = sources[reading.max_lines];
+    result.errors.push_back(problem(TextProblemKind::TooManyLines, first_beyond.line,
+                                    first_beyond.column == 1 ? 0 : first_beyond.column,
+                                    static_cast<uint32_t>(result.lines.size()),
+                                    static_cast<uint32_t>(reading.max_lines)));
+    std::stable_sort(result.errors.begin(), result.errors.end(),
+                     [](const TextProblem& a, const TextProblem& b) {
+                       return a.line != b.line ? a.line < b.line : a.column < b.column;
+                     });
+  }
+  if (!result.errors.empty()) result.lines.clear();
+  return result;
+}
+
+Utf8Text GlyphLinesToUtf8(const std::vector<GlyphLine>& lines, bool ukrainian,
+                          std::string_view line_end, size_t first_line) {
+  Utf8Text result;
+  std::array<bool, GlyphCount + 1> noted{};
+  for (size_t index = 0; index < lines.size(); ++index) {
+    const GlyphLine& line = lines[index];
+    for (size_t column = 1; column <= line.size(); ++column) {
+      const uint8_t glyph = line[column - 1];
+      const char32_t code = GlyphToUnicode(glyph, ukrainian);
+      if (code == 0) {
+        result.errors.push_back(
+            {TextProblemKind::NotACharacter, first_line + index, column, glyph, 0, ukrainian});
+        continue;
+      }
+      AppendUtf8(result.text, code);
+      const uint8_t back = UnicodeToGlyph(code, ukrainian);
+      if (back != glyph && !noted[glyph]) {
+        noted[glyph] = true;
+        result.notes.push_back({TextProblemKind::ReadsAsOtherGlyph, first_line + index, column,
+                                glyph, back, ukrainian});
+      }
+    }
+    result.text += line_end;
+  }
+  if (!result.errors.empty()) result.text.clear();
+  return result;
+}

@@ -1,0 +1,68 @@
+// The text file format: a header line, then one file line per text line, every character
+// stored as the byte glyph code + 32, CR LF after every line, the last included.
+//
+// Pure byte and glyph helpers, with no editor state: the save and retrieve commands and
+// the converter both build on them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "charset/unicode_text.h"
+
+// The header that saving writes as the first line.
+constexpr std::string_view FileHeader = "cyrillic";
+// The header of files of the earlier release, accepted in place of FileHeader.
+constexpr std::string_view OldFileHeader = "KVOR3";
+
+// A file byte is the glyph code plus this: glyphs 1 to 108 are bytes 33 to 140.
+constexpr int FileByteOffset = 32;
+// The byte that ends a DOS text file's data; nothing after it is read.
+constexpr uint8_t EndOfDataByte = 26;
+
+// The most characters a text line holds, and the most lines a text holds.
+constexpr size_t TextLineCapacity = 49;
+constexpr size_t TextLineLimit = 300;
+
+// The file byte of glyph `glyph` (1 to 108).
+constexpr uint8_t FileByteOfGlyph(uint8_t glyph) {
+  return static_cast<uint8_t>(glyph + FileByteOffset);
+}
+
+// The glyph that file byte `byte` stores, 0 for a byte outside 33 to 140, which names none.
+uint8_t GlyphOfFileByte(uint8_t byte);
+
+// True when `line` is one of the two headers, exactly: same letters, same case, nothing
+// before or after.
+bool IsFileHeader(std::string_view line);
+
+// A byte of a text line that names no glyph, at its line of the file (the header is line
+// 1) and its column, counted from 1.
+struct FileByteProblem {
+  size_t line = 0;
+  size_t column = 0;
+  uint8_t byte = 0;
+};
+
+// The problem in words, without its place.
+std::string DescribeFileByteProblem(const FileByteProblem& problem);
+
+// A text file read whole.
+struct TextFileContents {
+  bool has_header = false;       // the first line is a header; nothing else is read if not
+  std::vector<GlyphLine> lines;  // the text lines, whole only without bad bytes
+  std::vector<FileByteProblem> bad_bytes;
+};
+
+// Reads the bytes of a text file. Lines end with CR LF, a lone CR or a lone LF (files
+// edited on today's systems); a last line without an end counts; byte 26 ends the data.
+// A file of the header alone has no text lines. Line lengths and the number of lines are
+// not limited here.
+TextFileContents ParseTextFile(std::string_view bytes);
+
+// The bytes of a text file holding `lines`: FileHeader, then each line, every line ended
+// by CR LF. Every glyph must be 1 to 108.
+std::string FormatTextFile(const std::vector<GlyphLine>& lines);

@@ -1,0 +1,21 @@
+#include "main/system_reset.h"
+
+#include "charset/keyboard_layouts.h"
+#include "config/configuration.h"
+#include "editor/text_buffer.h"
+#include "screen/glyph_images.h"
+#include "screen/graphics_setup.h"
+#include "screen/screen_layout.h"
+
+void ResetSystem(MachineOptions options, std::unique_ptr<Frontend> frontend,
+                 std::vector<KeyScriptItem> script) {
+  // The platform first: the subsystems' resets drop pointers into its heap, which this frees.
+  StartMachine(std::move(options), std::move(frontend), std::move(script));
+  ResetConfiguration();  // also UkrainianFont, the command-line rule's flag
+  ResetCharset();
+  ResetGraphicsSetup();
+  ResetGlyphImages();
+  ResetScreenLayout();
+  ResetEditor();
+  // The signals keep no state.
+}

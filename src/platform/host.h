@@ -1,0 +1,7 @@
+// The host process around the emulated PC.
+#pragma once
+
+// Makes sure that descriptors 0, 1 and 2 are open. One that was closed is opened on
+// /dev/null read-only: no file the program opens later can take its number (the console
+// would be written into it), and writing to it fails, as writing to the closed one would.
+void ReserveStandardStreams();

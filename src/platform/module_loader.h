@@ -1,0 +1,23 @@
+// Parts of the program that are loaded only when a run needs them: the window (SDL with
+// its X11, Wayland and audio libraries) and the printer renderer (cairo, which maps X11
+// too). A headless run that needs neither maps none of those libraries.
+//
+// A module is a shared object named lib<NAME>.so, found beside the running program (as
+// in the build tree) or in the installed module folder (lib/kvor beside bin/). It may
+// call the platform's services: the program exports them.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The folders searched for a module, in order: the folder named by the environment variable
+// KVOR_MODULE_DIR when it is set (for test programs of the build tree), the program's own
+// folder, then the installed module folder relative to it.
+std::vector<std::string> ModuleDirectories();
+
+// Loads the module `name` from the first of `directories` that holds it (once; it stays
+// loaded for the rest of the run) and gives the address of `symbol` in it. On failure
+// returns null with `error` saying which file and why (the loader's own reason).
+void* LoadModuleSymbol(std::string_view name, std::string_view symbol, std::string& error,
+                       const std::vector<std::string>& directories = ModuleDirectories());

@@ -1,0 +1,39 @@
+// Printed pages drawn with cairo as an 8-pin printer puts them on paper: round dots of
+// about the pin's size, 1/72 inch across, so that neighbouring dots 1/120 inch apart run
+// together; ink that darkens where passes strike again; the printer's font as a
+// monospaced face, 10 characters an inch. To a PDF of all pages, or one PNG a page.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/printer_emulator/printer_emulator.h"
+
+enum class PageFormat { Pdf, Png };
+
+// PNG resolution: 240 pixels an inch puts every dot column on an even pixel (2 pixels a
+// 1/120 inch) and shows each dot as a round spot of about 3 pixels.
+constexpr int DefaultPngDotsPerInch = 240;
+constexpr int MinPngDotsPerInch = 72;
+constexpr int MaxPngDotsPerInch = 600;
+
+// Writes pages in order. The file (for PNG, each page's file) is created when its page is
+// added, so a writer given no page leaves nothing behind.
+class PageWriter {
+ public:
+  virtual ~PageWriter() = default;
+  // False with `error` set ("FILE: reason") when the page cannot be written.
+  virtual bool AddPage(const PrintedPage& page, std::string& error) = 0;
+  // Completes the output. A file left incomplete by a failure is removed, by Finish or
+  // when the writer is destroyed unfinished.
+  virtual bool Finish(std::string& error) = 0;
+};
+
+std::unique_ptr<PageWriter> MakePdfWriter(const std::string& path);
+std::unique_ptr<PageWriter> MakePngWriter(const std::string& path, int dots_per_inch);
+
+// The file of PNG page `page` (counted from 1) for the output name `path`: "out.png" gives
+// "out-1.png", "out-2.png", ... (the ending keeps its letter case); a name that does not
+// end in ".png" gets "-1.png", "-2.png", ... appended. Pages are numbered even when there
+// is only one.
+std::string PngPagePath(const std::string& path, int page);

@@ -1,0 +1,91 @@
+// The printer emulator: an 8-pin dot-matrix printer of the ESC/P family, which turns a
+// printer byte stream into pages of marks. page_drawing.h draws the pages with cairo.
+//
+// Positions are in the printer's own units: dot columns of 1/120 inch across and pin rows
+// of 1/72 inch down, counted from 0 at the top left corner of the paper.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+// The paper: 8.5 × 11 inches, 66 lines of 1/6 inch.
+constexpr int ColumnsPerInch = 120;
+constexpr int RowsPerInch = 72;
+constexpr int PageColumns = 1020;
+constexpr int PageRows = 792;
+constexpr int LinesPerPage = 66;
+// The printer's font sets 10 characters an inch; a line feed moves the paper 1/6 inch.
+constexpr int ColumnsPerCharacter = 12;
+constexpr int RowsPerLine = 12;
+// The head's 8 pins, 1/72 inch apart.
+constexpr int PinCount = 8;
+
+// A character of the printer's font typed at a position: `column` is the left edge of its
+// 1/10 inch cell, `row` the top of the line it stands on (where the head's top pin is).
+struct PrintedCharacter {
+  int column = 0;
+  int row = 0;
+  char character = ' ';
+  int strikes = 0;  // how often it was typed there; repeated passes darken it
+};
+
+// One inked dot position and how many times a pin struck it.
+struct PrintedDot {
+  int column = 0;
+  int row = 0;
+  int strikes = 0;
+  friend bool operator==(const PrintedDot&, const PrintedDot&) = default;
+};
+
+// One sheet of paper and what was printed on it. Repeated strikes at one place are
+// counted, not stored one by one, so a page takes bounded memory however often a stream
+// prints over it.
+class PrintedPage {
+ public:
+  // Pin strikes at a dot position; 0 outside the paper. Counts stop at 255.
+  int StrikesAt(int column, int row) const;
+  // Every struck position, top row first and left to right within a row.
+  std::vector<PrintedDot> Dots() const;
+  // Characters in the order they were first typed.
+  const std::vector<PrintedCharacter>& Characters() const { return characters_; }
+  bool Blank() const { return strikes_.empty() && characters_.empty(); }
+
+  // Marks outside the paper are dropped.
+  void Strike(int column, int row);
+  void Type(int column, int row, char character);
+
+ private:
+  std::vector<uint8_t> strikes_;  // PageColumns × PageRows, row by row; empty until a dot
+  std::vector<PrintedCharacter> characters_;
+  std::unordered_map<uint64_t, size_t> character_index_;  // position and code to entry
+};
+
+// Receives each finished page in order; returns false, with `error` set, to stop.
+using PageSink = std::function<bool(const PrintedPage& page, std::string& error)>;
+
+// What the emulator noticed while printing: each kind of problem is reported once, with
+// the first place it occurred and how often.
+struct PrintReport {
+  int pages = 0;
+  std::vector<std::string> warnings;
+};
+
+// Prints `stream` and hands every page to `sink` as it is finished: at a form feed, at a
+// line feed that would pass the page's last line, and at the end of the stream (a last
+// page is given only if some byte of the stream arrived on it, so a stream ending with the
+// line feed that filled a page gives no empty page). Returns false when the sink refused a
+// page; `report` holds the pages given and the warnings.
+bool PrintStream(std::string_view stream, const PageSink& sink, PrintReport& report,
+                 std::string& error);
+
+// The number of pages `stream` prints, found without recording any mark.
+int CountPages(std::string_view stream);
+
+// All pages of `stream` at once (for tests and short streams); warnings go to `warnings`
+// when it is given.
+std::vector<PrintedPage> ParsePrinterStream(std::string_view stream,
+                                            std::vector<std::string>* warnings = nullptr);

@@ -1,0 +1,11 @@
+// The entry point of the window module, which the program loads at run time.
+#include "platform/window_module.h"
+
+#include "platform/window/window_frontend.h"
+
+extern "C" __attribute__((visibility("default"))) Frontend* KvorCreateWindowFrontend(
+    const MachineOptions& options, std::string& error) {
+  // The type must be the one the loader casts to.
+  static_assert(std::is_same_v<decltype(&KvorCreateWindowFrontend), WindowModuleEntry>);
+  return CreateWindowFrontend(options, error).release();
+}

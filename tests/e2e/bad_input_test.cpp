@@ -1,0 +1,117 @@
+// The program meets bad input and failing hosts: each ends with a clear message, with
+// the reason, and the exit status that scripts rely on; nothing it wrote is spoiled.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "program_run.h"
+
+namespace {
+
+// Runs `command` through the shell with `kvor` standing for the program, in the current
+// directory.
+ProgramRun RunShell(std::string command) {
+  for (size_t at = command.find("KVOR"); at != std::string::npos; at = command.find("KVOR", at)) {
+    command.replace(at, 4, KVOR_PROGRAM);
+  }
+  const int status = std::system((command + " 2>stderr.txt").c_str());
+  ProgramRun run;
+  run.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.err = ReadFile("stderr.txt");
+  return run;
+}
+
+void SaveConfiguration() {
+  std::ofstream("kvor.cfg") << "\r\nA\r\n16\r\n";
+}
+
+TEST(BadInput, WrongOptionsAndUnfitKeyScriptsAreRefusedBeforeTheStart) {
+  ScratchDirectory scratch;
+  std::filesystem::create_directory("folder");
+  std::ofstream("keys.txt") << "{Esc}";
+  const struct {
+    const char* args;
+    int status;
+    const char* said;
+  } cases[] = {
+      {"--headless --keys=folder", 66, "kvor: cannot read the key script folder: Is a directory"},
+      {"--headless --keys=/dev/zero", 66, "/dev/zero: it is larger than 64 MB"},
+      {"--headless --keys=missing.txt", 66, "missing.txt: No such file or directory"},
+      {"--headles --keys=keys.txt", 64, "unknown option \"--headles\"\nTry 'kvor --help'."},
+      {"--headless", 64, "--headless has no key script"},
+      {"--headless --keys=keys.txt --adapter=bogus", 64, "the adapters are none, cga, mcga"},
+  };
+  for (const auto& c : cases) {
+    const ProgramRun run = RunShell(std::string("KVOR ") + c.args + " >stdout.txt");
+    EXPECT_EQ(run.exit_status, c.status) << c.args << "\n" << run.err;
+    EXPECT_NE(run.err.find(c.said), std::string::npos) << c.args << "\n" << run.err;
+    EXPECT_EQ(ReadFile("stdout.txt"), "") << c.args << ": the program did not start";
+  }
+  EXPECT_FALSE(std::filesystem::exists("kvor.cfg"));
+}
+
+TEST(BadInput, HelpIsAlsoDashH) {
+  ScratchDirectory scratch;
+  const ProgramRun run = RunShell("KVOR -h >stdout.txt");
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_EQ(ReadFile("stdout.txt").rfind("Usage: kvor", 0), 0u);
+}
+
+// Standard output that takes nothing: the run says so and fails, and a closed descriptor
+// is not taken over by a file the program writes (here the configuration it saves).
+TEST(BadInput, AConsoleThatCannotBeWrittenFailsTheRun) {
+  const struct {
+    const char* redirect;
+    const char* reason;
+  } cases[] = {
+      {">/dev/full", "No space left on device"},
+      {">&-", "Bad file descriptor"},
+  };
+  for (const auto& c : cases) {
+    ScratchDirectory scratch;
+    std::ofstream("keys.txt") << "byy{Esc}q";
+    const ProgramRun run = RunShell(std::string("KVOR --headless --keys=keys.txt ") + c.redirect);
+    EXPECT_EQ(run.exit_status, 1) << c.redirect << "\n" << run.err;
+    EXPECT_NE(run.err.find(std::string("kvor: the console could not be written to standard "
+                                       "output: ") +
+                           c.reason),
+              std::string::npos)
+        << c.redirect << "\n"
+        << run.err;
+    EXPECT_EQ(ReadFile("kvor.cfg"), "\r\nB\r\n32\r\n") << c.redirect;
+    const ProgramRun help = RunShell(std::string("KVOR --help ") + c.redirect);
+    EXPECT_EQ(help.exit_status, 1) << c.redirect;
+    EXPECT_NE(help.err.find(c.reason), std::string::npos) << c.redirect << "\n" << help.err;
+  }
+}
+
+TEST(BadInput, KeysLeftWhenTheProgramEndsAreCounted) {
+  ScratchDirectory scratch;
+  SaveConfiguration();
+  const ProgramRun run = RunKvorProgram("{Esc}q\n\tab{shot=never.png}c");
+  EXPECT_EQ(run.exit_status, 0) << run.err;
+  EXPECT_NE(run.err.find("kvor: the program ended with 3 keys and 1 screenshot of the key "
+                         "script left, from keys.txt:2:2"),
+            std::string::npos)
+      << run.err;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;  // the sanitizer reserves more address space than any limit
+#else
+constexpr bool kSanitized = false;
+#endif
+
+TEST(BadInput, MemoryThatCannotBeHadEndsWithRunTimeError203) {
+  if (kSanitized) GTEST_SKIP() << "needs a limit on the address space";
+  ScratchDirectory scratch;
+  // 16 MB of keys take far more than 200 MB as parsed items.
+  std::ofstream("keys.txt") << std::string(16 * 1024 * 1024, 'a');
+  const ProgramRun run = RunShell("ulimit -v 200000; KVOR --headless --keys=keys.txt >stdout.txt");
+  EXPECT_EQ(run.exit_status, 203) << run.err;
+  EXPECT_NE(run.err.find("kvor: Runtime error 203: heap overflow error."), std::string::npos)
+      << run.err;
+}
+
+}  // namespace

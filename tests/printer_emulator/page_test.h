@@ -1,0 +1,61 @@
+// Helpers of the drawing tests: pages read back as pixels, and poppler's tools, which the
+// PDF checks use where they are installed.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/png_image.h"
+
+struct PagePixels {
+  int width = 0, height = 0;
+  std::vector<Rgb> pixels;
+
+  // The red level (the pages are grey) of the pixel at x, y.
+  int At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x].r; }
+  // The darkest red level in a box.
+  int Darkest(int x, int y, int box_width, int box_height) const {
+    int darkest = 255;
+    for (int row = y; row < y + box_height; ++row) {
+      for (int column = x; column < x + box_width; ++column) {
+        darkest = std::min(darkest, At(column, row));
+      }
+    }
+    return darkest;
+  }
+};
+
+inline PagePixels ReadPage(const std::string& path) {
+  PagePixels page;
+  std::string error;
+  EXPECT_TRUE(ReadPngRgb(path, page.width, page.height, page.pixels, error)) << error;
+  return page;
+}
+
+inline std::string ReadWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+inline bool HaveTool(const char* name) {
+  return std::system(("command -v " + std::string(name) + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// The page count of a PDF, by poppler's pdfinfo; -1 when it cannot tell.
+inline int PdfPageCount(const std::string& path) {
+  const std::string command = "pdfinfo '" + path + "' > pdfinfo.txt 2>&1";
+  if (std::system(command.c_str()) != 0) return -1;
+  std::istringstream info(ReadWholeFile("pdfinfo.txt"));
+  std::string line;
+  while (std::getline(info, line)) {
+    if (line.rfind("Pages:", 0) == 0) return std::atoi(line.substr(6).c_str());
+  }
+  return -1;
+}

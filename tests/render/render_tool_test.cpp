@@ -1,0 +1,201 @@
+// kvor-render through its command line: usage mistakes, unreadable and unwritable files,
+// and streams rendered to PDF and PNG pages.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "support/headless_machine.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+
+struct ToolRun {
+  int exit_status = -1;
+  std::string out, err;
+};
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Runs `kvor-render ARGS` in the current directory (ARGS as the shell reads them). In the
+// sanitizer build the leak checker is told of fontconfig's lasting memory.
+ToolRun RunTool(const std::string& args) {
+  const std::string command = "LSAN_OPTIONS=print_suppressions=0:suppressions=" KVOR_TEST_DATA_DIR
+                              "/lsan_suppressions.txt " +
+                              std::string(KVOR_RENDER) + " " + args + " >stdout.txt 2>stderr.txt";
+  const int status = std::system(command.c_str());
+  ToolRun run;
+  run.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.out = ReadFile("stdout.txt");
+  run.err = ReadFile("stderr.txt");
+  return run;
+}
+
+// One dot and a character: a stream that prints one page.
+const std::string OnePage = "\x1bL\1\0\x80"s + "A";
+
+class RenderToolTest : public ::testing::Test {
+ protected:
+  void SetUp() override { WriteFile("s.prn", OnePage); }
+  ScratchDirectory scratch_;
+};
+
+struct MistakeCase {
+  const char* name;
+  const char* args;
+  int exit_status;
+  const char* message;  // the first line of standard error
+};
+
+// Test names and failures show the case by its name.
+void PrintTo(const MistakeCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class RenderToolMistakeTest : public RenderToolTest,
+                              public ::testing::WithParamInterface<MistakeCase> {};
+
+TEST_P(RenderToolMistakeTest, IsReportedWithTheReason) {
+  fs::create_directory("folder");
+  WriteFile("empty.prn", "");
+  const ToolRun run = RunTool(GetParam().args);
+  EXPECT_EQ(run.exit_status, GetParam().exit_status);
+  EXPECT_EQ(run.err.substr(0, run.err.find('\n')), GetParam().message);
+  if (GetParam().exit_status == 64) {
+    EXPECT_NE(run.err.find("Try 'kvor-render --help'"), std::string::npos);
+  }
+  EXPECT_EQ(run.out, "");
+  for (const char* left : {"out.pdf", "out-1.png", "a-1.png", "a.pdf"}) {
+    EXPECT_FALSE(fs::exists(left)) << left;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tool, RenderToolMistakeTest,
+    ::testing::Values(
+        MistakeCase{"NoOperands", "", 64, "kvor-render: missing the stream and the output"},
+        MistakeCase{"NoOutput", "s.prn", 64, "kvor-render: missing the output after 's.prn'"},
+        MistakeCase{"ExtraOperand", "s.prn out.pdf more", 64, "kvor-render: extra operand 'more'"},
+        MistakeCase{"UnknownOption", "--colour s.prn out.pdf", 64,
+                    "kvor-render: unrecognized option '--colour'"},
+        MistakeCase{"UnknownFormat", "s.prn out.txt", 64,
+                    "kvor-render: cannot tell the format of 'out.txt': name a .pdf or .png file, "
+                    "or give --pdf or --png"},
+        MistakeCase{"TwoFormats", "--pdf --png s.prn a", 64,
+                    "kvor-render: --pdf and --png exclude each other"},
+        MistakeCase{"ResolutionTooLow", "--dpi=71 s.prn a.png", 64,
+                    "kvor-render: invalid resolution '71': give 72 to 600 pixels an inch"},
+        MistakeCase{"ResolutionNotANumber", "--dpi=240x s.prn a.png", 64,
+                    "kvor-render: invalid resolution '240x': give 72 to 600 pixels an inch"},
+        MistakeCase{"MissingStream", "missing.prn out.pdf", 1,
+                    "kvor-render: missing.prn: No such file or directory"},
+        MistakeCase{"FolderAsStream", "folder out.pdf", 1, "kvor-render: folder: Is a directory"},
+        MistakeCase{"EmptyStream", "empty.prn out.pdf", 1,
+                    "kvor-render: empty.prn: the stream is empty: there is no page to render"},
+        MistakeCase{"OutputInMissingFolder", "s.prn missing/out.pdf", 1,
+                    "kvor-render: missing/out.pdf: No such file or directory"},
+        MistakeCase{"FolderAsOutput", "s.prn folder --pdf", 1,
+                    "kvor-render: folder: Is a directory"},
+        MistakeCase{"FullDisk", "s.prn /dev/full --pdf", 1,
+                    "kvor-render: /dev/full: No space left on device"}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+TEST_F(RenderToolTest, RefusesAStreamOver64MB) {
+  {
+    std::ofstream big("big.prn", std::ios::binary);
+    big.seekp((64 << 20));
+    big.put('A');
+  }
+  const ToolRun run = RunTool("big.prn out.pdf");
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_EQ(run.err, "kvor-render: big.prn: larger than 64 MB, too large for a printer stream\n");
+  EXPECT_FALSE(fs::exists("out.pdf"));
+}
+
+struct OutputCase {
+  const char* name;
+  const char* args;
+  std::vector<const char*> files;  // what the run writes
+  const char* signature;           // how each file begins
+};
+
+// Test names and failures show the case by its name.
+void PrintTo(const OutputCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class RenderToolOutputTest : public RenderToolTest,
+                             public ::testing::WithParamInterface<OutputCase> {};
+
+TEST_P(RenderToolOutputTest, WritesThePages) {
+  WriteFile("two.prn", OnePage + "\f" + OnePage);
+  WriteFile("-dash.prn", OnePage);
+  const ToolRun run = RunTool(GetParam().args);
+  EXPECT_EQ(run.exit_status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  for (const char* file : GetParam().files) {
+    EXPECT_EQ(ReadFile(file).substr(0, 4), GetParam().signature) << file;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tool, RenderToolOutputTest,
+    ::testing::Values(
+        OutputCase{"PdfByName", "two.prn out.pdf", {"out.pdf"}, "%PDF"},
+        OutputCase{"PngByName", "two.prn out.png", {"out-1.png", "out-2.png"}, "\x89PNG"},
+        OutputCase{"NameInCapitals", "s.prn OUT.PNG", {"OUT-1.PNG"}, "\x89PNG"},
+        OutputCase{"PngByOption", "--png --dpi=72 s.prn page", {"page-1.png"}, "\x89PNG"},
+        OutputCase{"PdfByOption", "s.prn printout --pdf", {"printout"}, "%PDF"},
+        OutputCase{"StandardInput", "- out.pdf < s.prn", {"out.pdf"}, "%PDF"},
+        OutputCase{"OperandsAfterDashes", "-- -dash.prn out.pdf", {"out.pdf"}, "%PDF"}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+TEST_F(RenderToolTest, WarnsAndStillRenders) {
+  WriteFile("odd.prn", "A\x1bzB\xC1\x1bL\5\0\x80"s);
+  const ToolRun run = RunTool("odd.prn out.pdf");
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_EQ(run.err,
+            "kvor-render: odd.prn: warning: unknown escape sequence ESC z at byte offset 1 "
+            "skipped\n"
+            "kvor-render: odd.prn: warning: unprintable byte 0xC1 at byte offset 4 skipped\n"
+            "kvor-render: odd.prn: warning: the stream ends inside the bit image ESC L at byte "
+            "offset 5: 1 of 5 dot columns arrived\n");
+  EXPECT_TRUE(fs::exists("out.pdf"));
+}
+
+TEST_F(RenderToolTest, HelpAndVersion) {
+  const ToolRun help = RunTool("--help");
+  EXPECT_EQ(help.exit_status, 0);
+  EXPECT_EQ(help.out.rfind("Usage: kvor-render [OPTIONS] STREAM OUTPUT\n", 0), 0u);
+  EXPECT_NE(help.out.find("OUTPUT-1.png, OUTPUT-2.png"), std::string::npos);
+  EXPECT_EQ(RunTool("-h s.prn").out, help.out);
+
+  const ToolRun version = RunTool("--version");
+  EXPECT_EQ(version.exit_status, 0);
+  std::istringstream lines(version.out);
+  std::string line;
+  std::getline(lines, line);
+  EXPECT_EQ(line, "kvor-render (KVOR) " KVOR_VERSION);
+  std::getline(lines, line);
+  EXPECT_EQ(line.rfind("Copyright (C) ", 0), 0u);
+  std::getline(lines, line);
+  EXPECT_EQ(line, "License MIT: <https://opensource.org/licenses/MIT>.");
+  EXPECT_NE(version.out.find("There is NO WARRANTY"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,57 @@
+#include "support/headless_machine.h"
+
+#include <random>
+
+#include "platform/graph.h"
+
+std::vector<KeyScriptItem> ParseTestScript(const std::string& script) {
+  std::vector<KeyScriptItem> items;
+  KeyScriptError error;
+  if (!ParseKeyScript(script, items, error)) {
+    ADD_FAILURE() << "script error " << error.line << ":" << error.column << ": " << error.message;
+  }
+  return items;
+}
+
+std::ostringstream& StartHeadless(const std::string& script, MachineOptions options) {
+  static std::ostringstream console;
+  console.str("");
+  console.clear();
+  options.headless = true;
+  ResetSystem(std::move(options), std::make_unique<HeadlessFrontend>(console),
+              ParseTestScript(script));
+  return console;
+}
+
+void StartHeadlessGraphics(int16_t driver, int16_t mode) {
+  StartHeadless();
+  for (const GraphicsModule* module : {&CGADriver, &EGAVGADriver, &HercDriver}) {
+    RegisterBGIdriver(module);
+  }
+  RegisterBGIfont(&SmallFontData);
+  InitGraph(driver, mode, "");
+  if (GraphResult() != grOk)
+    ADD_FAILURE() << "graphics mode " << mode << " of driver " << driver << " did not start";
+}
+
+ScratchDirectory::ScratchDirectory() {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = "kvor-test-";
+  if (info != nullptr) name += std::string(info->test_suite_name()) + "-" + info->name() + "-";
+  for (char& c : name) {
+    if (c == '/') c = '_';
+  }
+  std::random_device device;
+  name += std::to_string(device());
+  path_ = std::filesystem::temp_directory_path() / name;
+  std::filesystem::remove_all(path_);
+  std::filesystem::create_directories(path_);
+  previous_ = std::filesystem::current_path();
+  std::filesystem::current_path(path_);
+}
+
+ScratchDirectory::~ScratchDirectory() {
+  std::error_code ignored;
+  std::filesystem::current_path(previous_, ignored);
+  std::filesystem::remove_all(path_, ignored);
+}

@@ -1,0 +1,8 @@
+// Files of the host, as tests set them up and read what the program left.
+#pragma once
+
+#include <optional>
+#include <string>
+
+// The bytes of the host file `path`, or nothing when it cannot be read (missing, a folder).
+std::optional<std::string> ReadHostFile(const std::string& path);

@@ -1,0 +1,354 @@
+// kvor-convert: converts the system's text files to UTF-8 text and back.
+//
+// The whole input is read and converted before anything is written, and a file is written
+// under a temporary name beside the target and renamed over it at the end, so a failed
+// conversion leaves the target as it was.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "charset/unicode_text.h"
+#include "files/text_format.h"
+
+namespace {
+
+constexpr const char* ProgramName = "kvor-convert";
+
+// Exit statuses, those of sysexits.h where one fits.
+constexpr int ExitConversionFailed = 1;
+constexpr int ExitUsage = 64;
+constexpr int ExitNoInput = 66;
+constexpr int ExitCannotCreate = 73;
+
+// No text of the system comes near this: 300 lines of 49 characters are 45 KB of UTF-8 at
+// most, and a text file of them 15 KB.
+constexpr size_t MaxInputBytes = 1 << 20;
+
+// Problems listed before the rest are only counted: a file in another encoding would
+// otherwise bury the terminal in one report per character.
+constexpr size_t MaxProblemsListed = 100;
+
+constexpr const char* HelpText =
+    "Usage: kvor-convert --to-utf8 [--ukrainian] [--crlf] IN [OUT]\n"
+    "  or:  kvor-convert --from-utf8 [--ukrainian] [--wrap] IN [OUT]\n"
+    "Converts a KVOR text file to UTF-8 text, or UTF-8 text to a KVOR text file.\n"
+    "IN or OUT '-' is standard input or output; OUT defaults to standard output.\n"
+    "\n"
+    "  --to-utf8     read a KVOR text file (first line \"cyrillic\" or \"KVOR3\") and\n"
+    "                write each glyph as its Unicode character, \\n after every line\n"
+    "  --from-utf8   read UTF-8 text (lines ended by LF or CR LF; a byte order mark\n"
+    "                at the start is skipped) and write a KVOR text file: the header\n"
+    "                \"cyrillic\", then the glyph bytes of each line, CR LF after each\n"
+    "  --ukrainian   the Ukrainian reading: the glyphs of Ъ ъ Ы ы Э э ё Ё stand for\n"
+    "                Ґ ґ І і Є є ї Ї, as the program's Ukrainian font shows them\n"
+    "                (default: the Russian reading)\n"
+    "  --crlf        with --to-utf8: end lines with CR LF instead of \\n\n"
+    "  --wrap        with --from-utf8: wrap lines longer than 49 characters at\n"
+    "                blanks (a word longer than 49 is cut, with a warning) instead\n"
+    "                of refusing them\n"
+    "  -h, --help    show this text and exit\n"
+    "      --version show the version and exit\n"
+    "\n"
+    "A text holds at most 300 lines of at most 49 characters. Every character of the\n"
+    "UTF-8 text must have a glyph: the Russian and Ukrainian letters (the Ukrainian\n"
+    "reading has no Ъ ъ Ы ы Э э Ё ё), ѣ, the digits, the blank and , . ? ( ) \" ’ ; : !\n"
+    "+ = « » — № - / _ % §; the ASCII apostrophe ' is taken as ’. Latin letters are\n"
+    "not transliterated. Empty input is a text of one empty line.\n"
+    "Each problem is reported as FILE:LINE:COLUMN: message (the first 100 of them,\n"
+    "then their number) and nothing is written unless the whole input converts.\n"
+    "\n"
+    "Exit status: 0 converted, 1 the input does not convert, 64 wrong usage,\n"
+    "66 the input cannot be read, 73 the output cannot be written.\n";
+
+constexpr const char* VersionText =
+    "kvor-convert (KVOR) " KVOR_VERSION
+    "\n"
+    "Copyright (C) 2026 The KVOR developers.\n"
+    "License MIT: <https://opensource.org/licenses/MIT>.\n"
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
+
+enum class Direction { None, ToUtf8, FromUtf8 };
+
+struct Options {
+  Direction direction = Direction::None;
+  bool ukrainian = false;
+  bool crlf = false;
+  bool wrap = false;
+  std::string input;
+  std::string output = "-";
+};
+
+void Message(const std::string& text) {
+  std::fprintf(stderr, "%s: %s\n", ProgramName, text.c_str());
+}
+
+int UsageError(const std::string& text) {
+  Message(text);
+  std::fprintf(stderr, "Try '%s --help' for more information.\n", ProgramName);
+  return ExitUsage;
+}
+
+// How a file is named in messages.
+std::string DisplayName(const std::string& path, bool output) {
+  if (path != "-") return path;
+  return output ? "standard output" : "standard input";
+}
+
+// Parses the command line; returns -1 to go on, else the exit status.
+int ParseOptions(int argc, char** argv, Options& options) {
+  std::vector<std::string> operands;
+  bool options_ended = false;
+  for (int k = 1; k < argc; ++k) {
+    const std::string_view arg = argv[k];
+    if (options_ended || arg == "-" || !arg.starts_with('-')) {
+      operands.emplace_back(arg);
+    } else if (arg == "--") {
+      options_ended = true;
+    } else if (arg == "-h" || arg == "--help") {
+      std::fputs(HelpText, stdout);
+      return 0;
+    } else if (arg == "--version") {
+      std::fputs(VersionText, stdout);
+      return 0;
+    } else if (arg == "--to-utf8" || arg == "--from-utf8") {
+      const Direction direction = arg == "--to-utf8" ? Direction::ToUtf8 : Direction::FromUtf8;
+      if (options.direction != Direction::None && options.direction != direction) {
+        return UsageError("--to-utf8 and --from-utf8 exclude each other");
+      }
+      options.direction = direction;
+    } else if (arg == "--ukrainian") {
+      options.ukrainian = true;
+    } else if (arg == "--crlf") {
+      options.crlf = true;
+    } else if (arg == "--wrap") {
+      options.wrap = true;
+    } else {
+      return UsageError("unknown option '" + std::string(arg) + "'");
+    }
+  }
+  if (options.direction == Direction::None) {
+    return UsageError("say which way to convert: --to-utf8 or --from-utf8");
+  }
+  if (options.crlf && options.direction != Direction::ToUtf8) {
+    return UsageError(
+        "--crlf goes with --to-utf8 only (a KVOR text file always ends lines "
+        "with CR LF)");
+  }
+  if (options.wrap && options.direction != Direction::FromUtf8) {
+    return UsageError("--wrap goes with --from-utf8 only");
+  }
+  if (operands.empty()) return UsageError("no input file named");
+  for (const std::string& operand : operands) {
+    if (operand.empty()) return UsageError("an empty file name");
+  }
+  if (operands.size() > 2) return UsageError("extra operand '" + operands[2] + "'");
+  options.input = operands[0];
+  if (operands.size() == 2) options.output = operands[1];
+  return -1;
+}
+
+// Reads the whole of `path` (standard input for "-") into `bytes`; reports and returns
+// false when it cannot be read or is too large for a text.
+bool ReadInput(const std::string& path, std::string& bytes) {
+  const std::string name = DisplayName(path, false);
+  std::FILE* file = stdin;
+  if (path != "-") {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) {
+      Message("cannot read " + name + ": " + std::strerror(EISDIR));
+      return false;
+    }
+    file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+      Message("cannot read " + name + ": " + std::strerror(errno));
+      return false;
+    }
+  }
+  bytes.clear();
+  char buffer[1 << 16];
+  bool too_large = false;
+  for (;;) {
+    const size_t count = std::fread(buffer, 1, sizeof buffer, file);
+    bytes.append(buffer, count);
+    if (bytes.size() > MaxInputBytes) {
+      too_large = true;
+      break;
+    }
+    if (count < sizeof buffer) break;
+  }
+  const bool failed = std::ferror(file) != 0;
+  const int read_errno = errno;
+  if (file != stdin) std::fclose(file);
+  if (failed) {
+    Message("cannot read " + name + ": " + std::strerror(read_errno));
+    return false;
+  }
+  if (too_large) {
+    Message("cannot read " + name + ": larger than " + std::to_string(MaxInputBytes >> 20) +
+            " MiB, far more than a text of 300 lines");
+    return false;
+  }
+  return true;
+}
+
+// Writes `bytes` to the open stream `file`; reports and returns false on failure.
+bool WriteStream(std::FILE* file, const std::string& name, const std::string& bytes) {
+  if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() || std::fflush(file) != 0) {
+    Message("cannot write " + name + ": " + std::strerror(errno));
+    return false;
+  }
+  return true;
+}
+
+// Writes `bytes` to standard output, or to `path`: a file through a temporary file beside
+// it that replaces it at the end, so a failure leaves `path` untouched; a device or a pipe
+// straight. Reports and returns false on failure.
+bool WriteOutput(const std::string& path, const std::string& bytes) {
+  const std::string name = DisplayName(path, true);
+  if (path == "-") return WriteStream(stdout, name, bytes);
+  namespace fs = std::filesystem;
+  std::error_code error;
+  fs::path target = path;
+  // A symbolic link keeps pointing at the converted file: replace what it points to.
+  if (fs::is_symlink(target, error)) {
+    const fs::path resolved = fs::weakly_canonical(target, error);
+    if (!resolved.empty()) target = resolved;
+  }
+  const fs::file_status status = fs::status(target, error);
+  if (fs::is_directory(status)) {
+    Message("cannot write " + name + ": " + std::strerror(EISDIR));
+    return false;
+  }
+  const bool exists = fs::exists(status);
+  if (exists && !fs::is_regular_file(status)) {
+    // A device or a pipe (/dev/stdout, a terminal, a FIFO) is written to, never replaced.
+    std::FILE* device = std::fopen(target.c_str(), "wb");
+    if (device == nullptr) {
+      Message("cannot write " + name + ": " + std::strerror(errno));
+      return false;
+    }
+    const bool written = WriteStream(device, name, bytes);
+    std::fclose(device);
+    return written;
+  }
+  if (exists) {
+    // Renaming over a file that we may not write would replace it all the same.
+    std::FILE* probe = std::fopen(target.c_str(), "r+b");
+    if (probe == nullptr) {
+      Message("cannot write " + name + ": " + std::strerror(errno));
+      return false;
+    }
+    std::fclose(probe);
+  }
+
+  std::random_device random;
+  fs::path temporary;
+  std::FILE* file = nullptr;
+  for (int attempt = 0; attempt < 16 && file == nullptr; ++attempt) {
+    temporary = target;
+    temporary += ".kvor-convert-" + std::to_string(random() % 1000000);
+    file = std::fopen(temporary.c_str(), "wbx");
+    if (file == nullptr && errno != EEXIST) break;
+  }
+  if (file == nullptr) {
+    Message("cannot create " + name + ": " + std::strerror(errno));
+    return false;
+  }
+  bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  written = std::fflush(file) == 0 && written;
+  int write_errno = errno;
+  if (std::fclose(file) != 0 && written) {
+    written = false;
+    write_errno = errno;
+  }
+  if (written && exists) fs::permissions(temporary, status.permissions(), error);
+  if (written) {
+    fs::rename(temporary, target, error);
+    if (!error) return true;
+    write_errno = error.value();
+  }
+  fs::remove(temporary, error);
+  Message("cannot write " + name + ": " + std::strerror(write_errno));
+  return false;
+}
+
+// Reports problems as FILE:LINE:COLUMN: message (LINE alone for a whole line), the first
+// MaxProblemsListed of them and then their number; warnings are marked as such.
+template <typename Problem, typename Describe>
+void ReportProblems(const std::string& file, const std::vector<Problem>& problems,
+                    Describe describe, bool warnings = false) {
+  for (size_t k = 0; k < problems.size() && k < MaxProblemsListed; ++k) {
+    std::string place = file + ":" + std::to_string(problems[k].line);
+    if (problems[k].column != 0) place += ":" + std::to_string(problems[k].column);
+    std::fprintf(stderr, "%s: %s%s\n", place.c_str(), warnings ? "warning: " : "",
+                 describe(problems[k]).c_str());
+  }
+  if (problems.size() > MaxProblemsListed) {
+    Message(file + ": " + std::to_string(problems.size() - MaxProblemsListed) + " more " +
+            (warnings ? "warnings" : "problems") + " (" + std::to_string(problems.size()) +
+            " in all)");
+  }
+}
+
+int ToUtf8(const Options& options, const std::string& input) {
+  const std::string name = DisplayName(options.input, false);
+  const TextFileContents contents = ParseTextFile(input);
+  if (!contents.has_header) {
+    Message(name + ": not a KVOR text file: the first line is neither \"" +
+            std::string(FileHeader) + "\" nor \"" + std::string(OldFileHeader) + "\"");
+    return ExitConversionFailed;
+  }
+  if (!contents.bad_bytes.empty()) {
+    ReportProblems(name, contents.bad_bytes, DescribeFileByteProblem);
+    return ExitConversionFailed;
+  }
+  // The header is line 1 of the file, so text line 1 is file line 2.
+  const Utf8Text text =
+      GlyphLinesToUtf8(contents.lines, options.ukrainian, options.crlf ? "\r\n" : "\n", 2);
+  ReportProblems(name, text.errors, DescribeTextProblem);
+  if (!text.errors.empty()) return ExitConversionFailed;
+  ReportProblems(name, text.notes, DescribeTextProblem, true);
+  return WriteOutput(options.output, text.text) ? 0 : ExitCannotCreate;
+}
+
+int FromUtf8(const Options& options, const std::string& input) {
+  const std::string name = DisplayName(options.input, false);
+  const GlyphText text = Utf8ToGlyphLines(input, {.ukrainian = options.ukrainian,
+                                                  .wrap = options.wrap,
+                                                  .line_width = TextLineCapacity,
+                                                  .max_lines = TextLineLimit});
+  ReportProblems(name, text.errors, DescribeTextProblem);
+  if (!text.errors.empty()) {
+    for (const TextProblem& problem : text.errors) {
+      if (problem.kind == TextProblemKind::LineTooLong ||
+          problem.kind == TextProblemKind::TooManyLines) {
+        Message("a text holds " + std::to_string(TextLineLimit) + " lines of " +
+                std::to_string(TextLineCapacity) +
+                " characters; --wrap wraps long lines at blanks");
+        break;
+      }
+    }
+    if (ParseTextFile(input).has_header) {
+      Message(name + " is a KVOR text file; --to-utf8 converts it to UTF-8");
+    }
+    return ExitConversionFailed;
+  }
+  ReportProblems(name, text.notes, DescribeTextProblem, true);
+  return WriteOutput(options.output, FormatTextFile(text.lines)) ? 0 : ExitCannotCreate;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (const int status = ParseOptions(argc, argv, options); status >= 0) return status;
+  std::string input;
+  if (!ReadInput(options.input, input)) return ExitNoInput;
+  return options.direction == Direction::ToUtf8 ? ToUtf8(options, input) : FromUtf8(options, input);
+}

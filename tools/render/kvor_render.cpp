@@ -1,0 +1,170 @@
+// kvor-render: renders a saved printer stream to printed pages, PDF or PNG, through the
+// printer emulator that the program's --printer=FILE.pdf and FILE.png use.
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/printer_emulator/render.h"
+
+namespace {
+
+constexpr int FailureExit = 1;
+constexpr int UsageExit = 64;
+// A printout of the whole text and the chart is a few hundred kilobytes.
+constexpr size_t MaxStreamBytes = 64u << 20;
+
+constexpr const char* HelpText =
+    "Usage: kvor-render [OPTIONS] STREAM OUTPUT\n"
+    "Renders a KVOR printer stream (the bytes the program sends to the printer, such as\n"
+    "its LPT1.PRN) to pages as an 8-pin dot-matrix printer prints them on 8.5 x 11 inch\n"
+    "paper. STREAM - reads standard input.\n"
+    "\n"
+    "The format follows the output's name:\n"
+    "  OUTPUT.pdf   one PDF document of all pages\n"
+    "  OUTPUT.png   one PNG file a page, numbered from 1 even for a single page:\n"
+    "               OUTPUT-1.png, OUTPUT-2.png, ...\n"
+    "\n"
+    "Options:\n"
+    "  --pdf        write a PDF, whatever the output's name\n"
+    "  --png        write PNG pages, whatever the output's name (a name that does not\n"
+    "               end in .png gets -1.png, -2.png, ... appended)\n"
+    "  --dpi=N      PNG resolution in pixels an inch, 72 to 600 (default 240)\n"
+    "  -h, --help   show this text and exit\n"
+    "  --version    show the version and exit\n"
+    "\n"
+    "The printer: printable characters in its 10 characters-an-inch font, CR, LF (which\n"
+    "also returns the carriage, as on ESC/P printers), FF, and ESC/P bit images of 8 pins\n"
+    "(ESC L at 120 dots an inch, the way KVOR prints; also ESC K, Y, Z and *). Lines are\n"
+    "1/6 inch apart, 66 a page; a page ends at a form feed, at a line feed past its last\n"
+    "line and at the end of the stream. Print past the right edge is cut off. Unknown\n"
+    "codes and escape sequences are skipped with a warning.\n"
+    "\n"
+    "Exit status: 0 when the pages are written (with or without warnings); 1 when the\n"
+    "stream cannot be read, is empty or larger than 64 MB, or an output cannot be\n"
+    "written; 64 for a usage mistake.\n";
+
+constexpr const char* VersionText =
+    "kvor-render (KVOR) " KVOR_VERSION
+    "\n"
+    "Copyright (C) 2026 the KVOR developers.\n"
+    "License MIT: <https://opensource.org/licenses/MIT>.\n"
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
+
+int UsageError(const std::string& message) {
+  std::fprintf(stderr, "kvor-render: %s\nTry 'kvor-render --help' for more information.\n",
+               message.c_str());
+  return UsageExit;
+}
+
+// Reads the whole stream; false with `error` set ("NAME: reason") when it cannot be read
+// or is too large.
+bool ReadStream(const std::string& path, std::string& stream, std::string& error) {
+  const bool standard_input = path == "-";
+  const std::string name = standard_input ? "standard input" : path;
+  FILE* file = standard_input ? stdin : std::fopen(path.c_str(), "rb");
+  if (file == nullptr) {
+    error = name + ": " + std::strerror(errno);
+    return false;
+  }
+  std::vector<char> buffer(1 << 16);
+  bool ok = true;
+  for (;;) {
+    const size_t got = std::fread(buffer.data(), 1, buffer.size(), file);
+    stream.append(buffer.data(), got);
+    if (stream.size() > MaxStreamBytes) {
+      error = name + ": larger than 64 MB, too large for a printer stream";
+      ok = false;
+      break;
+    }
+    if (got < buffer.size()) {
+      if (std::ferror(file)) {
+        error = name + ": " + std::strerror(errno);
+        ok = false;
+      }
+      break;
+    }
+  }
+  if (!standard_input) std::fclose(file);
+  return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> operands;
+  RenderOptions options;
+  bool format_given = false;
+  bool options_done = false;
+  for (int k = 1; k < argc; ++k) {
+    const std::string_view arg = argv[k];
+    if (options_done || arg == "-" || !arg.starts_with("-")) {
+      operands.emplace_back(arg);
+    } else if (arg == "--") {
+      options_done = true;
+    } else if (arg == "--help" || arg == "-h") {
+      std::fputs(HelpText, stdout);
+      return 0;
+    } else if (arg == "--version") {
+      std::fputs(VersionText, stdout);
+      return 0;
+    } else if (arg == "--pdf" || arg == "--png") {
+      const PageFormat format = arg == "--pdf" ? PageFormat::Pdf : PageFormat::Png;
+      if (format_given && format != options.format) {
+        return UsageError("--pdf and --png exclude each other");
+      }
+      options.format = format;
+      format_given = true;
+    } else if (arg.starts_with("--dpi=")) {
+      const std::string value(arg.substr(6));
+      char* end = nullptr;
+      errno = 0;
+      const long dpi = std::strtol(value.c_str(), &end, 10);
+      if (value.empty() || *end != '\0' || errno != 0 || dpi < MinPngDotsPerInch ||
+          dpi > MaxPngDotsPerInch) {
+        return UsageError("invalid resolution '" + value + "': give 72 to 600 pixels an inch");
+      }
+      options.png_dots_per_inch = static_cast<int>(dpi);
+    } else {
+      return UsageError("unrecognized option '" + std::string(arg) + "'");
+    }
+  }
+  if (operands.size() < 2) {
+    return UsageError(operands.empty() ? "missing the stream and the output"
+                                       : "missing the output after '" + operands[0] + "'");
+  }
+  if (operands.size() > 2) return UsageError("extra operand '" + operands[2] + "'");
+  const std::string& output = operands[1];
+  if (!format_given && !FormatFromPath(output, options.format)) {
+    return UsageError("cannot tell the format of '" + output +
+                      "': name a .pdf or .png file, or give --pdf or --png");
+  }
+
+  std::string stream;
+  std::string error;
+  if (!ReadStream(operands[0], stream, error)) {
+    std::fprintf(stderr, "kvor-render: %s\n", error.c_str());
+    return FailureExit;
+  }
+  const std::string name = operands[0] == "-" ? "standard input" : operands[0];
+  if (stream.empty()) {
+    std::fprintf(stderr, "kvor-render: %s: the stream is empty: there is no page to render\n",
+                 name.c_str());
+    return FailureExit;
+  }
+  PrintReport report;
+  const bool rendered = RenderPrinterStream(stream, output, options, report, error);
+  for (const std::string& warning : report.warnings) {
+    std::fprintf(stderr, "kvor-render: %s: warning: %s\n", name.c_str(), warning.c_str());
+  }
+  if (!rendered) {
+    std::fprintf(stderr, "kvor-render: %s\n", error.c_str());
+    return FailureExit;
+  }
+  return 0;
+}
