@@ -1,6 +1,8 @@
 # make        builds the program and its tools (and the tests, when their packages are there)
 # make run    builds the program and starts it in a window, in the working folder run/
 # make test   builds everything and runs every test
+# make web    builds the web page (build-web/site); make web-serve serves it on 127.0.0.1
+# make test-web  runs the web page in headless Chromium against the headless program
 # Each first installs the Debian packages it needs, when some are missing.
 
 BUILD      ?= build
@@ -8,6 +10,8 @@ ASAN_BUILD ?= build-asan
 RUN_DIR    ?= run
 PREFIX     ?= /usr/local
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
+WEB_BUILD  ?= build-web
+WEB_PORT   ?= 8080
 
 # What the program needs to build and run.
 PROGRAM_PACKAGES = g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libcairo2-dev
@@ -16,6 +20,10 @@ PROGRAM_PACKAGES = g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libca
 TEST_PACKAGES = libgtest-dev libgmock-dev xvfb xauth xdotool x11-apps poppler-utils
 # What the benchmarks need besides: Google Benchmark, and hyperfine to time whole processes.
 BENCH_PACKAGES = libbenchmark-dev hyperfine
+# The web page's build (Debian's emscripten, which runs under node), and what its test and
+# benchmark drive it with.
+WEB_PACKAGES = emscripten nodejs python3
+WEB_TEST_PACKAGES = chromium
 
 # The packages of the list that are not installed.
 missing = $(shell for p in $(1); do \
@@ -29,7 +37,7 @@ CONFIGURE = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 TESTS_IF_INSTALLED = -DBUILD_TESTING=$(if $(call missing,$(TEST_PACKAGES)),OFF,ON)
 
 .PHONY: all build run test test-sanitize bench install format clean \
-        deps-program deps-test deps-bench
+        deps-program deps-test deps-bench web web-serve test-web deps-web deps-web-test
 
 all: build
 
@@ -64,6 +72,23 @@ bench: deps-bench
 	cmake --build $(BUILD) -j $(JOBS)
 	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b; done
 
+# Debian's emscripten runs its JavaScript optimiser under node, which finds the acorn module
+# of Debian's node-acorn only here when the machine's node is not Debian's own.
+web: export NODE_PATH := /usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
+web: deps-web
+	emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(WEB_BUILD) -j $(JOBS)
+
+web-serve: web
+	@echo "The web page: http://127.0.0.1:$(WEB_PORT)/  (Ctrl+C ends the server)"
+	python3 -m http.server --bind 127.0.0.1 --directory $(WEB_BUILD)/site $(WEB_PORT)
+
+# The page in headless Chromium, typed at and compared with the headless program's output.
+test-web: web deps-web-test
+	$(CONFIGURE) $(TESTS_IF_INSTALLED)
+	cmake --build $(BUILD) -j $(JOBS) --target kvor
+	KVOR_SITE=$(WEB_BUILD)/site KVOR_PROGRAM=$(BUILD)/src/main/kvor node --test tests/web/
+
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
@@ -95,8 +120,14 @@ deps-test: deps-program
 deps-bench: deps-program
 	$(call install_missing,$(BENCH_PACKAGES))
 
+deps-web:
+	$(call install_missing,$(WEB_PACKAGES))
+
+deps-web-test: deps-program deps-web
+	$(call install_missing,$(WEB_TEST_PACKAGES))
+
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD)

@@ -1,6 +1,8 @@
 #include "platform/png_image.h"
 
+#ifndef __EMSCRIPTEN__
 #include <png.h>
+#endif
 
 #include <cerrno>
 #include <cstdio>
@@ -15,7 +17,8 @@ struct FileCloser {
 using FilePtr = std::unique_ptr<FILE, FileCloser>;
 
 // "cannot write PATH: REASON", with the host's reason for the last failure.
-std::string HostFailure(const char* what, const std::string& path, int error_number) {
+[[maybe_unused]] std::string HostFailure(const char* what, const std::string& path,
+                                         int error_number) {
   return std::string(what) + " " + path + ": " +
          std::strerror(error_number != 0 ? error_number : EIO);
 }
@@ -37,6 +40,19 @@ const std::vector<Rgb>& Palette2() {
   return palette;
 }
 
+#ifdef __EMSCRIPTEN__
+// The web page is built without libpng, which emscripten would have to download as a port.
+bool WritePng(const std::string& path, const IndexedImage& /*image*/, std::string& error) {
+  error = "cannot write " + path + ": the web page writes no PNG files";
+  return false;
+}
+
+bool ReadPngRgb(const std::string& path, int& /*width*/, int& /*height*/,
+                std::vector<Rgb>& /*pixels*/, std::string& error) {
+  error = "cannot read " + path + ": the web page reads no PNG files";
+  return false;
+}
+#else
 bool WritePng(const std::string& path, const IndexedImage& image, std::string& error) {
   if (image.width <= 0 || image.height <= 0 || image.palette.empty() ||
       image.palette.size() > 256 ||
@@ -108,3 +124,4 @@ bool ReadPngRgb(const std::string& path, int& width, int& height, std::vector<Rg
   }
   return true;
 }
+#endif

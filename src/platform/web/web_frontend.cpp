@@ -1,0 +1,233 @@
+#include "platform/web/web_frontend.h"
+
+#include <emscripten.h>
+
+#include <cmath>
+#include <deque>
+#include <vector>
+
+#include "platform/web/web_keyboard.h"
+#include "platform/web/web_speaker.h"
+
+// The page's side of each call lives in web/kvor.js, as methods of `KvorPage`.
+
+// Waits until a key event is queued or `timeout_ms` has passed; the browser runs meanwhile.
+// `for_key`: the program waits for a key (not for time to pass in a signal), so the page
+// may write its files back now.
+EM_JS(void, KvorWaitForEvent, (int timeout_ms, int for_key), {
+  Asyncify.handleSleep(function(wakeUp) { KvorPage.waitForEvent(timeout_ms, wakeUp, !!for_key); });
+});
+
+// Takes the oldest queued event: 0 when there is none, 1 for a key, 2 for the focus lost.
+// `flags` gets press, repeat, Caps Lock and Num Lock as bits 0 to 3.
+EM_JS(int, KvorTakeEvent, (char* code, int code_size, int* flags, double* time_ms), {
+  var event = KvorPage.takeEvent();
+  if (!event) return 0;
+  stringToUTF8(event.code, code, code_size);
+  HEAP32[flags >> 2] = (event.press ? 1 : 0) | (event.repeat ? 2 : 0) | (event.capsLock ? 4 : 0) |
+                       (event.numLock ? 8 : 0);
+  HEAPF64[time_ms >> 3] = event.timeStamp;
+  return event.kind;
+});
+
+// Shows `width` × `height` RGBA pixels; `graphics` is true while the editor's screen shows.
+EM_JS(void, KvorPresent, (const uint8_t* rgba, int width, int height, int graphics), {
+  KvorPage.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, !!graphics);
+});
+
+// The audio clock in milliseconds, or a negative number while the page has no sound (before
+// the first key, as browsers require, or with the sound switched off).
+EM_JS(double, KvorAudioNowMs, (), { return KvorPage.audioNowMs(); });
+EM_JS(void, KvorScheduleTone, (double at_ms, int hz), { KvorPage.scheduleTone(at_ms, hz); });
+
+// A key went into the BIOS keyboard buffer; later its answer was drawn, `latency_ms` after
+// the key event.
+EM_JS(void, KvorKeyDelivered, (), { KvorPage.keyDelivered(); });
+EM_JS(void, KvorKeyAnswered, (double latency_ms), { KvorPage.keyAnswered(latency_ms); });
+EM_JS(void, KvorProgramEnded, (int exit_status), { KvorPage.programEnded(exit_status); });
+
+namespace {
+
+// The text mode's cursor blinks every 16 frames of the VGA's 70 Hz: 8 frames on, 8 off.
+constexpr double kCursorBlinkHalfPeriodMs = 114;
+// How long a wait for a key sleeps between looks when nothing needs a timer.
+constexpr int kIdleWaitMs = 1000;
+constexpr int kCodeSize = 32;
+
+class WebFrontend : public Frontend {
+ public:
+  WebFrontend() : start_ms_(emscripten_get_now()) {}
+
+  void WaitForKey() override;
+  void Sleep(uint32_t ms) override;
+  uint64_t NowMs() override { return static_cast<uint64_t>(ElapsedMs()); }
+  void SetTone(uint32_t hz) override;
+  bool Finish(int exit_code, bool error_report) override;
+
+ private:
+  double ElapsedMs() const { return emscripten_get_now() - start_ms_; }
+  bool ShowingConsole() const { return report_on_view_ || !TheMachine().screen.active; }
+  bool CursorPhaseOn() const {
+    return static_cast<uint64_t>(ElapsedMs() / kCursorBlinkHalfPeriodMs) % 2 == 0;
+  }
+  int MsToNextBlink() const {
+    return static_cast<int>(kCursorBlinkHalfPeriodMs -
+                            std::fmod(ElapsedMs(), kCursorBlinkHalfPeriodMs)) +
+           1;
+  }
+  // Moves the queued key events into the BIOS keyboard buffer.
+  void TakeEvents();
+  void PushKey(BiosKey key, double event_ms);
+  // Draws the screen if anything on it changed since the last frame; true if it drew.
+  bool PresentIfChanged();
+  // The keys the program has taken from the buffer are answered: by the frame just drawn,
+  // or, when nothing changed, by nothing to draw.
+  void KeysAnswered(bool drawn);
+  void Schedule(const std::vector<ToneChange>& changes);
+
+  double start_ms_;
+  WebKeyboard keyboard_;
+  WebToneTimeline tones_;
+
+  // What the last frame showed, to draw only when something changed.
+  struct Shown {
+    bool drawn = false;
+    bool console = false;
+    bool cursor = false;
+    uint64_t console_generation = 0;
+    uint64_t screen_generation = 0;
+    bool screen_active = false;
+    friend bool operator==(const Shown&, const Shown&) = default;
+  };
+  Shown shown_;
+  std::vector<uint8_t> rgba_;
+  bool report_on_view_ = false;
+
+  std::deque<double> key_times_ms_;  // the event time of each key in the buffer, oldest first
+};
+
+void WebFrontend::TakeEvents() {
+  char code[kCodeSize];
+  int flags = 0;
+  double time_ms = 0;
+  for (;;) {
+    const int kind = KvorTakeEvent(code, kCodeSize, &flags, &time_ms);
+    if (kind == 0) return;
+    if (kind == 2) {
+      keyboard_.ReleaseAll();
+      continue;
+    }
+    WebKeyEvent event;
+    event.code = code;
+    event.press = (flags & 1) != 0;
+    event.repeat = (flags & 2) != 0;
+    event.caps_lock = (flags & 4) != 0;
+    event.num_lock = (flags & 8) != 0;
+    event.time_ms = time_ms;
+    if (const auto key = keyboard_.HandleKey(event)) PushKey(*key, time_ms);
+  }
+}
+
+void WebFrontend::PushKey(BiosKey key, double event_ms) {
+  Machine& machine = TheMachine();
+  if (!machine.keys.Push(key)) {
+    // The PC's answer to a key past the fifteenth.
+    std::vector<ToneChange> changes;
+    const double audio_ms = KvorAudioNowMs();
+    if (audio_ms >= 0) tones_.Beep(audio_ms, changes);
+    Schedule(changes);
+    return;
+  }
+  key_times_ms_.push_back(event_ms);
+  KvorKeyDelivered();
+}
+
+bool WebFrontend::PresentIfChanged() {
+  const Machine& machine = TheMachine();
+  Shown now;
+  now.drawn = true;
+  now.console = ShowingConsole();
+  now.cursor = now.console && CursorPhaseOn();
+  now.console_generation = now.console ? machine.console.generation : 0;
+  now.screen_generation = now.console ? 0 : machine.screen.generation;
+  now.screen_active = machine.screen.active;
+  if (now == shown_) return false;
+  const IndexedImage image =
+      now.console ? ConsoleImage(machine.console, now.cursor) : ScreenImage();
+  rgba_.resize(static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4);
+  for (size_t i = 0; i < image.pixels.size(); ++i) {
+    const Rgb color = image.palette[image.pixels[i]];
+    rgba_[i * 4] = color.r;
+    rgba_[i * 4 + 1] = color.g;
+    rgba_[i * 4 + 2] = color.b;
+    rgba_[i * 4 + 3] = 255;
+  }
+  KvorPresent(rgba_.data(), image.width, image.height, now.console ? 0 : 1);
+  shown_ = now;
+  return true;
+}
+
+void WebFrontend::KeysAnswered(bool drawn) {
+  const double drawn_ms = emscripten_get_now();
+  const size_t still_buffered = static_cast<size_t>(TheMachine().keys.Size());
+  while (key_times_ms_.size() > still_buffered) {
+    if (drawn) KvorKeyAnswered(drawn_ms - key_times_ms_.front());
+    key_times_ms_.pop_front();
+  }
+}
+
+void WebFrontend::Schedule(const std::vector<ToneChange>& changes) {
+  for (const ToneChange& change : changes) {
+    KvorScheduleTone(change.at_ms, static_cast<int>(change.hz));
+  }
+}
+
+void WebFrontend::WaitForKey() {
+  Machine& machine = TheMachine();
+  for (;;) {
+    // The keys taken since the program last waited are answered now, drawn or not.
+    KeysAnswered(PresentIfChanged());
+    TakeEvents();
+    if (!machine.keys.Empty()) break;
+    KvorWaitForEvent(ShowingConsole() ? MsToNextBlink() : kIdleWaitMs, 1);
+  }
+  tones_.Waited(ElapsedMs());
+}
+
+void WebFrontend::Sleep(uint32_t ms) {
+  const double deadline_ms = tones_.SleepDeadline(ms, ElapsedMs());
+  for (;;) {
+    if (PresentIfChanged()) KeysAnswered(true);
+    TakeEvents();
+    const double now_ms = ElapsedMs();
+    if (now_ms >= deadline_ms) break;
+    KvorWaitForEvent(static_cast<int>(deadline_ms - now_ms) + 1, 0);
+  }
+  tones_.Sleep(ms, ElapsedMs());
+}
+
+void WebFrontend::SetTone(uint32_t hz) {
+  std::vector<ToneChange> changes;
+  const double audio_ms = KvorAudioNowMs();
+  // Without sound the timeline still keeps time, so that sound switched on later joins in.
+  tones_.SetTone(hz, ElapsedMs(), audio_ms >= 0 ? audio_ms : 0, changes);
+  if (audio_ms >= 0) Schedule(changes);
+}
+
+bool WebFrontend::Finish(int /*exit_code*/, bool error_report) {
+  // A run-time error report stays on view, whatever mode was on; nothing replaces it.
+  report_on_view_ = error_report;
+  SetTone(0);
+  KeysAnswered(PresentIfChanged());
+  return true;
+}
+
+}  // namespace
+
+std::unique_ptr<Frontend> CreateWebFrontend(const MachineOptions& /*options*/) {
+  return std::make_unique<WebFrontend>();
+}
+
+void ReportWebProgramEnded(int exit_status) {
+  KvorProgramEnded(exit_status);
+}

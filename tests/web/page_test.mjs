@@ -1,0 +1,230 @@
+// The web page in headless Chromium, typed at with real key events: its canvas, read back
+// pixel for pixel, against the headless program's screenshot of the same keys; its files
+// kept in the browser's storage across a reload, downloaded and uploaded byte for byte; the
+// question before leaving with unsaved text.
+//
+// KVOR_SITE names the page's folder (build-web/site), KVOR_PROGRAM the native kvor.
+import assert from 'node:assert/strict';
+import {mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync, existsSync} from 'node:fs';
+import {tmpdir} from 'node:os';
+import path from 'node:path';
+import {after, before, describe, test} from 'node:test';
+
+import {Browser, TypeKeys} from './browser.mjs';
+import {ReadPng, RunHeadless, ServeSite} from './site.mjs';
+
+const site = path.resolve(process.env.KVOR_SITE ?? 'build-web/site');
+const program = path.resolve(process.env.KVOR_PROGRAM ?? 'build/src/main/kvor');
+
+let served;
+let browser;
+let scratch;
+
+before(async () => {
+  assert.ok(existsSync(path.join(site, 'kvor.wasm')), `no web page in ${site} (make web)`);
+  assert.ok(existsSync(program), `no program at ${program} (make build)`);
+  served = await ServeSite(site);
+  scratch = mkdtempSync(path.join(tmpdir(), 'kvor-web-test-'));
+});
+
+after(async () => {
+  served?.server.close();
+  if (scratch) rmSync(scratch, {recursive: true, force: true});
+});
+
+// A folder of its own for each headless run.
+function Folder(name) {
+  const folder = path.join(scratch, name);
+  rmSync(folder, {recursive: true, force: true});
+  readdirSync(scratch);  // scratch exists
+  writeFileSync(path.join(scratch, '.keep'), '');
+  return mkdtempSync(folder + '-');
+}
+
+// The screen of the headless program after `keys`, as RGB (its key script ends with a shot).
+function HeadlessScreen(folder, keys) {
+  const shot = path.join(folder, 'shot.png');
+  const run = RunHeadless(program, folder, `${keys}{shot=${shot}}`);
+  assert.equal(run.status, 124, `headless run: ${run.stderr}`);
+  return ReadPng(shot);
+}
+
+async function PageScreen(page) {
+  const frame = await page.Evaluate('KvorPage.frameRgbBase64()');
+  return {width: frame.width, height: frame.height, rgb: Buffer.from(frame.rgb, 'base64')};
+}
+
+// Equal, or fails naming the size and the first pixel that differs.
+function AssertSameScreen(actual, expected, what) {
+  assert.deepEqual([actual.width, actual.height], [expected.width, expected.height],
+                   `${what}: size`);
+  if (actual.rgb.equals(expected.rgb)) return;
+  let differing = 0, first = -1;
+  for (let i = 0; i < actual.rgb.length; i += 3) {
+    if (actual.rgb.compare(expected.rgb, i, i + 3, i, i + 3) !== 0) {
+      if (first < 0) first = i / 3;
+      ++differing;
+    }
+  }
+  assert.fail(`${what}: ${differing} pixels differ, the first at x ${first % actual.width}, ` +
+              `y ${Math.floor(first / actual.width)}`);
+}
+
+// The page's storage emptied first, so that the program starts as on a first visit.
+async function OpenProgram(page, url, {fresh = false} = {}) {
+  if (fresh) {
+    await page.Send('Storage.clearDataForOrigin',
+                    {origin: new URL(url).origin, storageTypes: 'indexeddb'});
+  }
+  await page.Navigate(url);
+  await page.WaitFor('KvorPage.state().started && KvorPage.state().waitingForKey', 20000);
+}
+
+async function Reload(page) {
+  await page.Evaluate('KvorPage.whenStored()');
+  await page.Navigate(null, {reload: true});
+  await page.WaitFor('KvorPage.state().started && KvorPage.state().waitingForKey', 20000);
+}
+
+// Downloads `name` through the page's file list; gives its bytes.
+async function Download(page, name) {
+  const folder = Folder('download');
+  await page.browser.Send('Browser.setDownloadBehavior',
+                          {behavior: 'allow', downloadPath: folder, eventsEnabled: true});
+  const done = new Promise((resolve, reject) => {
+    const off = page.browser.On('Browser.downloadProgress', (params) => {
+      if (params.state === 'completed') { off(); resolve(); }
+      if (params.state === 'canceled') { off(); reject(new Error(`download of ${name} canceled`)); }
+    });
+  });
+  await page.Evaluate(`document.getElementById('files').hidden = false;
+                       document.querySelector('button[data-file="${name}"]').click()`);
+  await done;
+  return readFileSync(path.join(folder, name));
+}
+
+async function Upload(page, file) {
+  const {result} = await page.Send('Runtime.evaluate',
+                                   {expression: 'document.getElementById("upload")'});
+  await page.Send('DOM.setFileInputFiles', {files: [file], objectId: result.objectId});
+  await page.WaitFor('document.getElementById("files-message").textContent !== ""');
+  return page.Evaluate('document.getElementById("files-message").textContent');
+}
+
+describe('the web page', () => {
+  before(async () => { browser = await Browser.Launch(); });
+  after(async () => { await browser?.Close(); });
+
+  // The start-up dialogue with a new configuration: layout A, 32 lines, saved.
+  const kDialogue = 'ayy';
+  const kTyped = 'privet, mir!';
+
+  test('shows what the headless program shows, keeps the configuration, downloads it', async () => {
+    const page = await browser.NewPage();
+    await OpenProgram(page, served.url, {fresh: true});
+    await TypeKeys(page, kDialogue + kTyped);
+    const first = Folder('first');
+    AssertSameScreen(await PageScreen(page), HeadlessScreen(first, kDialogue + kTyped),
+                     'after the dialogue and a line');
+
+    // The configuration saved in the dialogue is there after a reload: no question now.
+    await Reload(page);
+    await TypeKeys(page, 'x');
+    AssertSameScreen(await PageScreen(page), HeadlessScreen(first, 'x'),
+                     'the next visit, configuration read');
+
+    assert.deepEqual(await Download(page, 'kvor.cfg'), readFileSync(path.join(first, 'kvor.cfg')));
+    await page.Close();
+  });
+
+  test('a text saved with F7, kept across a reload, retrieved with F8 and downloaded', async (t) => {
+    // Keys typed in layout A, saved under a name, the "Saved" message dismissed with a key.
+    const kSave = `${kDialogue}privet, mir!{F7}text.txt{Enter} `;
+    const kRetrieve = '{F8}text.txt{Enter}';
+    const folder = Folder('text');
+    RunHeadless(program, folder, kSave);
+    if (!existsSync(path.join(folder, 'text.txt'))) {
+      t.skip('this build of the program does not save texts with F7 yet');
+      return;
+    }
+    const page = await browser.NewPage();
+    await OpenProgram(page, served.url, {fresh: true});
+    await TypeKeys(page, kSave);
+    assert.equal((await page.Evaluate('KvorPage.state()')).unsaved, false, 'saved');
+    await Reload(page);
+    assert.deepEqual(page.dialogs, [], 'a saved text leaves without a question');
+    await TypeKeys(page, kRetrieve);
+    AssertSameScreen(await PageScreen(page), HeadlessScreen(folder, kRetrieve), 'retrieved');
+    assert.deepEqual(await Download(page, 'text.txt'), readFileSync(path.join(folder, 'text.txt')));
+    await page.Close();
+  });
+
+  test('an uploaded file is what the program reads; a file too large is refused', async () => {
+    const page = await browser.NewPage();
+    await OpenProgram(page, served.url, {fresh: true});
+    const folder = Folder('upload');
+    const config = path.join(folder, 'kvor.cfg');
+    writeFileSync(config, '\r\nC\r\n16\r\n');
+    assert.match(await Upload(page, config), /^Uploaded kvor\.cfg/);
+    const large = path.join(folder, 'large.txt');
+    writeFileSync(large, Buffer.alloc(2 << 20, 65));
+    assert.match(await Upload(page, large), /^Not uploaded: large\.txt has 2097152 bytes/);
+    assert.equal(await page.Evaluate(
+        'Array.from(document.querySelectorAll("#file-list button[data-file]")).map(b => b.dataset.file).join()'),
+        'kvor.cfg');
+
+    await Reload(page);
+    await TypeKeys(page, 'q');
+    AssertSameScreen(await PageScreen(page), HeadlessScreen(folder, 'q'), 'layout C, 16 lines');
+    await page.Close();
+  });
+
+  test('keys the editor needs are kept from the browser; F11 and F12 are not the program\'s',
+       async () => {
+    const page = await browser.NewPage();
+    await OpenProgram(page, served.url, {fresh: true});
+    assert.equal((await page.Evaluate('KvorPage.state()')).editor, false,
+                 'in the dialogue, which ignores these keys');
+    // Noted after the page's own handler has run.
+    await page.Evaluate(`window.seen = [];
+        document.addEventListener('keydown', (e) => seen.push([e.code, e.defaultPrevented]))`);
+    const cases = [
+      // code, kept from the browser, handed to the program
+      ['F1', true, true], ['F5', true, true], ['F7', true, true], ['F10', true, true],
+      ['Backspace', true, true], ['Tab', true, true], ['Escape', true, true],
+      ['Space', true, true], ['ArrowDown', true, true],
+      ['F11', true, false],  // the page's fullscreen
+      ['F12', false, false],  // the browser's developer tools
+    ];
+    for (const [code, kept, handed] of cases) {
+      const before = (await page.Evaluate('KvorPage.state()')).eventsHandedOver;
+      await page.Send('Input.dispatchKeyEvent', {type: 'rawKeyDown', code, key: code});
+      const after = (await page.Evaluate('KvorPage.state()')).eventsHandedOver;
+      await page.Send('Input.dispatchKeyEvent', {type: 'keyUp', code, key: code});
+      assert.deepEqual(await page.Evaluate('seen.pop()'), [code, kept], `${code} kept`);
+      assert.equal(after - before, handed ? 1 : 0, `${code} handed to the program`);
+    }
+    await page.Close();
+  });
+
+  test('leaving with keys typed in the editor asks first; after the end it does not', async () => {
+    const page = await browser.NewPage();
+    await OpenProgram(page, served.url, {fresh: true});
+    await TypeKeys(page, 'ann');  // layout A, 16 lines, not saved
+    assert.equal((await page.Evaluate('KvorPage.state()')).unsaved, false, 'nothing typed yet');
+    await TypeKeys(page, 'w');
+    assert.equal((await page.Evaluate('KvorPage.state()')).unsaved, true);
+    await page.Navigate(null, {reload: true});
+    assert.deepEqual(page.dialogs, ['beforeunload']);
+
+    await page.WaitFor('KvorPage.state().started && KvorPage.state().waitingForKey', 20000);
+    await TypeKeys(page, 'annw{Esc}');
+    // The quit question, where the editor asks it.
+    if (!(await page.Evaluate('KvorPage.state().ended'))) await TypeKeys(page, 'q');
+    await page.WaitFor('KvorPage.state().ended');
+    assert.equal((await page.Evaluate('KvorPage.state()')).exitStatus, 0);
+    await page.Navigate(null, {reload: true});
+    assert.deepEqual(page.dialogs, ['beforeunload'], 'no second question');
+    await page.Close();
+  });
+});

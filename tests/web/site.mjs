@@ -1,0 +1,94 @@
+// What the browser tests and the benchmark share: the web page served from its folder on
+// 127.0.0.1, PNG files read back as RGB, and the headless program run on a key script.
+import {spawnSync} from 'node:child_process';
+import {readFileSync, writeFileSync} from 'node:fs';
+import http from 'node:http';
+import path from 'node:path';
+import zlib from 'node:zlib';
+
+const kTypes = {'.html': 'text/html; charset=utf-8', '.js': 'text/javascript',
+                '.wasm': 'application/wasm'};
+
+// Serves the files of `folder` on a free port of 127.0.0.1; gives the server and its address.
+export async function ServeSite(folder) {
+  const server = http.createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+    const file = path.join(folder, name === '/' ? 'index.html' : path.normalize(name));
+    if (!file.startsWith(folder)) {
+      response.writeHead(403).end();
+      return;
+    }
+    try {
+      const body = readFileSync(file);
+      response.writeHead(200, {'Content-Type': kTypes[path.extname(file)] ?? 'application/octet-stream',
+                               'Cache-Control': 'no-store'});
+      response.end(body);
+    } catch (error) {
+      response.writeHead(404).end();
+    }
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return {server, url: `http://127.0.0.1:${server.address().port}/`};
+}
+
+// Reads an 8-bit palette or RGB PNG (what the program writes) as RGB bytes.
+export function ReadPng(file) {
+  const data = readFileSync(file);
+  let offset = 8;
+  let width = 0, height = 0, colorType = 0, palette = null;
+  const compressed = [];
+  while (offset < data.length) {
+    const length = data.readUInt32BE(offset);
+    const type = data.toString('latin1', offset + 4, offset + 8);
+    const body = data.subarray(offset + 8, offset + 8 + length);
+    if (type === 'IHDR') {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      if (body[8] !== 8) throw new Error(`${file}: bit depth ${body[8]} is not read here`);
+      colorType = body[9];
+    } else if (type === 'PLTE') {
+      palette = body;
+    } else if (type === 'IDAT') {
+      compressed.push(body);
+    }
+    offset += 12 + length;
+  }
+  const channels = colorType === 3 ? 1 : colorType === 2 ? 3 : 0;
+  if (channels === 0) throw new Error(`${file}: colour type ${colorType} is not read here`);
+  const raw = zlib.inflateSync(Buffer.concat(compressed));
+  const stride = width * channels;
+  const rows = Buffer.alloc(stride * height);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)];
+    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let x = 0; x < stride; ++x) {
+      const left = x >= channels ? rows[y * stride + x - channels] : 0;
+      const up = y > 0 ? rows[(y - 1) * stride + x] : 0;
+      const upLeft = x >= channels && y > 0 ? rows[(y - 1) * stride + x - channels] : 0;
+      let predicted = 0;
+      if (filter === 1) predicted = left;
+      else if (filter === 2) predicted = up;
+      else if (filter === 3) predicted = (left + up) >> 1;
+      else if (filter === 4) {
+        const p = left + up - upLeft;
+        const pa = Math.abs(p - left), pb = Math.abs(p - up), pc = Math.abs(p - upLeft);
+        predicted = pa <= pb && pa <= pc ? left : pb <= pc ? up : upLeft;
+      }
+      rows[y * stride + x] = (line[x] + predicted) & 0xff;
+    }
+  }
+  if (channels === 3) return {width, height, rgb: rows};
+  const rgb = Buffer.alloc(width * height * 3);
+  for (let i = 0; i < width * height; ++i) palette.copy(rgb, i * 3, rows[i] * 3, rows[i] * 3 + 3);
+  return {width, height, rgb};
+}
+
+// Runs the headless program in `folder` on the key script `keys`; gives its exit status.
+export function RunHeadless(program, folder, keys, extraArgs = []) {
+  const script = path.join(folder, 'keys.txt');
+  writeFileSync(script, keys);
+  const run = spawnSync(program, ['--headless', `--keys=${script}`, ...extraArgs],
+                        {cwd: folder, encoding: 'utf8'});
+  if (run.error) throw run.error;
+  return {status: run.status, stdout: run.stdout, stderr: run.stderr};
+}
