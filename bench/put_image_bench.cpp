@@ -42,8 +42,8 @@ void BM_LongPageBurst(benchmark::State& state) {
   for (auto _ : state) {
     for (int row = 0; row < 32; ++row) {
       for (int column = 0; column < 49; ++column) {
-        PutImage(static_cast<int16_t>(column * 13 + 1), static_cast<int16_t>(row * 9),
-                 image.data(), CopyPut);
+        PutImage(static_cast<int16_t>(column * 13 + 1), static_cast<int16_t>(row * 9), image.data(),
+                 CopyPut);
       }
     }
     benchmark::ClobberMemory();

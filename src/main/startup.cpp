@@ -4,6 +4,7 @@
 
 #include "charset/keyboard_layouts.h"
 #include "config/configuration.h"
+#include "editor/editor_loop.h"
 #include "main/system_reset.h"
 #include "platform/dos.h"
 #include "platform/graph.h"
@@ -20,34 +21,6 @@ bool UkrainianSwitchGiven() {
 void RestoreCriticalErrorVector() {
   SetInterruptVector(0x24, StartupInterruptVector(0x24));
 }
-
-namespace {
-
-// Stands in for the editor until it is built: every key's BIOS codes (scan code and
-// character in hexadecimal) are written over the text area, until Esc.
-void PlaceholderEditor() {
-  SetColor(TextColor);
-  MoveTo(1, 1);
-  Registers registers;
-  do {
-    registers.ah = 0;
-    CallInterrupt(0x16, registers);
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    const char code[] = {kHex[registers.ah >> 4],
-                         kHex[registers.ah & 15],
-                         ':',
-                         kHex[registers.al >> 4],
-                         kHex[registers.al & 15],
-                         ' ',
-                         '\0'};
-    if (GetX() + TextWidth(code) > 49 * CellWidth) {
-      MoveTo(1, static_cast<int16_t>(GetY() + CellHeight));
-    }
-    if (GetY() + CellHeight <= PageLines * CellHeight) OutText(code);
-  } while (registers.ah != 0x01);
-}
-
-}  // namespace
 
 void StartUp() {
   // 1. The platform (console, printer stream, graphics library) is ready before this runs.
@@ -67,7 +40,7 @@ void StartUp() {
 
 void RunKvor() {
   StartUp();
-  PlaceholderEditor();
+  RunEditor();
   CloseGraph();
   EndProgram(0);
 }

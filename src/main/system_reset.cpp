@@ -2,6 +2,7 @@
 
 #include "charset/keyboard_layouts.h"
 #include "config/configuration.h"
+#include "editor/text_buffer.h"
 #include "screen/glyph_images.h"
 #include "screen/graphics_setup.h"
 #include "screen/screen_layout.h"
@@ -15,5 +16,6 @@ void ResetSystem(MachineOptions options, std::unique_ptr<Frontend> frontend,
   ResetGraphicsSetup();
   ResetGlyphImages();
   ResetScreenLayout();
+  ResetEditor();
   // The signals keep no state.
 }

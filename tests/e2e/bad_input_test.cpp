@@ -70,7 +70,7 @@ TEST(BadInput, AConsoleThatCannotBeWrittenFailsTheRun) {
   };
   for (const auto& c : cases) {
     ScratchDirectory scratch;
-    std::ofstream("keys.txt") << "byy{Esc}";
+    std::ofstream("keys.txt") << "byy{Esc}q";
     const ProgramRun run = RunShell(std::string("KVOR --headless --keys=keys.txt ") + c.redirect);
     EXPECT_EQ(run.exit_status, 1) << c.redirect << "\n" << run.err;
     EXPECT_NE(run.err.find(std::string("kvor: the console could not be written to standard "
@@ -89,7 +89,7 @@ TEST(BadInput, AConsoleThatCannotBeWrittenFailsTheRun) {
 TEST(BadInput, KeysLeftWhenTheProgramEndsAreCounted) {
   ScratchDirectory scratch;
   SaveConfiguration();
-  const ProgramRun run = RunKvorProgram("{Esc}\n\tab{shot=never.png}c");
+  const ProgramRun run = RunKvorProgram("{Esc}q\n\tab{shot=never.png}c");
   EXPECT_EQ(run.exit_status, 0) << run.err;
   EXPECT_NE(run.err.find("kvor: the program ended with 3 keys and 1 screenshot of the key "
                          "script left, from keys.txt:2:2"),

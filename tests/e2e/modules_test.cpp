@@ -12,7 +12,7 @@ namespace {
 TEST(Modules, AHeadlessRunMapsNoWindowOrSoundLibrary) {
   ScratchDirectory scratch;
   std::ofstream("kvor.cfg") << "\r\nA\r\n16\r\n";
-  std::ofstream("keys.txt") << "{Esc}";
+  std::ofstream("keys.txt") << "{Esc}q";
   // The dynamic loader lists every library it loads, at start and later.
   const std::string command = std::string("LD_DEBUG=libs ") + KVOR_PROGRAM +
                               " --headless --keys=keys.txt >stdout.txt 2>loaded.txt";

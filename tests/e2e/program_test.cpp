@@ -7,7 +7,7 @@ namespace {
 
 TEST(Program, ANewUserChoosesALayoutSavesTheConfigurationAndQuits) {
   ScratchDirectory scratch;
-  const ProgramRun run = RunKvorProgram("byy{shot=start.png}{Esc}", "--screenshot=end.png");
+  const ProgramRun run = RunKvorProgram("byy{shot=start.png}{Esc}q", "--screenshot=end.png");
   EXPECT_EQ(run.exit_status, 0) << run.err;
   EXPECT_NE(run.out.find("Press letter : B\n"), std::string::npos) << run.out;
   EXPECT_EQ(ReadFile("kvor.cfg"), "\r\nB\r\n32\r\n");
@@ -28,7 +28,7 @@ TEST(Program, ANewUserChoosesALayoutSavesTheConfigurationAndQuits) {
 TEST(Program, TheSavedConfigurationIsUsedWithoutQuestions) {
   ScratchDirectory scratch;
   std::ofstream("kvor.cfg") << "\r\nC\r\n16\r\n";
-  const ProgramRun run = RunKvorProgram("{Esc}", "u");
+  const ProgramRun run = RunKvorProgram("{Esc}q", "u");
   EXPECT_EQ(run.exit_status, 0) << run.err;
   EXPECT_EQ(run.out,
             "        KVOR WORD PROCESSOR (4.0 - Feb.1989)\n"

@@ -23,7 +23,7 @@ ProgramExit RunWith(const std::string& script, std::vector<std::string> args = {
 TEST(StartUp, RestoresTheCriticalErrorVectorAndEndsWithExitCode0InTextMode) {
   ScratchDirectory scratch;
   std::ofstream("kvor.cfg") << "\r\nA\r\n16\r\n";
-  const ProgramExit exit = RunWith("{Esc}");
+  const ProgramExit exit = RunWith("{Esc}q");
   EXPECT_EQ(exit.code, 0);
   EXPECT_FALSE(exit.error_report);
   EXPECT_EQ(GetInterruptVector(0x24), StartupInterruptVector(0x24));
@@ -33,10 +33,10 @@ TEST(StartUp, RestoresTheCriticalErrorVectorAndEndsWithExitCode0InTextMode) {
 TEST(StartUp, TheUSwitchAppliesTheUkrainianVariantsBeforeTheImagesAreBuilt) {
   ScratchDirectory scratch;
   std::ofstream("kvor.cfg") << "\r\nA\r\n16\r\n";
-  RunWith("{Esc}", {"u"});
+  RunWith("{Esc}q", {"u"});
   EXPECT_TRUE(UkrainianFont);
   EXPECT_EQ(GlyphPatterns[51], GlyphPatterns[107]);
-  RunWith("{Esc}", {"-u"});
+  RunWith("{Esc}q", {"-u"});
   EXPECT_FALSE(UkrainianFont);
   EXPECT_NE(GlyphPatterns[51], GlyphPatterns[107]);
 }
@@ -44,7 +44,7 @@ TEST(StartUp, TheUSwitchAppliesTheUkrainianVariantsBeforeTheImagesAreBuilt) {
 TEST(StartUp, ReachesTheEditorWithTheStartUpScreenDrawn) {
   ScratchDirectory scratch;
   std::ofstream("kvor.cfg") << "\r\nB\r\n32\r\n";
-  RunWith("{shot=editor.png}{Esc}");
+  RunWith("{shot=editor.png}{Esc}q");
   EXPECT_EQ(LayoutLetter, 'B');
   EXPECT_EQ(PageLines, 32);
   int width = 0;

@@ -437,7 +437,7 @@ TEST_F(RealWindow, TypedKeysShowAsInTheHeadlessRun) {
   ASSERT_TRUE(RunCommand({"xdotool", "windowsize", "--sync", window, "800", "480"}, env_));
   EXPECT_EQ(WaitForWindowToShow(window, graphics, false), "") << "a window of 800 x 480";
 
-  Type("key Escape");
+  Type("key Escape q");
   EXPECT_EQ(WaitExit(kvor_, std::chrono::seconds(10)), 0);
   kvor_ = -1;
 }
@@ -451,7 +451,7 @@ TEST_F(RealWindow, LockStatesStartAsTheHosts) {
   Type(kStartUpAnswersXdotool);
   Type("key a KP_End shift+KP_Home");
   EXPECT_EQ(WaitForWindowToShow(window, graphics, false), "");
-  Type("key Escape");
+  Type("key Escape q");
   EXPECT_EQ(WaitExit(kvor_, std::chrono::seconds(10)), 0);
   kvor_ = -1;
 }
@@ -471,7 +471,7 @@ TEST_F(RealWindow, FullscreenAndBackShowsTheWholePicture) {
     Type(toggle);
     EXPECT_EQ(WaitForWindowToShow(window, graphics, false), "") << toggle << " twice";
   }
-  Type("key Escape");
+  Type("key Escape q");
   EXPECT_EQ(WaitExit(kvor_, std::chrono::seconds(10)), 0);
   kvor_ = -1;
 }
@@ -480,7 +480,7 @@ TEST_F(RealWindow, FullscreenAndBackShowsTheWholePicture) {
 // complaint do not reach the terminal; the program's one-line notice does.
 TEST_F(RealWindow, OnlyTheProgramsOwnNoticeTellsOfMissingSound) {
   std::ofstream(window_dir_ + "/kvor.cfg") << "\r\nA\r\n16\r\n";
-  std::ofstream(window_dir_ + "/quit.keys") << "{Esc}";
+  std::ofstream(window_dir_ + "/quit.keys") << "{Esc}q";
   std::vector<std::string> env = env_;
   env.push_back("SDL_AUDIODRIVER=alsa");
   env.push_back("ALSA_CONFIG_PATH=" + window_dir_ + "/no-such-alsa.conf");

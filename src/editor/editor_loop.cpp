@@ -1,0 +1,178 @@
+#include "editor/editor_loop.h"
+
+#include <array>
+#include <cstring>
+#include <string>
+
+#include "config/configuration.h"
+#include "editor/cursor_movement.h"
+#include "editor/line_editing.h"
+#include "editor/redisplay.h"
+#include "editor/text_buffer.h"
+#include "platform/dos.h"
+#include "platform/graph.h"
+#include "screen/glyph_images.h"
+#include "screen/graphics_setup.h"
+#include "screen/screen_layout.h"
+#include "sound/signals.h"
+
+namespace {
+
+// Types `ch` into the current line at the cursor. The cursor bar is not hidden first:
+// drawing the glyph, or the whole line, covers the cursor cell.
+void TypeCharacter(uint8_t ch) {
+  LineText& line = TextBuffer[Editor.CurrentLine];
+  const uint16_t column = CursorColumn;
+  if (!Editor.InsertMode) {
+    // At column 49 the cursor stays, so further characters keep replacing character 49.
+    if (line.length >= column) {
+      line.characters[column - 1] = ch;
+    } else {
+      line.characters[line.length++] = ch;
+    }
+    DrawGlyph(ch);
+    if (column < MaxLineLength) CursorColumn = static_cast<uint16_t>(column + 1);
+    return;
+  }
+  if (line.length == MaxLineLength) {
+    Signal(1);
+    return;
+  }
+  std::memmove(&line.characters[column], &line.characters[column - 1],
+               static_cast<size_t>(line.length - (column - 1)));
+  line.characters[column - 1] = ch;
+  ++line.length;
+  CursorColumn = 1;
+  DrawText(line.Text());
+  CursorColumn = column < MaxLineLength ? static_cast<uint16_t>(column + 1) : MaxLineLength;
+}
+
+void QuitDialogue() {
+  AskOnPromptRow(6, "  Press Q to quit, E to quit & erase config.file, R to return to program : _");
+  const uint8_t answer = ReadAnswer("QER");
+  if (answer == 'R') {
+    RestoreBottomArea();
+  } else {
+    // After Q or E the question stays on the screen until the program ends.
+    Editor.QuitRequested = true;
+    if (answer == 'E') EraseConfigurationFile();
+  }
+  CursorRow = Editor.SavedCursorRow;
+  CursorColumn = Editor.SavedCursorColumn;
+}
+
+// Keys that are bound but have no command yet.
+void DoNothing() {}
+
+using Command = void (*)();
+
+struct Binding {
+  uint8_t scan_code;
+  Command command;
+};
+
+// The commands by the scan code the BIOS gives for their key; every other scan code
+// (F5, F10, Tab, ...) does nothing.
+constexpr Binding kBindings[] = {
+    {0x01, QuitDialogue},         // Esc
+    {0x0E, DeleteLeftCharacter},  // Backspace
+    {0x1C, InsertLineDown},       // Enter
+    {0x3B, ClearLine},            // F1
+    {0x3C, DeleteLine},           // F2
+    {0x3D, InsertLineUp},         // F3
+    {0x3E, ConfirmClearText},     // F4
+    // The text files and printing bring these commands; until then the keys do nothing.
+    {0x40, DoNothing},         // F6: PrintText
+    {0x41, DoNothing},         // F7: SaveText
+    {0x42, DoNothing},         // F8: RetrieveText
+    {0x43, DoNothing},         // F9: PrintKeyboardChart
+    {0x47, CursorHome},        // Home
+    {0x48, LineUp},            // Up
+    {0x49, PageUp},            // PgUp
+    {0x4B, CursorLeft},        // Left
+    {0x4D, CursorRight},       // Right
+    {0x4F, CursorEnd},         // End
+    {0x50, LineDown},          // Down
+    {0x51, PageDown},          // PgDn
+    {0x52, ToggleInsertMode},  // Ins
+    {0x53, DeleteCharacter},   // Del
+};
+
+constexpr std::array<Command, 256> kCommandOfScanCode = [] {
+  std::array<Command, 256> commands{};
+  for (const Binding& binding : kBindings) commands[binding.scan_code] = binding.command;
+  return commands;
+}();
+
+std::string ReadoutText() {
+  return NumberText3(CursorColumn) + "/" + NumberText3(Editor.CurrentLine);
+}
+
+void DrawReadout(const std::string& readout) {
+  OutTextXY(static_cast<int16_t>(12 * CellWidth),
+            static_cast<int16_t>((LegendRowOffset + 21) * CellHeight), readout);
+}
+
+// One turn's work for a key that has been read: types its character or runs the command
+// of its scan code, then shows the cursor.
+void HandleKey(uint8_t scanCode, uint8_t charCode) {
+  // The character decides first: keypad digits with Num Lock on type their digit.
+  if (charCode >= 32 && charCode <= 126) {
+    TypeCharacter(charCode);
+  } else if (const Command command = kCommandOfScanCode[scanCode]) {
+    command();
+  }
+  ShowCursor();
+}
+
+}  // namespace
+
+void ReadKeyWithScanCode(uint8_t& scanCode, uint8_t& charCode) {
+  Registers registers;
+  registers.ah = 0;
+  CallInterrupt(0x16, registers);
+  scanCode = registers.ah;
+  charCode = registers.al;
+}
+
+void AskOnPromptRow(uint8_t signal, std::string_view question) {
+  Editor.SavedCursorRow = CursorRow;
+  Editor.SavedCursorColumn = CursorColumn;
+  OpenPromptRow();
+  SetColor(TextColor);
+  Signal(signal);
+  OutTextXY(0, static_cast<int16_t>((LegendRowOffset + 21) * CellHeight - 1), question);
+}
+
+uint8_t ReadAnswer(std::string_view answers) {
+  for (;;) {
+    const uint8_t answer = ReadAnswerKey();
+    if (answer != 0 && answers.find(static_cast<char>(answer)) != std::string_view::npos) {
+      return answer;
+    }
+  }
+}
+
+void RunEditor() {
+  Editor.QuitRequested = false;
+  Editor.InsertMode = false;
+  Editor.CurrentLine = 1;
+  Editor.LineCount = 1;
+  CursorColumn = 1;
+  CursorRow = 1;
+  ShowCursor();
+  EmptyTextBuffer();
+  do {
+    const std::string readout = ReadoutText();
+    SetColor(HighlightColor);
+    DrawReadout(readout);
+    uint8_t scan_code = 0;
+    uint8_t char_code = 0;
+    ReadKeyWithScanCode(scan_code, char_code);
+    // The same text again in colour 0 erases it; every command starts in TextColor.
+    SetColor(0);
+    DrawReadout(readout);
+    SetColor(TextColor);
+    HandleKey(scan_code, char_code);
+  } while (!Editor.QuitRequested);
+}
