@@ -16,8 +16,9 @@ WEB_PORT   ?= 8080
 # What the program needs to build and run.
 PROGRAM_PACKAGES = g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libcairo2-dev
 # What the tests need besides: GoogleTest, an X server with its tools for the tests of the
-# real window, and poppler's tools to read back the printer emulator's PDF pages.
-TEST_PACKAGES = libgtest-dev libgmock-dev xvfb xauth xdotool x11-apps poppler-utils
+# real window (xclip for its clipboard), and poppler's tools to read back the printer
+# emulator's PDF pages.
+TEST_PACKAGES = libgtest-dev libgmock-dev xvfb xauth xdotool xclip x11-apps poppler-utils
 # What the benchmarks need besides: Google Benchmark, and hyperfine to time whole processes.
 BENCH_PACKAGES = libbenchmark-dev hyperfine
 # The web page's build (Debian's emscripten, which runs under node), and what its test and
