@@ -20,9 +20,9 @@ WEB_PORT   ?= 8080
 PROGRAM_PACKAGES = g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libcairo2-dev \
   cmark-gfm w3m
 # What the tests need besides: GoogleTest, an X server with its tools for the tests of the
-# real window, poppler's tools to read back the printer emulator's PDF pages, and for the
-# installation's test man (with groff) and desktop-file-validate.
-TEST_PACKAGES = libgtest-dev libgmock-dev xvfb xauth xdotool x11-apps poppler-utils \
+# real window (xclip for its clipboard), poppler's tools to read back the printer emulator's
+# PDF pages, and for the installation's test man (with groff) and desktop-file-validate.
+TEST_PACKAGES = libgtest-dev libgmock-dev xvfb xauth xdotool xclip x11-apps poppler-utils \
   man-db groff-base desktop-file-utils
 # What the benchmarks need besides: Google Benchmark, and hyperfine to time whole processes.
 BENCH_PACKAGES = libbenchmark-dev hyperfine
