@@ -29,7 +29,7 @@ struct GraphicsScreen {
   bool active = false;  // graphics mode on (between InitGraph and CloseGraph)
   int width = 0;
   int height = 0;
-  int colors = 2;  // 2, 4 or 16: the colour numbers the mode can show
+  int colors = 2;               // 2, 4 or 16: the colour numbers the mode can show
   std::vector<uint8_t> pixels;  // kept when graphics mode is left, for the final screenshot
   uint64_t generation = 0;      // raised on every drawing operation
   // Set by CloseGraph: graphics mode has been left, and the console's generation just after
@@ -121,8 +121,11 @@ struct PrinterPort {
   bool opened = false;     // the first byte has been sent and the destination opened
   FILE* output = nullptr;  // File and Pipe: the open destination
   std::string rendering;   // Rendering: the whole stream so far, rendered at the end
-  bool failed = false;     // a write was refused; the run's printout is incomplete
+  bool failed = false;     // a write was refused; nothing more is sent (until a job ends)
   int failure_errno = 0;   // why the first write was refused
+  std::string failure;     // what the refusal was, for the report ("" while none)
+  bool in_job = false;     // between BeginPrintJob and EndPrintJob: refusals are reported
+  bool job_lost = false;   // a print job failed: the run's printout is incomplete
 };
 
 // The DOS process (process.cpp): interrupt vectors and GetMem's heap.
