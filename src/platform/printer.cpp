@@ -151,7 +151,8 @@ uint16_t EndPrintJob() {
   std::cerr << "kvor: the printer is not ready: " << port.failure << "\n";
   port.job_lost = true;
   // The next job tries the printer anew: a destination that never opened is opened again
-  // (a file created only now, so nothing printed is emptied), an open one is written on.
+  // (a file is created only then, which empties nothing that this run printed), an open one
+  // is written on at its end.
   if (port.output == nullptr) {
     port.opened = false;
   } else {
@@ -165,8 +166,9 @@ uint16_t EndPrintJob() {
 
 bool FinishPrinter() {
   PrinterPort& port = Port();
-  // A failed print job has been said when it ended.
-  if (!port.opened) return !port.job_lost;  // nothing printed (since the last job), nothing created
+  // A failed print job was said when it ended. Nothing printed (since the last pipe job):
+  // nothing to close, and no file created.
+  if (!port.opened) return !port.job_lost;
   bool complete = !port.failed && !port.job_lost;
   switch (port.destination) {
     case Destination::File:
