@@ -14,6 +14,7 @@
 #include "editor/text_buffer.h"
 #include "platform/dos.h"
 #include "platform/graph.h"
+#include "print/printer_output.h"
 #include "screen/glyph_images.h"
 #include "screen/graphics_setup.h"
 #include "screen/screen_layout.h"
@@ -98,11 +99,12 @@ constexpr Binding kBindings[] = {
     {0x3C, DeleteLine},           // F2
     {0x3D, InsertLineUp},         // F3
     {0x3E, ConfirmClearText},     // F4
-    // The text files and printing bring these commands; until then the keys do nothing.
-    {0x40, DoNothing},         // F6: PrintText
-    {0x41, DoNothing},         // F7: SaveText
-    {0x42, DoNothing},         // F8: RetrieveText
-    {0x43, DoNothing},         // F9: PrintKeyboardChart
+    {0x40, PrintText},            // F6
+    // The text files bring F7 and F8; until then the keys do nothing.
+    {0x41, DoNothing},           // F7: SaveText
+    {0x42, DoNothing},           // F8: RetrieveText
+    {0x43, PrintKeyboardChart},  // F9
+    // Cursor movement, insert mode and Del.
     {0x47, CursorHome},        // Home
     {0x48, LineUp},            // Up
     {0x49, PageUp},            // PgUp
