@@ -1,7 +1,7 @@
 // `cmake --install` of the build into a temporary prefix: every file in its GNU folder and
 // nothing else, the programs run from there (the installed kvor finds its modules in the
-// installed library folder), the man pages format without warnings, the desktop entry
-// validates and names an installed icon.
+// installed library folder: the window, and the printer renderer that draws a PDF), the man
+// pages format without warnings, the desktop entry validates and names an installed icon.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -193,11 +193,14 @@ TEST_F(Installed, TheDesktopEntryValidatesAndStartsTheProgramInItsFolder) {
 TEST_F(Installed, TheInstalledProgramRunsAndLoadsItsModulesFromTheLibraryFolder) {
   // No module folder named from outside: the program finds its own.
   const std::string kvor = "env -u KVOR_MODULE_DIR " + Quoted(Bin("kvor"));
-  std::ofstream("keys.txt") << "any{Esc}q";
-  const CommandRun headless = RunShell(kvor + " --headless --keys=keys.txt --screenshot=end.png");
+  // The keyboard chart (F9) rendered as PDF: the printer module draws it.
+  std::ofstream("keys.txt") << "any{F9}{Esc}q";
+  const CommandRun headless =
+      RunShell(kvor + " --headless --keys=keys.txt --screenshot=end.png --printer=chart.pdf");
   EXPECT_EQ(headless.exit_status, 0) << headless.err;
   EXPECT_EQ(ReadHostFile("kvor.cfg"), "\r\nA\r\n16\r\n");
   EXPECT_TRUE(fs::exists("end.png"));
+  EXPECT_TRUE(ReadHostFile("chart.pdf").value_or("").starts_with("%PDF-")) << headless.err;
 
   // Without a display the window module itself refuses, which it can only do once loaded.
   const CommandRun window = RunShell("env -u DISPLAY -u WAYLAND_DISPLAY " + kvor);
