@@ -43,6 +43,7 @@ void StartMachine(MachineOptions options, std::unique_ptr<Frontend> frontend,
   ResetPrinter();
   ResetProcess();
   ResetTextFiles();
+  ResetHangUp();
   ResetGraphics();
 }
 
@@ -83,9 +84,8 @@ int FinishMachine(const ProgramExit& exit) {
   int code = exit.code;
   const bool tones_complete = FinishSpeaker();
   const bool printer_complete = FinishPrinter();
-  const bool screenshot_written =
-      machine.options.screenshot_path.empty() ||
-      WriteImage(machine.options.screenshot_path, LastScreenImage());
+  const bool screenshot_written = machine.options.screenshot_path.empty() ||
+                                  WriteImage(machine.options.screenshot_path, LastScreenImage());
   ReportUnplayedKeys();
   const bool frontend_complete =
       !machine.frontend || machine.frontend->Finish(code, exit.error_report);
@@ -105,8 +105,11 @@ BiosKey NextMachineKey() {
       if (item.kind == KeyScriptItem::Kind::Key) return item.key;
       if (!WriteScreenshot(item.shot_path)) machine.shot_failed = true;
     }
+    // A request to end is taken here, where the program waits, and not in the signal.
+    TakeHangUp();
     if (!machine.keys.Empty()) return machine.keys.Pop();
     machine.frontend->WaitForKey();
+    TakeHangUp();
   }
 }
 
