@@ -84,8 +84,9 @@ int FinishMachine(const ProgramExit& exit) {
   int code = exit.code;
   const bool tones_complete = FinishSpeaker();
   const bool printer_complete = FinishPrinter();
-  const bool screenshot_written = machine.options.screenshot_path.empty() ||
-                                  WriteImage(machine.options.screenshot_path, LastScreenImage());
+  const bool screenshot_written =
+      machine.options.screenshot_path.empty() ||
+      WriteImage(machine.options.screenshot_path, LastScreenImage());
   ReportUnplayedKeys();
   const bool frontend_complete =
       !machine.frontend || machine.frontend->Finish(code, exit.error_report);
