@@ -9,6 +9,7 @@
 #include "editor/line_editing.h"
 #include "editor/redisplay.h"
 #include "editor/text_buffer.h"
+#include "files/text_commands.h"
 #include "platform/dos.h"
 #include "platform/graph.h"
 #include "screen/glyph_images.h"
@@ -81,10 +82,10 @@ constexpr Binding kBindings[] = {
     {0x3C, DeleteLine},           // F2
     {0x3D, InsertLineUp},         // F3
     {0x3E, ConfirmClearText},     // F4
-    // The text files and printing bring these commands; until then the keys do nothing.
+    // Printing brings these commands; until then the keys do nothing.
     {0x40, DoNothing},         // F6: PrintText
-    {0x41, DoNothing},         // F7: SaveText
-    {0x42, DoNothing},         // F8: RetrieveText
+    {0x41, SaveText},          // F7
+    {0x42, RetrieveText},      // F8
     {0x43, DoNothing},         // F9: PrintKeyboardChart
     {0x47, CursorHome},        // Home
     {0x48, LineUp},            // Up
@@ -162,6 +163,8 @@ void RunEditor() {
   CursorRow = 1;
   ShowCursor();
   EmptyTextBuffer();
+  // From here on there is a text to lose: a hang-up saves it first.
+  SetHangUpHandler(SaveTextOnHangUp);
   do {
     const std::string readout = ReadoutText();
     SetColor(HighlightColor);
