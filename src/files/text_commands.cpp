@@ -134,7 +134,11 @@ void RetrieveText() {
       break;
   }
   ShowRetrievedText(document.lines);
-  // What the text does not hold of the file is told once it is on the screen.
+  // What the text does not hold of the file is told once it is on the screen, with the
+  // cursor on it as at every prompt.
+  Editor.SavedCursorRow = 1;
+  Editor.SavedCursorColumn = 1;
+  if (document.lines_dropped || document.replaced_bytes > 0) ShowCursor();
   if (document.lines_dropped) {
     ShowMessage(11, "   Only the first 300 lines were read ... Press any key ");
     RestoreBottomArea();
