@@ -19,9 +19,10 @@ FUZZ_SECONDS ?= 10
 # What the program needs to build and run.
 PROGRAM_PACKAGES = g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libcairo2-dev
 # What the tests need besides: GoogleTest, an X server with its tools for the tests of the
-# real window, poppler's tools to read back the printer emulator's PDF pages, and clang
-# with its run-time libraries for the fuzz target of the text file reader.
-TEST_PACKAGES = libgtest-dev libgmock-dev xvfb xauth xdotool x11-apps poppler-utils \
+# real window (xclip for its clipboard), poppler's tools to read back the printer
+# emulator's PDF pages, and clang with its run-time libraries for the fuzz target of the
+# text file reader.
+TEST_PACKAGES = libgtest-dev libgmock-dev xvfb xauth xdotool xclip x11-apps poppler-utils \
   clang-14 libclang-rt-14-dev
 # What the benchmarks need besides: Google Benchmark, and hyperfine to time whole processes.
 BENCH_PACKAGES = libbenchmark-dev hyperfine

@@ -133,16 +133,17 @@ GlyphText Utf8ToGlyphLines(std::string_view text, const Utf8Reading& reading) {
     start = next;
 
     GlyphLine glyphs;
+    size_t column = 0;  // of the character being read, counting those left out
     for (size_t at = 0; at < bytes.size();) {
-      const size_t column = glyphs.size() + 1;
+      ++column;
       const Utf8Char character = NextUtf8(bytes, at);
-      uint8_t glyph = 0;
-      if (!character.valid) {
-        result.errors.push_back(
-            problem(TextProblemKind::MalformedUtf8, line_number, column, character.code, 0));
-      } else if ((glyph = UnicodeToGlyph(character.code, reading.ukrainian)) == 0) {
-        result.errors.push_back(
-            problem(TextProblemKind::NoGlyph, line_number, column, character.code, 0));
+      const uint8_t glyph = character.valid ? UnicodeToGlyph(character.code, reading.ukrainian) : 0;
+      if (glyph == 0) {
+        const TextProblemKind kind =
+            character.valid ? TextProblemKind::NoGlyph : TextProblemKind::MalformedUtf8;
+        (reading.leave_out ? result.notes : result.errors)
+            .push_back(problem(kind, line_number, column, character.code, 0));
+        if (reading.leave_out) continue;
       }
       glyphs.push_back(glyph);
     }

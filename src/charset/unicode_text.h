@@ -59,6 +59,9 @@ struct Utf8Reading {
   bool wrap = false;       // wrap lines longer than line_width, else refuse them
   size_t line_width = 0;   // the most characters a line holds, at least 1
   size_t max_lines = 0;    // the most lines the text may have; 0: no limit
+  // Leave out malformed sequences and characters without a glyph, each noted, instead of
+  // refusing the text: a paste types what it can.
+  bool leave_out = false;
 };
 
 // A text converted, with what kept it from converting (`errors`) and what was converted
@@ -74,7 +77,7 @@ struct GlyphText {
 // empty line, as the editor's new text is. Every malformed sequence, every character
 // without a glyph, every line that is too long (unless wrapped) and a text of too many
 // lines is an error, reported at its line and column of `text`; a word cut by wrapping is
-// a note. The lines are whole only when there is no error.
+// a note, and so is a character left out. The lines are whole only when there is no error.
 GlyphText Utf8ToGlyphLines(std::string_view text, const Utf8Reading& reading);
 
 // A text converted to UTF-8, with the glyphs that stand for no character (`errors`) and

@@ -3,7 +3,10 @@
 #include <array>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "charset/keyboard_layouts.h"
+#include "charset/unicode_text.h"
 #include "config/configuration.h"
 #include "editor/cursor_movement.h"
 #include "editor/line_editing.h"
@@ -60,6 +63,20 @@ void QuitDialogue() {
   }
   CursorRow = Editor.SavedCursorRow;
   CursorColumn = Editor.SavedCursorColumn;
+}
+
+// The text as the desktop clipboard's copy takes it: lines 1 to LineCount as UTF-8 in the
+// reading in use, "\n" after each.
+std::string TextAsUtf8() {
+  std::vector<GlyphLine> lines;
+  lines.reserve(Editor.LineCount);
+  for (uint16_t line = 1; line <= Editor.LineCount; ++line) {
+    GlyphLine& glyphs = lines.emplace_back();
+    for (const char ch : TextBuffer[line].Text()) {
+      glyphs.push_back(KeyToGlyph[static_cast<uint8_t>(ch)]);
+    }
+  }
+  return GlyphLinesToUtf8(lines, UkrainianFont, "\n").text;
 }
 
 // Keys that are bound but have no command yet.
@@ -165,6 +182,8 @@ void RunEditor() {
   EmptyTextBuffer();
   // From here on there is a text to lose: a hang-up saves it first.
   SetHangUpHandler(SaveTextOnHangUp);
+  // From here on the text is there to copy (the platform's clipboard, beyond the PC).
+  SetCopyHook(TextAsUtf8);
   do {
     const std::string readout = ReadoutText();
     SetColor(HighlightColor);

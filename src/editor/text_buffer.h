@@ -9,8 +9,9 @@
 constexpr uint16_t MaxLineLength = 49;
 constexpr uint16_t MaxLineCount = 300;
 
-// One line of the text: key characters as typed (normally 32 to 126; above 127 for a
-// retrieved glyph that the layout has no key for), never glyph codes. Bytes past `length`
+// One line of the text: key characters as typed (32 to 126), never glyph codes. A retrieved
+// file may also bring 127 (the cursor bar's glyph) and characters above 127 (glyphs that the
+// layout has no key for). Bytes past `length`
 // have no meaning.
 struct LineText {
   uint8_t length = 0;                      // 0 to 49

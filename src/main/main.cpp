@@ -58,9 +58,11 @@ int Run(int argc, char** argv) {
         std::cerr << "kvor: cannot read the key script " << path << ": " << script.reason << "\n";
         return kNoInputExitCode;
       case LoadedKeyScript::Outcome::SyntaxError:
+      case LoadedKeyScript::Outcome::PasteUnreadable:
         std::cerr << path << ":" << script.error.line << ":" << script.error.column << ": "
                   << script.error.message << "\n";
-        return kScriptErrorExitCode;
+        return script.outcome == LoadedKeyScript::Outcome::SyntaxError ? kScriptErrorExitCode
+                                                                       : kNoInputExitCode;
     }
   }
 

@@ -5,6 +5,7 @@
 #include "charset/keyboard_layouts.h"
 #include "config/configuration.h"
 #include "editor/editor_loop.h"
+#include "main/paste_keys.h"
 #include "main/system_reset.h"
 #include "platform/dos.h"
 #include "platform/graph.h"
@@ -31,6 +32,8 @@ void StartUp() {
   LoadConfiguration();
   ChooseKeyboardLayout();
   BuildKeyMaps();
+  // From here on a paste has keys to become (the platform's clipboard, beyond the PC).
+  SetPasteHook(PasteKeys, SignalLeftOut);
   SetUpGraphics();
   BuildGlyphImages();
   BuildKeyboardStrip();

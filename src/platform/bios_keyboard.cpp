@@ -185,6 +185,12 @@ TypedKey KeyForCharacter(char ch) {
   return {};
 }
 
+std::optional<BiosKey> BiosKeyForCharacter(char ch) {
+  const TypedKey typed = KeyForCharacter(ch);
+  if (typed.key == PcKey::None) return std::nullopt;
+  return TranslatePcKey(typed.key, KeyModifiers{.shift = typed.shift});
+}
+
 PcKey KeyForName(std::string_view name) {
   struct Named {
     const char* name;

@@ -146,5 +146,10 @@ struct TypedKey {
 };
 TypedKey KeyForCharacter(char ch);
 
+// What the BIOS gives for the key that types `ch` (32..126) on a US keyboard, with Shift
+// where the character needs it; nothing for any other character. Key scripts and pastes
+// type characters so.
+std::optional<BiosKey> BiosKeyForCharacter(char ch);
+
 // Named keys of the key scripts ("Esc", "F1", "Num0", ...), case-insensitive.
 PcKey KeyForName(std::string_view name);

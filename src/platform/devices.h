@@ -2,9 +2,13 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "platform/bios_keyboard.h"
 
 // Text console: writes bytes at the cursor with CR, LF, BS and TAB acting as on a PC.
 void ConsoleWrite(std::string_view bytes);
@@ -31,6 +35,20 @@ void ResetSpeaker();
 void ResetPrinter();
 void ResetProcess();
 void ResetTextFiles();
+void ResetClipboard();
+
+// The clipboard's part of the key read (clipboard.cpp). The script's {paste=FILE} at
+// `index` of the script: its keys queued to be read before the script goes on.
+struct KeyScriptItem;
+void PasteScriptText(const KeyScriptItem& item, size_t index);
+// The next key of a queue of pasted input, sounding the left-out signal at each mark
+// passed; nothing when the queue runs out.
+struct PastedInput;
+std::optional<BiosKey> TakePastedKey(std::deque<PastedInput>& queue);
+// The script's {copy=FILE}: writes what a copy takes now. False when the file could not be
+// written (said on standard error); before the editor runs there is nothing to write, and
+// the file is left as it was.
+bool WriteScriptCopy(const std::string& path);
 
 // End of the run, called by FinishMachine: the speaker silent and its last note logged,
 // the printer destination closed (and rendered, for .pdf and .png). Both report problems

@@ -14,7 +14,8 @@ class Frontend {
   virtual ~Frontend() = default;
 
   // The program needs a key, the keyboard buffer is empty and no script key is left.
-  // Returns once `MachineKeyBuffer()` holds a key, or ends the program (`ProgramExit`).
+  // Returns once a key waits (`TypedKeyWaiting()`: in the keyboard buffer or a paste), or
+  // ends the program (`ProgramExit`).
   virtual void WaitForKey() = 0;
 
   // Time passes: returns after `ms` milliseconds, real or virtual.

@@ -77,11 +77,19 @@ bool ParseRawCode(std::string_view body, BiosKey& key, std::string& message) {
 // The inside of {...}: what it stands for, appended to `items`.
 bool ParseBraced(std::string_view body, KeyScriptItem item, std::vector<KeyScriptItem>& items,
                  std::string& message) {
-  if (StartsWithIgnoringCase(body, "shot=")) {
-    item.kind = KeyScriptItem::Kind::Shot;
-    item.shot_path = std::string(body.substr(5));
-    if (item.shot_path.empty()) {
-      message = "{shot=FILE} needs a file name";
+  struct FileItem {
+    const char* prefix;
+    KeyScriptItem::Kind kind;
+  };
+  for (const FileItem& file : {FileItem{"shot=", KeyScriptItem::Kind::Shot},
+                               FileItem{"paste=", KeyScriptItem::Kind::Paste},
+                               FileItem{"copy=", KeyScriptItem::Kind::Copy}}) {
+    const std::string_view prefix = file.prefix;
+    if (!StartsWithIgnoringCase(body, prefix)) continue;
+    item.kind = file.kind;
+    item.path = std::string(body.substr(prefix.size()));
+    if (item.path.empty()) {
+      message = "{" + std::string(prefix) + "FILE} needs a file name";
       return false;
     }
     items.push_back(item);
@@ -199,15 +207,15 @@ bool ParseKeyScript(std::string_view text, std::vector<KeyScriptItem>& items,
       i = close + 1;
       continue;
     }
-    const TypedKey typed = KeyForCharacter(ch);
-    if (typed.key == PcKey::None) {
+    const std::optional<BiosKey> typed = BiosKeyForCharacter(ch);
+    if (!typed) {
       return fail(line, column,
                   "no key of a US keyboard types the byte " +
                       std::to_string(static_cast<unsigned char>(ch)) + " " +
                       QuotedForMessage(std::string_view(&text[i], 1)) +
                       " (write {Alt+NNN} for character codes)");
     }
-    item.key = *TranslatePcKey(typed.key, KeyModifiers{.shift = typed.shift});
+    item.key = *typed;
     items.push_back(item);
     ++column;
     ++i;
@@ -217,9 +225,9 @@ bool ParseKeyScript(std::string_view text, std::vector<KeyScriptItem>& items,
 
 namespace {
 
-// Reads the whole of `fd` into `text`, at most kKeyScriptMaxBytes; false with `reason` set
-// when the read fails or the data is larger.
-bool ReadAll(int fd, std::string& text, std::string& reason) {
+// Reads the whole of `fd` into `text`, at most `max_bytes`; false with `reason` set when
+// the read fails or the data is larger.
+bool ReadAll(int fd, size_t max_bytes, std::string& text, std::string& reason) {
   struct stat info {};
   if (fstat(fd, &info) != 0) {
     reason = std::strerror(errno);
@@ -230,9 +238,9 @@ bool ReadAll(int fd, std::string& text, std::string& reason) {
     return false;
   }
   const std::string too_large =
-      "it is larger than " + std::to_string(kKeyScriptMaxBytes / (1024 * 1024)) + " MB";
+      "it is larger than " + std::to_string(max_bytes / (1024 * 1024)) + " MB";
   if (S_ISREG(info.st_mode)) {
-    if (static_cast<uint64_t>(info.st_size) > kKeyScriptMaxBytes) {
+    if (static_cast<uint64_t>(info.st_size) > max_bytes) {
       reason = too_large;
       return false;
     }
@@ -248,7 +256,7 @@ bool ReadAll(int fd, std::string& text, std::string& reason) {
       return false;
     }
     if (count == 0) return true;
-    if (text.size() + static_cast<size_t>(count) > kKeyScriptMaxBytes) {
+    if (text.size() + static_cast<size_t>(count) > max_bytes) {
       reason = too_large;
       return false;
     }
@@ -256,25 +264,46 @@ bool ReadAll(int fd, std::string& text, std::string& reason) {
   }
 }
 
+// Reads the file at `path` whole, at most `max_bytes`; false with `reason` set.
+bool ReadFile(const std::string& path, size_t max_bytes, std::string& text, std::string& reason) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    reason = std::strerror(errno);
+    return false;
+  }
+  const bool read_whole = ReadAll(fd, max_bytes, text, reason);
+  close(fd);
+  return read_whole;
+}
+
 }  // namespace
+
+bool ReadPasteFiles(std::vector<KeyScriptItem>& items, KeyScriptError& error) {
+  for (KeyScriptItem& item : items) {
+    if (item.kind != KeyScriptItem::Kind::Paste) continue;
+    std::string reason;
+    item.text.clear();
+    if (!ReadFile(item.path, kPasteMaxBytes, item.text, reason)) {
+      error = KeyScriptError{item.line, item.column,
+                             "cannot read the file to paste " + item.path + ": " + reason};
+      return false;
+    }
+  }
+  return true;
+}
 
 LoadedKeyScript LoadKeyScript(const std::string& path) {
   LoadedKeyScript loaded;
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    loaded.outcome = LoadedKeyScript::Outcome::Unreadable;
-    loaded.reason = std::strerror(errno);
-    return loaded;
-  }
   std::string text;
-  const bool read_whole = ReadAll(fd, text, loaded.reason);
-  close(fd);
-  if (!read_whole) {
+  if (!ReadFile(path, kKeyScriptMaxBytes, text, loaded.reason)) {
     loaded.outcome = LoadedKeyScript::Outcome::Unreadable;
     return loaded;
   }
   if (!ParseKeyScript(text, loaded.items, loaded.error)) {
     loaded.outcome = LoadedKeyScript::Outcome::SyntaxError;
+    loaded.items.clear();
+  } else if (!ReadPasteFiles(loaded.items, loaded.error)) {
+    loaded.outcome = LoadedKeyScript::Outcome::PasteUnreadable;
     loaded.items.clear();
   }
   return loaded;

@@ -34,7 +34,7 @@ void StartMachine(MachineOptions options, std::unique_ptr<Frontend> frontend,
   machine.frontend = std::move(frontend);
   machine.script = std::move(script);
   machine.script_position = 0;
-  machine.shot_failed = false;
+  machine.script_output_failed = false;
   machine.keys.Clear();
   machine.screen = GraphicsScreen{};
   ResetConsole();
@@ -45,6 +45,7 @@ void StartMachine(MachineOptions options, std::unique_ptr<Frontend> frontend,
   ResetTextFiles();
   ResetHangUp();
   ResetGraphics();
+  ResetClipboard();
 }
 
 namespace {
@@ -59,16 +60,29 @@ namespace {
 void ReportUnplayedKeys() {
   const Machine& machine = TheMachine();
   size_t keys = 0;
-  size_t shots = 0;
+  size_t counts[4] = {};  // by KeyScriptItem::Kind
   const KeyScriptItem* first = nullptr;
+  // A paste cut short: its keys left count, from the paste's place in the script.
+  for (const PastedInput& input : machine.clipboard.from_script) {
+    if (input.left_out_mark) continue;
+    ++keys;
+    first = &machine.script[machine.clipboard.from_script_item];
+  }
   for (size_t i = machine.script_position; i < machine.script.size(); ++i) {
     const KeyScriptItem& item = machine.script[i];
-    (item.kind == KeyScriptItem::Kind::Key ? keys : shots) += 1;
+    ++counts[static_cast<size_t>(item.kind)];
     if (first == nullptr) first = &item;
   }
   if (first == nullptr) return;
+  keys += counts[static_cast<size_t>(KeyScriptItem::Kind::Key)];
   std::cerr << "kvor: the program ended with " << keys << (keys == 1 ? " key" : " keys");
-  if (shots > 0) std::cerr << " and " << shots << (shots == 1 ? " screenshot" : " screenshots");
+  const auto also = [&](KeyScriptItem::Kind kind, const char* one, const char* many) {
+    const size_t count = counts[static_cast<size_t>(kind)];
+    if (count > 0) std::cerr << " and " << count << " " << (count == 1 ? one : many);
+  };
+  also(KeyScriptItem::Kind::Shot, "screenshot", "screenshots");
+  also(KeyScriptItem::Kind::Paste, "paste", "pastes");
+  also(KeyScriptItem::Kind::Copy, "copy", "copies");
   std::cerr << " of the key script left, from ";
   if (machine.options.keys_path.empty()) {
     std::cerr << "line " << first->line << ", column " << first->column << "\n";
@@ -84,15 +98,14 @@ int FinishMachine(const ProgramExit& exit) {
   int code = exit.code;
   const bool tones_complete = FinishSpeaker();
   const bool printer_complete = FinishPrinter();
-  const bool screenshot_written =
-      machine.options.screenshot_path.empty() ||
-      WriteImage(machine.options.screenshot_path, LastScreenImage());
+  const bool screenshot_written = machine.options.screenshot_path.empty() ||
+                                  WriteImage(machine.options.screenshot_path, LastScreenImage());
   ReportUnplayedKeys();
   const bool frontend_complete =
       !machine.frontend || machine.frontend->Finish(code, exit.error_report);
   // A run that otherwise ended well must not report success when its outputs are missing.
   if (code == 0 && !(tones_complete && printer_complete && screenshot_written &&
-                     !machine.shot_failed && frontend_complete)) {
+                     !machine.script_output_failed && frontend_complete)) {
     code = 1;
   }
   return code;
@@ -100,18 +113,42 @@ int FinishMachine(const ProgramExit& exit) {
 
 BiosKey NextMachineKey() {
   Machine& machine = TheMachine();
+  Clipboard& clipboard = machine.clipboard;
   for (;;) {
-    while (machine.script_position < machine.script.size()) {
-      const KeyScriptItem& item = machine.script[machine.script_position++];
-      if (item.kind == KeyScriptItem::Kind::Key) return item.key;
-      if (!WriteScreenshot(item.shot_path)) machine.shot_failed = true;
+    if (const std::optional<BiosKey> key = TakePastedKey(clipboard.from_script)) return *key;
+    bool pasting = false;
+    while (!pasting && machine.script_position < machine.script.size()) {
+      const size_t index = machine.script_position++;
+      const KeyScriptItem& item = machine.script[index];
+      switch (item.kind) {
+        case KeyScriptItem::Kind::Key:
+          return item.key;
+        case KeyScriptItem::Kind::Shot:
+          if (!WriteScreenshot(item.path)) machine.script_output_failed = true;
+          break;
+        case KeyScriptItem::Kind::Copy:
+          if (!WriteScriptCopy(item.path)) machine.script_output_failed = true;
+          break;
+        case KeyScriptItem::Kind::Paste:
+          // Its keys come first, before the rest of the script.
+          PasteScriptText(item, index);
+          pasting = true;
+          break;
+      }
     }
+    if (pasting) continue;
     // A request to end is taken here, where the program waits, and not in the signal.
     TakeHangUp();
+    if (const std::optional<BiosKey> key = TakePastedKey(clipboard.from_host)) return *key;
     if (!machine.keys.Empty()) return machine.keys.Pop();
     machine.frontend->WaitForKey();
     TakeHangUp();
   }
+}
+
+bool TypedKeyWaiting() {
+  const Machine& machine = TheMachine();
+  return !machine.keys.Empty() || !machine.clipboard.from_host.empty();
 }
 
 namespace {

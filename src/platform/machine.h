@@ -4,8 +4,11 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/bios_keyboard.h"
@@ -29,7 +32,7 @@ struct GraphicsScreen {
   bool active = false;  // graphics mode on (between InitGraph and CloseGraph)
   int width = 0;
   int height = 0;
-  int colors = 2;  // 2, 4 or 16: the colour numbers the mode can show
+  int colors = 2;               // 2, 4 or 16: the colour numbers the mode can show
   std::vector<uint8_t> pixels;  // kept when graphics mode is left, for the final screenshot
   uint64_t generation = 0;      // raised on every drawing operation
   // Set by CloseGraph: graphics mode has been left, and the console's generation just after
@@ -134,6 +137,26 @@ struct DosProcess {
   uint32_t heap_limit = 0;  // free memory of the PC; tests lower it (SetHeapLimit)
 };
 
+// One key of a paste waiting to be read, or the mark after the keys of a paste that left
+// characters out: reaching it sounds the system's left-out signal.
+struct PastedInput {
+  BiosKey key;
+  bool left_out_mark = false;
+};
+
+// The desktop clipboard's side of the machine (clipboard.cpp).
+struct Clipboard {
+  PasteKeysHook paste_keys = nullptr;   // SetPasteHook; null until start-up registers it
+  void (*left_out_signal)() = nullptr;  // SetPasteHook: says that a paste left something out
+  CopyTextHook copy_text = nullptr;     // SetCopyHook; null until the editor runs
+  // The keys of the script's {paste=FILE} being typed, read before the script goes on, and
+  // the index of that item in the script.
+  std::deque<PastedInput> from_script;
+  size_t from_script_item = 0;
+  // The host's pastes, behind the keys typed before them, read before the keyboard buffer.
+  std::deque<PastedInput> from_host;
+};
+
 // The whole emulated PC. Besides it there are only the system-facing streams
 // `ConsoleStream` and `PrinterStream` (dos.h), the host files open through text files
 // (text_file.cpp, closed at machine start), and what outlives machine starts: the printer
@@ -151,8 +174,9 @@ struct Machine {
   Speaker speaker;                     // the speaker and the tone log (speaker.cpp)
   PrinterPort printer;                 // LPT1 and its destination (printer.cpp)
   DosProcess process;                  // vectors and heap (process.cpp)
+  Clipboard clipboard;                 // the pastes waiting and the system's hooks
   std::unique_ptr<Frontend> frontend;  // the window or the headless runner
-  bool shot_failed = false;            // a {shot=FILE} of the script could not be written
+  bool script_output_failed = false;   // a {shot=FILE} or {copy=FILE} could not be written
 };
 
 Machine& TheMachine();
@@ -167,8 +191,23 @@ void StartMachine(MachineOptions options, std::unique_ptr<Frontend> frontend,
 int FinishMachine(const ProgramExit& exit);
 
 // Takes the next key for the BIOS keyboard read: script keys first (writing the
-// screenshots that come before them), then the keyboard buffer, waiting on the frontend.
+// screenshots and copies that come before them, typing the pastes among them), then the
+// host's pastes, then the keyboard buffer, waiting on the frontend.
 BiosKey NextMachineKey();
+
+// True when a key waits for NextMachineKey from the keyboard's side: in the keyboard buffer
+// or in a paste from the host. A frontend's wait for a key ends on it.
+bool TypedKeyWaiting();
+
+// Pastes the UTF-8 `text` of the host's clipboard: its keys are read after the keys typed
+// before it (taken out of the keyboard buffer to stand in front of them), before any typed
+// later, however many. Before the system registers its paste hook nothing is pasted; a
+// text longer than kPasteMaxBytes is refused whole. Both say so on standard error, and
+// the refusal sounds the left-out signal.
+void PasteHostText(std::string_view text);
+
+// What a copy takes now: the system's text as UTF-8, or nothing before the editor runs.
+std::optional<std::string> CopiedText();
 
 // The screen as a picture: the graphics screen in graphics mode, else the text console.
 IndexedImage ScreenImage();

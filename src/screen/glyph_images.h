@@ -6,7 +6,7 @@
 
 // The cell the drawing routines act on: column 1 to 49 and screen row (1 to PageLines for
 // the text, higher for the bottom area). Moved by the editor and the screen layout before
-// each call; DrawText advances the column.
+// each call; DrawText advances the column, to 50 after a whole row.
 extern uint16_t CursorColumn;
 extern uint16_t CursorRow;
 

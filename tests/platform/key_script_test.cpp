@@ -3,6 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "support/headless_machine.h"
+
 namespace {
 
 struct ErrorCase {
@@ -124,14 +130,63 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"{scan=3B char=00}{scan=1e char=61}{char=82 scan=0}",
                    {{0x3B, 0}, {0x1E, 0x61}, {0x00, 0x82}}}));
 
-TEST(KeyScript, ShotsStandBetweenTheKeysInOrder) {
+TEST(KeyScript, ShotsPastesAndCopiesStandBetweenTheKeysInOrder) {
   std::vector<KeyScriptItem> items;
   KeyScriptError error;
-  ASSERT_TRUE(ParseKeyScript("a{shot=one.png}{F1}{shot=two.png}", items, error));
-  ASSERT_EQ(items.size(), 4u);
-  EXPECT_EQ(items[1].kind, KeyScriptItem::Kind::Shot);
-  EXPECT_EQ(items[1].shot_path, "one.png");
-  EXPECT_EQ(items[3].shot_path, "two.png");
+  ASSERT_TRUE(ParseKeyScript("a{shot=one.png}{F1}{PASTE=in put.txt}{copy=out.txt}{Shot=two.png}",
+                             items, error));
+  using Kind = KeyScriptItem::Kind;
+  const struct {
+    Kind kind;
+    const char* path;
+  } expected[] = {{Kind::Key, ""},         {Kind::Shot, "one.png"},
+                  {Kind::Key, ""},         {Kind::Paste, "in put.txt"},
+                  {Kind::Copy, "out.txt"}, {Kind::Shot, "two.png"}};
+  ASSERT_EQ(items.size(), std::size(expected));
+  for (size_t i = 0; i < items.size(); ++i) {
+    EXPECT_EQ(items[i].kind, expected[i].kind) << "item " << i;
+    EXPECT_EQ(items[i].path, expected[i].path) << "item " << i;
+  }
+  EXPECT_EQ(items[3].column, 20);
+}
+
+// The files to paste are read with the script, so that one that cannot be read is a
+// mistake found before the program starts, at the place of its {paste=FILE}.
+TEST(KeyScript, TheFilesToPasteAreReadWithTheScript) {
+  ScratchDirectory scratch;
+  std::ofstream("text.txt", std::ios::binary) << "\xD0\xB0\n";
+  std::filesystem::create_directory("folder");
+  {
+    std::ofstream large("large.txt");
+    large.seekp(static_cast<std::streamoff>(kPasteMaxBytes));
+    large.put('a');
+  }
+  std::ofstream("keys") << "a{paste=text.txt}\n{paste=text.txt}";
+  LoadedKeyScript loaded = LoadKeyScript("keys");
+  ASSERT_EQ(loaded.outcome, LoadedKeyScript::Outcome::Loaded) << loaded.error.message;
+  ASSERT_EQ(loaded.items.size(), 3u);
+  EXPECT_EQ(loaded.items[1].text, "\xD0\xB0\n");
+  EXPECT_EQ(loaded.items[2].text, "\xD0\xB0\n");
+
+  const struct {
+    const char* file;
+    std::string message;
+  } unreadable[] = {
+      {"missing.txt",
+       "cannot read the file to paste missing.txt: " + std::string(std::strerror(ENOENT))},
+      {"folder", "cannot read the file to paste folder: " + std::string(std::strerror(EISDIR))},
+      {"large.txt", "cannot read the file to paste large.txt: it is larger than 1 MB"},
+      {"/dev/zero", "cannot read the file to paste /dev/zero: it is larger than 1 MB"},
+  };
+  for (const auto& c : unreadable) {
+    std::ofstream("keys") << "ab\n {paste=text.txt}{paste=" << c.file << "}";
+    loaded = LoadKeyScript("keys");
+    EXPECT_EQ(loaded.outcome, LoadedKeyScript::Outcome::PasteUnreadable) << c.file;
+    EXPECT_EQ(loaded.error.line, 2) << c.file;
+    EXPECT_EQ(loaded.error.column, 18) << c.file;
+    EXPECT_EQ(loaded.error.message, c.message) << c.file;
+    EXPECT_TRUE(loaded.items.empty()) << c.file;
+  }
 }
 
 void PrintTo(const ErrorCase& c, std::ostream* out) {
@@ -166,6 +221,8 @@ TEST(KeyScript, ErrorMessagesSayWhatIsWrong) {
       {"{scan=3B scan=3C char=00}", "scan= is given twice in a raw key"},
       {"{char=00 scan=3B char=01}", "char= is given twice in a raw key"},
       {"{Alt+0256}", "an Alt+keypad code is a number from 1 to 255"},
+      {"{paste=}", "{paste=FILE} needs a file name"},
+      {"{copy=}", "{copy=FILE} needs a file name"},
   };
   for (const auto& c : cases) {
     std::vector<KeyScriptItem> items;

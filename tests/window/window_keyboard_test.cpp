@@ -61,7 +61,8 @@ std::vector<Step> Join(std::initializer_list<std::vector<Step>> parts) {
   return steps;
 }
 
-// What a sequence delivers, as "SS:CC" BIOS codes and "[full]" for the fullscreen toggle.
+// What a sequence delivers, as "SS:CC" BIOS codes, "[full]" for the fullscreen toggle and
+// "[paste]" and "[copy]" for the clipboard's keys.
 std::string Play(WindowKeyboard& keyboard, const std::vector<Step>& steps) {
   std::string out;
   for (const Step& step : steps) {
@@ -72,6 +73,10 @@ std::string Play(WindowKeyboard& keyboard, const std::vector<Step>& steps) {
       out += text;
     } else if (action.kind == KeyboardAction::Kind::ToggleFullscreen) {
       out += "[full] ";
+    } else if (action.kind == KeyboardAction::Kind::Paste) {
+      out += "[paste] ";
+    } else if (action.kind == KeyboardAction::Kind::Copy) {
+      out += "[copy] ";
     }
   }
   if (!out.empty()) out.pop_back();
@@ -172,6 +177,24 @@ TEST(WindowKeyboard, SequencesGiveTheBiosCodes) {
              With({kLAlt}, {SDL_SCANCODE_RETURN, SDL_SCANCODE_KP_ENTER}),
              {Down(SDL_SCANCODE_F11), {SDL_SCANCODE_F11, true, true}, Up(SDL_SCANCODE_F11)}}),
        "[full] [full] [full] [full] [full]"},
+      {"Ctrl+Shift+V and Ctrl+Shift+C are the clipboard's, with no code and no repeat", false,
+       false,
+       Join(
+           {With({kLCtrl, kLShift}, {SDL_SCANCODE_V, SDL_SCANCODE_C}),
+            With({kRShift, kRCtrl}, {SDL_SCANCODE_V}),
+            With({kLCtrl, kLShift}, {SDL_SCANCODE_V}),  // no repeat: the held key below pastes once
+            {Down(kLCtrl),
+             Down(kLShift),
+             Down(SDL_SCANCODE_C),
+             {SDL_SCANCODE_C, true, true},
+             Up(SDL_SCANCODE_C),
+             Up(kLShift),
+             Up(kLCtrl)}}),
+       "[paste] [copy] [paste] [paste] [copy]"},
+      {"Ctrl+V, Shift+V and Ctrl+Alt+Shift+V stay the BIOS's", false, false,
+       Join({With({kLCtrl}, {SDL_SCANCODE_V}), With({kLShift}, {SDL_SCANCODE_C}),
+             With({kLCtrl, kLAlt, kLShift}, {SDL_SCANCODE_V})}),
+       "2F:16 2E:43 2F:00"},
       {"keys the PC has not", false, false,
        Taps({SDL_SCANCODE_PRINTSCREEN, SDL_SCANCODE_LGUI, SDL_SCANCODE_KP_EQUALS,
              SDL_SCANCODE_INTERNATIONAL1}),

@@ -1,6 +1,7 @@
 // The program in a real window under Xvfb, typed at with real X key events (xdotool) and
 // captured from the X server (xwd): the window must show, pixel for pixel, what the
-// headless run shows after the same keys from a key script.
+// headless run shows after the same keys from a key script. The desktop clipboard is set and
+// read with xclip.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -471,6 +472,62 @@ TEST_F(RealWindow, FullscreenAndBackShowsTheWholePicture) {
     Type(toggle);
     EXPECT_EQ(WaitForWindowToShow(window, graphics, false), "") << toggle << " twice";
   }
+  Type("key Escape q");
+  EXPECT_EQ(WaitExit(kvor_, std::chrono::seconds(10)), 0);
+  kvor_ = -1;
+}
+
+// The desktop clipboard: a text set with xclip, pasted with Ctrl+Shift+V, then another from
+// the primary selection with the middle button, must show as the same pastes of a key script
+// show headless; Ctrl+Shift+C puts on the clipboard what {copy=FILE} writes headless.
+TEST_F(RealWindow, PasteAndCopyGoThroughTheDesktopClipboard) {
+  ASSERT_TRUE(OnPath("xclip")) << "xclip is needed with Xvfb";
+  const std::string clipboard_text = headless_dir_ + "/clipboard.txt";
+  const std::string primary_text = headless_dir_ + "/primary.txt";
+  // A line longer than a text line is wrapped; Latin letters have no glyph and are left out.
+  std::ofstream(clipboard_text) << "Привет, мир!\n"
+                                   "Ёжик в тумане — «сказка» 1975 года, Hello, авторы Юрий "
+                                   "Норштейн и Сергей Козлов.\n";
+  std::ofstream(primary_text) << "Щи да каша — пища наша";
+  const std::string copy = headless_dir_ + "/copy.txt";
+  const RgbImage pasted = HeadlessScreens("{paste=" + clipboard_text + "}").second;
+  const RgbImage both = HeadlessScreens("{paste=" + clipboard_text + "}{paste=" + primary_text +
+                                        "}{copy=" + copy + "}")
+                            .second;
+  const std::string copied = ReadHostFile(copy).value_or("(no copy)");
+  ASSERT_NE(copied.find("Щи да каша"), std::string::npos) << copied;
+
+  const std::string window = StartProgram();
+  ASSERT_FALSE(window.empty()) << "the window did not appear";
+  Type(kStartUpAnswersXdotool);
+  // xclip keeps serving the selection from a process of its own, which ends when another
+  // client takes the selection or the X server goes (and says so: hence /dev/null).
+  const auto set_selection = [&](const char* selection, const std::string& file) {
+    const int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const pid_t xclip = Spawn({"xclip", "-selection", selection, "-i", file}, env_, quiet);
+    close(quiet);
+    ASSERT_GT(xclip, 0);
+    EXPECT_EQ(WaitExit(xclip, std::chrono::seconds(10)), 0) << "xclip -selection " << selection;
+  };
+  set_selection("clipboard", clipboard_text);
+  Type("key ctrl+shift+v");
+  EXPECT_EQ(WaitForWindowToShow(window, pasted, false), "") << "Ctrl+Shift+V";
+
+  set_selection("primary", primary_text);
+  ASSERT_TRUE(
+      RunCommand({"xdotool", "mousemove", "--window", window, "100", "100", "click", "2"}, env_));
+  EXPECT_EQ(WaitForWindowToShow(window, both, false), "") << "the middle button";
+
+  // The window takes the clipboard when it has handled the keys: ask until it answers.
+  Type("key ctrl+shift+c");
+  std::string on_clipboard;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (on_clipboard != copied && std::chrono::steady_clock::now() < deadline) {
+    RunCommand({"xclip", "-selection", "clipboard", "-o"}, env_, &on_clipboard);
+    if (on_clipboard != copied) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_EQ(on_clipboard, copied) << "Ctrl+Shift+C";
+
   Type("key Escape q");
   EXPECT_EQ(WaitExit(kvor_, std::chrono::seconds(10)), 0);
   kvor_ = -1;

@@ -95,6 +95,10 @@ class WindowFrontend : public Frontend {
   void PumpEvents(int timeout_ms);
   void HandleEvent(const SDL_Event& event);
   void PushKey(BiosKey key);
+  // Pastes the text that `get` gives (SDL's clipboard or primary selection), as keys.
+  void Paste(char* (*get)());
+  // Puts the program's text on the clipboard; before the editor runs it stays as it was.
+  void Copy();
   void CloseRequested();
   bool ShowingConsole() const { return report_on_view_ || !TheMachine().screen.active; }
   bool CursorPhaseOn() const { return (ElapsedMs() / kCursorBlinkHalfPeriodMs) % 2 == 0; }
@@ -201,6 +205,22 @@ void WindowFrontend::PushKey(BiosKey key) {
   key_times_us_.push_back(NowUs());
 }
 
+void WindowFrontend::Paste(char* (*get)()) {
+  // While the run-time error report is on view nothing reads keys any more.
+  if (finishing_) return;
+  char* text = get();
+  if (text == nullptr) return;
+  PasteHostText(text);
+  SDL_free(text);
+}
+
+void WindowFrontend::Copy() {
+  const std::optional<std::string> text = CopiedText();
+  if (text && SDL_SetClipboardText(text->c_str()) != 0) {
+    std::fprintf(stderr, "kvor: the text could not be put on the clipboard: %s\n", SDL_GetError());
+  }
+}
+
 void WindowFrontend::CloseRequested() {
   if (finishing_) {
     report_dismissed_ = true;
@@ -226,6 +246,10 @@ void WindowFrontend::HandleEvent(const SDL_Event& event) {
       if (action.kind == KeyboardAction::Kind::ToggleFullscreen) {
         display_->ToggleFullscreen();
         frame_stale_ = true;
+      } else if (action.kind == KeyboardAction::Kind::Paste) {
+        Paste(SDL_GetClipboardText);
+      } else if (action.kind == KeyboardAction::Kind::Copy) {
+        Copy();
       } else if (action.kind == KeyboardAction::Kind::Key) {
         if (finishing_) {
           report_dismissed_ = true;
@@ -235,6 +259,11 @@ void WindowFrontend::HandleEvent(const SDL_Event& event) {
       }
       break;
     }
+    case SDL_MOUSEBUTTONDOWN:
+      // The X11 primary selection: what was last selected anywhere, pasted with the middle
+      // button.
+      if (event.button.button == SDL_BUTTON_MIDDLE) Paste(SDL_GetPrimarySelectionText);
+      break;
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
@@ -303,17 +332,16 @@ void WindowFrontend::AdvanceAudioClock() {
 }
 
 void WindowFrontend::WaitForKey() {
-  Machine& machine = TheMachine();
   // Keys the program took without waiting were answered by frames it never showed; the
   // next frame answers them, so their times stay.
   for (;;) {
     AdvanceAudioClock();
     PresentIfChanged();
-    if (!machine.keys.Empty() || HangUpPending()) return;
+    if (TypedKeyWaiting() || HangUpPending()) return;
     int timeout_ms = ShowingConsole() ? MsToNextBlink() : kIdleWaitMs;
     if (speaker_->Busy()) timeout_ms = std::min(timeout_ms, kAudioPumpMs);
     PumpEvents(timeout_ms);
-    if (!machine.keys.Empty() || HangUpPending()) return;
+    if (TypedKeyWaiting() || HangUpPending()) return;
   }
 }
 

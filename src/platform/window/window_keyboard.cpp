@@ -202,10 +202,15 @@ KeyboardAction WindowKeyboard::HandleKey(const SDL_KeyboardEvent& event) {
   const PcKey key = PcKeyForScancode(scancode);
   if (key == PcKey::None) return {};
   const KeyModifiers mods = Modifiers();
-  // The window's own keys; the BIOS keyboard read has no code for either.
+  // The window's own keys; the BIOS keyboard read has no code for the first two, and
+  // never sees the clipboard's. A held key repeats none of them.
   if (key == PcKey::F11 || (mods.alt && (key == PcKey::Enter || key == PcKey::KeypadEnter))) {
     if (repeat) return {};
     return {KeyboardAction::Kind::ToggleFullscreen, {}};
+  }
+  if (mods.ctrl && mods.shift && !mods.alt && (key == PcKey::V || key == PcKey::C)) {
+    if (repeat) return {};
+    return {key == PcKey::V ? KeyboardAction::Kind::Paste : KeyboardAction::Kind::Copy, {}};
   }
   if (mods.alt) {
     const int digit = KeypadDigit(key);

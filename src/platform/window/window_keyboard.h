@@ -18,7 +18,9 @@ PcKey PcKeyForScancode(SDL_Scancode scancode);
 
 // What one key event does.
 struct KeyboardAction {
-  enum class Kind { None, Key, ToggleFullscreen };
+  // Paste and Copy: Ctrl+Shift+V and Ctrl+Shift+C, the desktop clipboard's, which the BIOS
+  // never sees.
+  enum class Kind { None, Key, ToggleFullscreen, Paste, Copy };
   Kind kind = Kind::None;
   BiosKey key;  // Kind::Key: the code for the BIOS keyboard buffer
 };

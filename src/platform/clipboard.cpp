@@ -1,0 +1,108 @@
+// The desktop clipboard: pastes as keys waiting to be read, copies from the system's hook,
+// and the key script's {paste=FILE} and {copy=FILE}.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+
+#include "platform/devices.h"
+#include "platform/machine.h"
+
+void SetPasteHook(PasteKeysHook keys, void (*left_out_signal)()) {
+  Clipboard& clipboard = TheMachine().clipboard;
+  clipboard.paste_keys = keys;
+  clipboard.left_out_signal = left_out_signal;
+}
+
+void SetCopyHook(CopyTextHook text) {
+  TheMachine().clipboard.copy_text = text;
+}
+
+void ResetClipboard() {
+  TheMachine().clipboard = Clipboard{};
+}
+
+namespace {
+
+// Appends the keys of `text` to `queue`, and the left-out mark when the paste left
+// something out. False, with nothing queued, before the system takes pastes.
+bool QueuePaste(std::string_view text, std::deque<PastedInput>& queue) {
+  const Clipboard& clipboard = TheMachine().clipboard;
+  if (clipboard.paste_keys == nullptr) return false;
+  const PastedKeys pasted = clipboard.paste_keys(text);
+  for (const BiosKey& key : pasted.keys) queue.push_back({key});
+  if (pasted.left_out) queue.push_back({{}, true});
+  return true;
+}
+
+constexpr const char* kNotTakingPastes =
+    "nothing pasted: the program takes pastes once its keyboard layout is set";
+
+}  // namespace
+
+void PasteScriptText(const KeyScriptItem& item, size_t index) {
+  Machine& machine = TheMachine();
+  machine.clipboard.from_script_item = index;
+  if (!QueuePaste(item.text, machine.clipboard.from_script)) {
+    std::cerr << "kvor: ";
+    if (!machine.options.keys_path.empty()) std::cerr << machine.options.keys_path << ":";
+    std::cerr << item.line << ":" << item.column << ": " << kNotTakingPastes << "\n";
+  }
+}
+
+void PasteHostText(std::string_view text) {
+  Machine& machine = TheMachine();
+  Clipboard& clipboard = machine.clipboard;
+  if (clipboard.paste_keys == nullptr) {
+    std::cerr << "kvor: " << kNotTakingPastes << "\n";
+    return;
+  }
+  if (text.size() > kPasteMaxBytes) {
+    std::cerr << "kvor: nothing pasted: the clipboard holds " << text.size()
+              << " bytes, more than a paste takes (" << kPasteMaxBytes << ")\n";
+    clipboard.from_host.push_back({{}, true});
+    return;
+  }
+  // The keys typed before the paste are read before it.
+  while (!machine.keys.Empty()) clipboard.from_host.push_back({machine.keys.Pop()});
+  QueuePaste(text, clipboard.from_host);
+}
+
+std::optional<BiosKey> TakePastedKey(std::deque<PastedInput>& queue) {
+  while (!queue.empty()) {
+    // Taken off before the signal sounds: a window pumps its events meanwhile, and a paste
+    // made then is appended to the queue.
+    const PastedInput input = queue.front();
+    queue.pop_front();
+    if (!input.left_out_mark) return input.key;
+    if (void (*signal)() = TheMachine().clipboard.left_out_signal) signal();
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> CopiedText() {
+  const CopyTextHook copy_text = TheMachine().clipboard.copy_text;
+  if (copy_text == nullptr) return std::nullopt;
+  return copy_text();
+}
+
+bool WriteScriptCopy(const std::string& path) {
+  const std::optional<std::string> text = CopiedText();
+  if (!text) {
+    std::cerr << "kvor: copy " << path
+              << ": nothing to copy before the editor runs; the file is left as it was\n";
+    return true;
+  }
+  FILE* file = std::fopen(path.c_str(), "wb");
+  bool written =
+      file != nullptr && std::fwrite(text->data(), 1, text->size(), file) == text->size();
+  int error = errno;
+  if (file != nullptr && std::fclose(file) != 0 && written) {
+    written = false;
+    error = errno;
+  }
+  if (!written) {
+    std::cerr << "kvor: copy " << path << ": " << std::strerror(error != 0 ? error : EIO) << "\n";
+  }
+  return written;
+}

@@ -1,0 +1,119 @@
+// The keys that a pasted text becomes, under each layout and reading: written in the key-script
+// language, so that a row shows the keys a typist would press.
+#include "main/paste_keys.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "charset/keyboard_layouts.h"
+#include "config/configuration.h"
+#include "support/headless_machine.h"
+
+namespace {
+
+struct PasteCase {
+  char layout;
+  bool ukrainian;
+  std::string text;
+  std::string keys;  // key-script text
+  bool left_out;
+};
+
+void PrintTo(const PasteCase& c, std::ostream* out) {
+  *out << c.layout << (c.ukrainian ? " u " : " ") << '"' << c.text << '"';
+}
+
+std::vector<BiosKey> ScriptKeys(const std::string& script) {
+  std::vector<BiosKey> keys;
+  for (const KeyScriptItem& item : ParseTestScript(script)) keys.push_back(item.key);
+  return keys;
+}
+
+std::string Repeat(const std::string& text, int count, const std::string& between = "") {
+  std::string repeated;
+  for (int i = 0; i < count; ++i) repeated += (i > 0 ? between : "") + text;
+  return repeated;
+}
+
+class PasteKeysTest : public ::testing::TestWithParam<PasteCase> {};
+
+TEST_P(PasteKeysTest, TypeTheGlyphsOnTheKeysOfTheLayout) {
+  const PasteCase& c = GetParam();
+  StartHeadless();
+  LayoutLetter = c.layout;
+  UkrainianFont = c.ukrainian;
+  BuildKeyMaps();
+  const PastedKeys pasted = PasteKeys(c.text);
+  const std::vector<BiosKey> expected = ScriptKeys(c.keys);
+  ASSERT_EQ(pasted.keys.size(), expected.size()) << c.keys;
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(pasted.keys[i], expected[i]) << "key " << i << " of " << c.keys;
+  }
+  EXPECT_EQ(pasted.left_out, c.left_out);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Letters, PasteKeysTest,
+    ::testing::Values(
+        // The same letters on other keys in each layout.
+        PasteCase{'A', false, "Щи Ёё", "Qn :;", false},
+        PasteCase{'B', false, "Щи Ёё", "Ob ?/", false},
+        PasteCase{'C', false, "Щи Ёё", "Ob ?/", false},
+        PasteCase{'D', false, "Щи Ёё", "}i ?/", false},
+        // The Ukrainian letters are on the keys of the variants: Ъ ъ Ы ы Ё ё Э э.
+        PasteCase{'A', true, "Ґґ Іі Її Єє", "}] _- :; ~`", false},
+        PasteCase{'B', true, "Ґґ Іі Її Єє", "}] Ss ?/ \"'", false},
+        PasteCase{'C', true, "Ґґ Іі Її Єє", "}] Ss ?/ \"'", false},
+        PasteCase{'D', true, "Ґґ Іі Її Єє", "<, Yy ?/ >.", false},
+        // Without the variants Ґ has no key, and і only layout A's |; with them the
+        // Russian letters they replace have no glyph.
+        PasteCase{'A', false, "Ґі", "|", true}, PasteCase{'B', false, "Ґі", "", true},
+        PasteCase{'A', true, "ЪыЭ", "", true},
+        // The apostrophe, typed or ASCII, is ’, which only layout A types.
+        PasteCase{'A', true, "м’я м'я", "m@r m@r", false},
+        PasteCase{'B', true, "м’я", "vz", true}));
+
+INSTANTIATE_TEST_SUITE_P(DigitsAndSigns, PasteKeysTest,
+                         ::testing::Values(PasteCase{'A', false, "1 2,3.", "1 2,3.", false},
+                                           PasteCase{'B', false, "1 2,3.", "! @7#6", false},
+                                           // « — » only layout A types, № only B, C and D.
+                                           PasteCase{'A', false, "«—»№", "<?>", true},
+                                           PasteCase{'B', false, "«—»№", "1", true},
+                                           // Latin letters are not taken for look-alikes; tabs,
+                                           // symbols and malformed bytes have no glyph.
+                                           PasteCase{'A', false, "aZ\t€\xF0\x9F\x98\x80", "", true},
+                                           PasteCase{'A', false,
+                                                     "а\xFF"
+                                                     "б",
+                                                     "ab", true}));
+
+INSTANTIATE_TEST_SUITE_P(LineEnds, PasteKeysTest,
+                         ::testing::Values(PasteCase{'A', false, "", "", false},
+                                           PasteCase{'A', false, "а\nб", "a{Enter}b", false},
+                                           PasteCase{'A', false, "а\r\nб\r\n", "a{Enter}b{Enter}",
+                                                     false},
+                                           PasteCase{'A', false, "\n\n", "{Enter}{Enter}", false},
+                                           PasteCase{'A', false,
+                                                     "\xEF\xBB\xBF"
+                                                     "а",
+                                                     "a", false},
+                                           // A lone CR is no line end of today's texts.
+                                           PasteCase{'A', false, "а\rб", "ab", true}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Wrapping, PasteKeysTest,
+    ::testing::Values(
+        // Ten words of four letters fill 49 columns; an eleventh goes to a line of its own.
+        PasteCase{'A', false, Repeat("абвг", 11, " "), Repeat("abvg", 10, " ") + "{Enter}abvg",
+                  false},
+        // A character left out takes no column.
+        PasteCase{'A', false, Repeat("абвг", 10, " ") + "Q", Repeat("abvg", 10, " "), true},
+        // A word longer than a line is cut.
+        PasteCase{'A', false, Repeat("а", 60), Repeat("a", 49) + "{Enter}" + Repeat("a", 11),
+                  false},
+        // Each line of the text is wrapped by itself.
+        PasteCase{'A', false, Repeat("абвг", 11, " ") + "\nд",
+                  Repeat("abvg", 10, " ") + "{Enter}abvg{Enter}d", false}));
+
+}  // namespace
