@@ -3,6 +3,8 @@
 // the program ends with 128 + the signal's number. The signals are real, raised in this
 // process; the platform takes them at the next wait for a key.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <iostream>
@@ -91,3 +93,39 @@ TEST(HangUpBeforeTheEditor, EndsTheProgramWithNothingToSave) {
 }
 
 }  // namespace
+
+// The program itself, in its window frontend on SDL's dummy video driver (a window-less
+// frontend that waits for keys as the window does): once the key script is used up it
+// waits, and a real SIGTERM from outside saves the text and ends it.
+TEST(HangUpOfTheProgram, WhileTheWindowWaitsSavesTheText) {
+  ScratchDirectory scratch;
+  WriteHostBytes("kvor.cfg", "\r\nA\r\n16\r\n");
+  WriteHostBytes("keys.txt", "da{Enter}b{shot=waiting.png}");
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    freopen("stderr.txt", "w", stderr);
+    freopen("/dev/null", "w", stdout);
+    execl(KVOR_PROGRAM, KVOR_PROGRAM, "--keys=keys.txt", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  // The shot is written as the program asks for the key after the script's last.
+  for (int i = 0; i < 500 && !std::filesystem::exists("waiting.png"); ++i) usleep(20000);
+  EXPECT_TRUE(std::filesystem::exists("waiting.png")) << ReadHostFile("stderr.txt").value_or("");
+  kill(pid, SIGTERM);
+  int status = 0;
+  for (int i = 0; i < 500 && waitpid(pid, &status, WNOHANG) == 0; ++i) usleep(20000);
+  if (waitpid(pid, &status, WNOHANG) == 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    FAIL() << "the program did not end on SIGTERM";
+  }
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
+  EXPECT_EQ(ReadHostFile("KVOR.SAV"), "cyrillic\r\n*\"\r\n$\r\n");
+  EXPECT_EQ(ReadHostFile("stderr.txt"),
+            "kvor: ended by a termination request (SIGTERM)\n"
+            "kvor: the text is saved in KVOR.SAV in the current directory\n");
+}
