@@ -153,3 +153,26 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& param_info) { return CaseName(param_info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// An empty name names no file: the save is refused as an invalid name, the retrieve as a
+// file not found, and nothing is written.
+TEST(EmptyFileName, IsRefusedWithTheCommandsTone) {
+  const struct {
+    const char* keys;
+    std::vector<int> signals;
+  } cases[] = {{"ab{F7}{Enter}{Home}", {1}}, {"ab{F8}{Enter}{Home}", {11}}};
+  for (const auto& c : cases) {
+    ScratchDirectory scratch;
+    std::string fault;
+    const EditorRun run = RunChecked('A', c.keys, fault);
+    EXPECT_EQ(fault, "") << c.keys;
+    EXPECT_EQ(run.signals, c.signals) << c.keys;
+    EXPECT_EQ(TextLines(), std::vector<std::string>{"ab"}) << c.keys;
+    EXPECT_EQ(CursorColumn, 3) << c.keys;
+    EXPECT_EQ(FolderNames(), std::set<std::string>{"kvor.cfg"}) << c.keys;
+  }
+}
+
+}  // namespace
