@@ -15,6 +15,7 @@
 #include "files/text_commands.h"
 #include "platform/dos.h"
 #include "platform/graph.h"
+#include "print/printer_output.h"
 #include "screen/glyph_images.h"
 #include "screen/graphics_setup.h"
 #include "screen/screen_layout.h"
@@ -79,9 +80,6 @@ std::string TextAsUtf8() {
   return GlyphLinesToUtf8(lines, UkrainianFont, "\n").text;
 }
 
-// Keys that are bound but have no command yet.
-void DoNothing() {}
-
 using Command = void (*)();
 
 struct Binding {
@@ -99,11 +97,11 @@ constexpr Binding kBindings[] = {
     {0x3C, DeleteLine},           // F2
     {0x3D, InsertLineUp},         // F3
     {0x3E, ConfirmClearText},     // F4
-    // Printing brings these commands; until then the keys do nothing.
-    {0x40, DoNothing},         // F6: PrintText
-    {0x41, SaveText},          // F7
-    {0x42, RetrieveText},      // F8
-    {0x43, DoNothing},         // F9: PrintKeyboardChart
+    {0x40, PrintText},            // F6
+    {0x41, SaveText},             // F7
+    {0x42, RetrieveText},         // F8
+    {0x43, PrintKeyboardChart},   // F9
+    // Cursor movement, insert mode and Del.
     {0x47, CursorHome},        // Home
     {0x48, LineUp},            // Up
     {0x49, PageUp},            // PgUp

@@ -133,6 +133,24 @@ enum class IoFailure : uint8_t {
 IoFailure IoFailureOf(const TextFile& file);
 
 // ---------------------------------------------------------------------------------------
+// Print jobs on PrinterStream
+
+// A print job: from BeginPrintJob to EndPrintJob a write to PrinterStream that the printer
+// refuses does not stop the program. The refusal is kept as the job's result, and every
+// later write of the job sends nothing, so that no byte follows a refused one. Outside a
+// job a refused write takes FatalIoStop, as every other stream does.
+void BeginPrintJob();
+// 0 while the printer has taken every write of the job, else the DOS error number of the
+// refusal (160 device write fault).
+uint16_t PrintJobResult();
+// Ends the job once the printer has taken its bytes (a pipe's command is given the end of
+// its input and must exit with status 0, so that each job prints on its own) and gives the
+// job's result; a failure is also said, with the host's reason, on standard error. After a
+// failure the next job tries the printer anew: a file that could not be opened is opened
+// again, one that refused a write is written on at its end, a pipe's command starts again.
+uint16_t EndPrintJob();
+
+// ---------------------------------------------------------------------------------------
 // Console and keyboard
 
 // Text screen blank, cursor top left.

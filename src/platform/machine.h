@@ -124,8 +124,11 @@ struct PrinterPort {
   bool opened = false;     // the first byte has been sent and the destination opened
   FILE* output = nullptr;  // File and Pipe: the open destination
   std::string rendering;   // Rendering: the whole stream so far, rendered at the end
-  bool failed = false;     // a write was refused; the run's printout is incomplete
+  bool failed = false;     // a write was refused; nothing more is sent (until a job ends)
   int failure_errno = 0;   // why the first write was refused
+  std::string failure;     // what the refusal was, for the report ("" while none)
+  bool in_job = false;     // between BeginPrintJob and EndPrintJob: refusals are reported
+  bool job_lost = false;   // a print job failed: the run's printout is incomplete
 };
 
 // The DOS process (process.cpp): interrupt vectors and GetMem's heap.

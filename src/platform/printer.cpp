@@ -23,6 +23,8 @@ using Destination = PrinterPort::Destination;
 // when first needed. It outlives machine starts.
 PrinterRenderer renderer = nullptr;
 
+constexpr uint16_t kDeviceWriteFault = 160;
+
 bool Open() {
   PrinterPort& port = Port();
   port.opened = true;
@@ -36,8 +38,48 @@ bool Open() {
     case Destination::Rendering:
       return true;
   }
-  // The run-time error report that follows says why.
+  // Unbuffered, so that each write goes out at once and a refusal is reported to the writer
+  // that caused it, with nothing of it left in a buffer to go out later, out of order.
+  if (port.output != nullptr) std::setvbuf(port.output, nullptr, _IONBF, 0);
+  // errno says why, for the report.
   return port.output != nullptr;
+}
+
+// How a pipe's command ended, from pclose's status (not 0).
+std::string CommandEnding(int status) {
+  if (status < 0) return std::strerror(errno);
+  if (WIFSIGNALED(status)) {
+    return "ended by signal " + std::to_string(WTERMSIG(status)) + " (" +
+           strsignal(WTERMSIG(status)) + ")";
+  }
+  return "exit status " + std::to_string(WEXITSTATUS(status));
+}
+
+std::string CommandFailure(int status) {
+  return "the printer command " + Port().target + " failed: " + CommandEnding(status);
+}
+
+// Sends `bytes` to the destination, opening it first if this is the first byte; a refusal
+// marks the port failed, with its reason.
+void Send(std::string_view bytes) {
+  PrinterPort& port = Port();
+  if (!port.opened && !Open()) {
+    port.failed = true;
+    port.failure_errno = errno;
+  }
+  if (!port.failed && port.destination == Destination::Rendering) {
+    port.rendering.append(bytes);
+    return;
+  }
+  if (!port.failed && std::fwrite(bytes.data(), 1, bytes.size(), port.output) != bytes.size()) {
+    port.failed = true;
+    port.failure_errno = errno;
+  }
+  if (port.failed) {
+    const std::string reason =
+        port.failure_errno != 0 ? std::strerror(port.failure_errno) : "it cannot be opened";
+    port.failure = "the printer did not take the output (" + port.target + ": " + reason + ")";
+  }
 }
 
 }  // namespace
@@ -57,6 +99,9 @@ void ResetPrinter() {
   port.opened = false;
   port.failed = false;
   port.failure_errno = 0;
+  port.failure.clear();
+  port.in_job = false;
+  port.job_lost = false;
   port.rendering.clear();
   const std::string& option = TheMachine().options.printer;
   if (!option.empty() && option[0] == '|') {
@@ -73,33 +118,58 @@ void ResetPrinter() {
 
 uint16_t PrinterWrite(std::string_view bytes, std::string& reason) {
   PrinterPort& port = Port();
-  constexpr uint16_t kDeviceWriteFault = 160;
-  if (port.failed) return kDeviceWriteFault;
-  if (!port.opened && !Open()) {
-    port.failed = true;
-    port.failure_errno = errno;
+  if (!port.failed) Send(bytes);
+  // In a print job a refusal waits for EndPrintJob, and nothing more goes out until then.
+  if (!port.failed || port.in_job) return 0;
+  reason = port.failure;
+  return kDeviceWriteFault;
+}
+
+void BeginPrintJob() {
+  Port().in_job = true;
+}
+
+uint16_t PrintJobResult() {
+  return Port().failed ? kDeviceWriteFault : 0;
+}
+
+uint16_t EndPrintJob() {
+  PrinterPort& port = Port();
+  port.in_job = false;
+  if (port.destination == Destination::Pipe && port.output != nullptr) {
+    // The command learns that the job is whole only at the end of its input; its exit
+    // status says whether it printed. A refused write is explained better by it too.
+    const int status = pclose(port.output);
+    port.output = nullptr;
+    port.opened = false;
+    if (status != 0) {
+      port.failed = true;
+      port.failure = CommandFailure(status);
+    }
   }
-  if (!port.failed && port.destination == Destination::Rendering) {
-    port.rendering.append(bytes);
-    return 0;
+  if (!port.failed) return 0;
+  std::cerr << "kvor: the printer is not ready: " << port.failure << "\n";
+  port.job_lost = true;
+  // The next job tries the printer anew: a destination that never opened is opened again
+  // (a file is created only then, which empties nothing that this run printed), an open one
+  // is written on at its end.
+  if (port.output == nullptr) {
+    port.opened = false;
+  } else {
+    std::clearerr(port.output);
   }
-  // Each write goes out at once, so that a refusal is reported to the writer that caused it.
-  if (!port.failed && (std::fwrite(bytes.data(), 1, bytes.size(), port.output) != bytes.size() ||
-                       std::fflush(port.output) != 0)) {
-    port.failed = true;
-    port.failure_errno = errno;
-  }
-  if (port.failed) {
-    reason = port.failure_errno != 0 ? std::strerror(port.failure_errno) : "it cannot be opened";
-    reason = "the printer did not take the output (" + port.target + ": " + reason + ")";
-  }
-  return port.failed ? kDeviceWriteFault : 0;
+  port.failed = false;
+  port.failure_errno = 0;
+  port.failure.clear();
+  return kDeviceWriteFault;
 }
 
 bool FinishPrinter() {
   PrinterPort& port = Port();
-  if (!port.opened) return true;  // nothing printed, nothing created
-  bool complete = !port.failed;
+  // A failed print job was said when it ended. Nothing printed (since the last pipe job):
+  // nothing to close, and no file created.
+  if (!port.opened) return !port.job_lost;
+  bool complete = !port.failed && !port.job_lost;
   switch (port.destination) {
     case Destination::File:
       if (port.output != nullptr && std::fclose(port.output) != 0) {
@@ -110,17 +180,8 @@ bool FinishPrinter() {
       break;
     case Destination::Pipe:
       if (port.output != nullptr) {
-        const int status = pclose(port.output);
-        if (status != 0) {
-          std::cerr << "kvor: the printer command " << port.target << " failed: ";
-          if (status < 0) {
-            std::cerr << std::strerror(errno) << "\n";
-          } else if (WIFSIGNALED(status)) {
-            std::cerr << "ended by signal " << WTERMSIG(status) << " ("
-                      << strsignal(WTERMSIG(status)) << ")\n";
-          } else {
-            std::cerr << "exit status " << WEXITSTATUS(status) << "\n";
-          }
+        if (const int status = pclose(port.output); status != 0) {
+          std::cerr << "kvor: " << CommandFailure(status) << "\n";
           complete = false;
         }
       }

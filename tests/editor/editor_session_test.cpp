@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
                     .keys = "abc{scan=47 char=00}{Num9}{Num0}{scan=4F char=00}{NumDot}",
                     .text = {"90."},
                     .column = 4},
-        SessionCase{.name = "unbound_keys_and_the_print_keys_change_nothing",
+        SessionCase{.name = "unbound_keys_and_the_print_keys_leave_the_text",
                     .keys = "ab{Tab}{F5}{F10}{F6}{F9}{Shift+F1}{Alt+x}",
                     .text = {"ab"},
                     .column = 3},

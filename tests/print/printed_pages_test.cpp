@@ -1,0 +1,88 @@
+// The program's printouts as pages: a text longer than a page and the keyboard chart,
+// printed with --printer=FILE.png and --printer=FILE.pdf, come out as the printer emulator
+// renders the same session's printer stream.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/png_image.h"
+#include "support/headless_machine.h"
+#include "support/host_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool HaveTool(const char* name) {
+  return std::system(("command -v " + std::string(name) + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+int RunCommand(const std::string& command) {
+  const int status = std::system((command + " >out.txt 2>err.txt").c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Runs the program on the same keys with `--printer=printer`: 62 lines (one more than a page
+// holds with its skip), F6, and F9, which goes on on the second page.
+void PrintSessionTo(const std::string& printer) {
+  std::ofstream("kvor.cfg", std::ios::binary) << "\r\nA\r\n16\r\n";
+  std::string keys = "Privet, mir!";
+  for (int n = 2; n <= 62; ++n) keys += "{Enter}" + std::to_string(n);
+  std::ofstream("keys.txt", std::ios::binary) << keys << "{F6}{F9}{Esc}q";
+  EXPECT_EQ(
+      RunCommand(std::string(KVOR_PROGRAM) + " --headless --keys=keys.txt --printer=" + printer), 0)
+      << printer << ": " << ReadHostFile("err.txt").value_or("");
+}
+
+std::vector<Rgb> Pixels(const std::string& path) {
+  int width = 0, height = 0;
+  std::vector<Rgb> pixels;
+  std::string error;
+  EXPECT_TRUE(ReadPngRgb(path, width, height, pixels, error)) << error;
+  EXPECT_EQ(width, 2040) << path;
+  EXPECT_EQ(height, 2640) << path;
+  return pixels;
+}
+
+TEST(PrintedPages, PngAndPdfArePagesOfTheStream) {
+  ScratchDirectory scratch;
+  PrintSessionTo("LPT1.PRN");
+  PrintSessionTo("out.png");
+  PrintSessionTo("out.pdf");
+  // In the sanitizer build the leak checker is told of fontconfig's lasting memory.
+  ASSERT_EQ(RunCommand("LSAN_OPTIONS=print_suppressions=0:suppressions=" KVOR_LSAN_SUPPRESSIONS
+                       " " KVOR_RENDER " LPT1.PRN reference.png"),
+            0)
+      << ReadHostFile("err.txt").value_or("");
+
+  for (const char* page : {"-1.png", "-2.png"}) {
+    ASSERT_TRUE(fs::exists(std::string("out") + page)) << page;
+    const std::vector<Rgb> printed = Pixels(std::string("out") + page);
+    EXPECT_TRUE(printed == Pixels(std::string("reference") + page)) << page;
+    size_t inked = 0;
+    for (const Rgb& pixel : printed) inked += pixel.r < 128;
+    EXPECT_GT(inked, 10000u) << page << " is nearly blank";
+  }
+  EXPECT_FALSE(fs::exists("out-3.png"));
+
+  ASSERT_TRUE(fs::exists("out.pdf"));
+  EXPECT_EQ(ReadHostFile("out.pdf").value_or("").substr(0, 5), "%PDF-");
+  if (!HaveTool("pdfinfo") || !HaveTool("pdftotext")) {
+    GTEST_SKIP() << "poppler-utils (pdfinfo, pdftotext) are not installed";
+  }
+  ASSERT_EQ(RunCommand("pdfinfo out.pdf"), 0);
+  EXPECT_NE(ReadHostFile("out.txt").value_or("").find("Pages:           2"), std::string::npos)
+      << ReadHostFile("out.txt").value_or("");
+  // The chart's title is the one text in the printer's own font; it heads page 2's chart.
+  ASSERT_EQ(RunCommand("pdftotext -f 2 -l 2 out.pdf -"), 0);
+  EXPECT_NE(ReadHostFile("out.txt").value_or("").find("Cyrillic (Russian) Font Keyboard"),
+            std::string::npos)
+      << ReadHostFile("out.txt").value_or("");
+}
+
+}  // namespace
