@@ -64,8 +64,8 @@ run: deps-program
 test: deps-test
 	$(CONFIGURE) -DBUILD_TESTING=ON
 	cmake --build $(BUILD) -j $(JOBS)
-	ctest --test-dir $(BUILD) --progress --output-on-failure -j $(JOBS)
 	$(MAKE) --no-print-directory fuzz
+	ctest --test-dir $(BUILD) --progress --output-on-failure -j $(JOBS)
 
 # The text file reader under libFuzzer for FUZZ_SECONDS, from the seeds of tests/files/corpus
 # (new inputs it finds go to $(FUZZ_BUILD)/corpus, not into the source). clang builds the
@@ -76,8 +76,12 @@ fuzz: deps-test
 	  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all"
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target text_file_fuzzer
 	mkdir -p $(FUZZ_BUILD)/corpus
-	$(FUZZ_BUILD)/tests/files/fuzz/text_file_fuzzer $(FUZZ_BUILD)/corpus tests/files/corpus \
-	  -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1
+	@echo "Fuzzing the text file reader for $(FUZZ_SECONDS) s (log: $(FUZZ_BUILD)/fuzz.log)"
+	@$(FUZZ_BUILD)/tests/files/fuzz/text_file_fuzzer $(FUZZ_BUILD)/corpus tests/files/corpus \
+	  -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 >$(FUZZ_BUILD)/fuzz.log 2>&1 || \
+	  { tail -n 60 $(FUZZ_BUILD)/fuzz.log; echo "The fuzzer found a failing input (above)."; exit 1; }
+	@grep -h -E '^stat::number_of_executed_units' $(FUZZ_BUILD)/fuzz.log | \
+	  sed 's/.*: */Fuzzing: no failure in /; s/$$/ inputs/'
 
 # The same tests, built with AddressSanitizer and UndefinedBehaviorSanitizer.
 test-sanitize: deps-test
