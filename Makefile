@@ -5,6 +5,7 @@
 # make docs-pictures  draws the guide's keyboard pictures in docs/ again
 # make web    builds the web page (build-web/site); make web-serve serves it on 127.0.0.1
 # make test-web  runs the web page in headless Chromium against the headless program
+# make fuzz   builds the text file reader's fuzz target with clang and runs it a short while
 # Each first installs the Debian packages it needs, when some are missing.
 
 BUILD      ?= build
@@ -14,16 +15,19 @@ PREFIX     ?= /usr/local
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 WEB_BUILD  ?= build-web
 WEB_PORT   ?= 8080
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 10
 
 # What the program needs to build and run; cmark-gfm and w3m write the user guide in plain
 # text, KVOR4.DOC.
 PROGRAM_PACKAGES = g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libcairo2-dev \
   cmark-gfm w3m
 # What the tests need besides: GoogleTest, an X server with its tools for the tests of the
-# real window (xclip for its clipboard), poppler's tools to read back the printer emulator's
-# PDF pages, and for the installation's test man (with groff) and desktop-file-validate.
+# real window (xclip for its clipboard), poppler's tools to read back the printer
+# emulator's PDF pages, clang with its run-time libraries for the fuzz target of the text
+# file reader, and for the installation's test man (with groff) and desktop-file-validate.
 TEST_PACKAGES = libgtest-dev libgmock-dev xvfb xauth xdotool xclip x11-apps poppler-utils \
-  man-db groff-base desktop-file-utils
+  clang-14 libclang-rt-14-dev man-db groff-base desktop-file-utils
 # What the benchmarks need besides: Google Benchmark, and hyperfine to time whole processes.
 BENCH_PACKAGES = libbenchmark-dev hyperfine
 # The web page's build (Debian's emscripten, which runs under node), and what its test and
@@ -44,7 +48,7 @@ CONFIGURE = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 # folder that `make test` has set up.
 TESTS_IF_INSTALLED = -DBUILD_TESTING=$(if $(call missing,$(TEST_PACKAGES)),OFF,ON)
 
-.PHONY: all build run test test-sanitize bench install docs-pictures format clean \
+.PHONY: all build run test test-sanitize fuzz bench install docs-pictures format clean \
         deps-program deps-test deps-bench web web-serve test-web deps-web deps-web-test
 
 all: build
@@ -66,7 +70,24 @@ run: deps-program
 test: deps-test
 	$(CONFIGURE) -DBUILD_TESTING=ON
 	cmake --build $(BUILD) -j $(JOBS)
+	$(MAKE) --no-print-directory fuzz
 	ctest --test-dir $(BUILD) --progress --output-on-failure -j $(JOBS)
+
+# The text file reader under libFuzzer for FUZZ_SECONDS, from the seeds of tests/files/corpus
+# (new inputs it finds go to $(FUZZ_BUILD)/corpus, not into the source). clang builds the
+# libraries with the fuzzer's coverage, ASan and UBSan; only the fuzz target is built.
+fuzz: deps-test
+	CC=clang-14 CXX=clang++-14 cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DKVOR_FUZZ=ON -DBUILD_TESTING=ON -DKVOR_BENCH=OFF \
+	  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all"
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target text_file_fuzzer
+	mkdir -p $(FUZZ_BUILD)/corpus
+	@echo "Fuzzing the text file reader for $(FUZZ_SECONDS) s (log: $(FUZZ_BUILD)/fuzz.log)"
+	@$(FUZZ_BUILD)/tests/files/fuzz/text_file_fuzzer $(FUZZ_BUILD)/corpus tests/files/corpus \
+	  -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 >$(FUZZ_BUILD)/fuzz.log 2>&1 || \
+	  { tail -n 60 $(FUZZ_BUILD)/fuzz.log; echo "The fuzzer found a failing input (above)."; exit 1; }
+	@grep -h -E '^stat::number_of_executed_units' $(FUZZ_BUILD)/fuzz.log | \
+	  sed 's/.*: */Fuzzing: no failure in /; s/$$/ inputs/'
 
 # The same tests, built with AddressSanitizer and UndefinedBehaviorSanitizer.
 test-sanitize: deps-test
@@ -144,4 +165,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD) $(FUZZ_BUILD)

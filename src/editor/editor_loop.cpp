@@ -12,6 +12,7 @@
 #include "editor/line_editing.h"
 #include "editor/redisplay.h"
 #include "editor/text_buffer.h"
+#include "files/text_commands.h"
 #include "platform/dos.h"
 #include "platform/graph.h"
 #include "print/printer_output.h"
@@ -79,9 +80,6 @@ std::string TextAsUtf8() {
   return GlyphLinesToUtf8(lines, UkrainianFont, "\n").text;
 }
 
-// Keys that are bound but have no command yet.
-void DoNothing() {}
-
 using Command = void (*)();
 
 struct Binding {
@@ -100,10 +98,9 @@ constexpr Binding kBindings[] = {
     {0x3D, InsertLineUp},         // F3
     {0x3E, ConfirmClearText},     // F4
     {0x40, PrintText},            // F6
-    // The text files bring F7 and F8; until then the keys do nothing.
-    {0x41, DoNothing},           // F7: SaveText
-    {0x42, DoNothing},           // F8: RetrieveText
-    {0x43, PrintKeyboardChart},  // F9
+    {0x41, SaveText},             // F7
+    {0x42, RetrieveText},         // F8
+    {0x43, PrintKeyboardChart},   // F9
     // Cursor movement, insert mode and Del.
     {0x47, CursorHome},        // Home
     {0x48, LineUp},            // Up
@@ -181,6 +178,8 @@ void RunEditor() {
   CursorRow = 1;
   ShowCursor();
   EmptyTextBuffer();
+  // From here on there is a text to lose: a hang-up saves it first.
+  SetHangUpHandler(SaveTextOnHangUp);
   // From here on the text is there to copy (the platform's clipboard, beyond the PC).
   SetCopyHook(TextAsUtf8);
   do {

@@ -3,6 +3,7 @@
 #include "charset/keyboard_layouts.h"
 #include "config/configuration.h"
 #include "editor/text_buffer.h"
+#include "files/text_commands.h"
 #include "screen/glyph_images.h"
 #include "screen/graphics_setup.h"
 #include "screen/screen_layout.h"
@@ -17,5 +18,6 @@ void ResetSystem(MachineOptions options, std::unique_ptr<Frontend> frontend,
   ResetGlyphImages();
   ResetScreenLayout();
   ResetEditor();
+  ResetTextCommands();
   // The signals keep no state.
 }

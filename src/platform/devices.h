@@ -71,3 +71,26 @@ void RefuseGraphicsRegistration(const void* module);
 
 // Limit of GetMem's heap in bytes (tests lower it to reach the heap-overflow stop).
 void SetHeapLimit(uint32_t bytes);
+
+// The fault seam of the file layer, for tests: a buffered C library write cannot be made
+// to fail from outside, so the layer fails on its own. From SetFileFault on, the `nth`
+// (counted from 1) operation of `point` on a disk text file fails with the host error
+// `host_errno`, and with `lasting` every later one too. Write is one WriteText or
+// WriteLine; Flush one handing of buffered bytes to the host file; Sync the flush to the
+// disk of a replacement; Close the host file's close; Rename a replacement's commit; Read
+// one read of a block. A machine start clears it.
+enum class FileFaultPoint : uint8_t { Write, Flush, Sync, Close, Rename, Read };
+void SetFileFault(FileFaultPoint point, uint32_t nth, bool lasting, int host_errno);
+void ClearFileFault();
+// True, with errno set to the fault's host error, when this operation is one to fail.
+bool FileFaultStrikes(FileFaultPoint point);
+
+// The hang-up and termination signals, caught from machine start (hang_up.cpp): the
+// catching set up and nothing pending, no handler.
+void ResetHangUp();
+// Takes a pending request to end: runs the handler, reports, and ends the program with
+// 128 + the signal's number (throws ProgramExit). Returns when nothing is pending.
+void TakeHangUp();
+// True when a request to end waits to be taken; for the frontends' waits, which return
+// so that it is.
+bool HangUpPending();

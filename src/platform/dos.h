@@ -18,6 +18,28 @@ enum class TextFileMode : uint8_t { Closed, Input, Output };
 // What a text file object stands for.
 enum class TextFileDevice : uint8_t { Disk, Console, Printer };
 
+// Whether a failing operation stops the program (the default) or gives its I/O result.
+// Stop: every failure takes FatalIoStop. Report: the open gives its result, later
+// failures stop. ReportAll: the open gives its result, and every later read, write and
+// the close of the file record their first failure in the file instead (TextFile::error):
+// reads then see the end of the data, writes do nothing, and CloseTextFile gives it.
+enum class IoCheck { Stop, Report, ReportAll };
+
+// How CreateTextFile puts the file it writes where its name points.
+enum class CreateKind : uint8_t {
+  // DOS's create: the file is emptied at once and written in place.
+  Direct,
+  // A safe replacement: the bytes go to a new file in the directory of the file the name
+  // names (through symbolic links), and CloseTextFile flushes it to the disk and puts it
+  // in that file's place in one step, with that file's permissions. Until then, and
+  // whenever a step fails, the old file stays as it was and the new one is removed. A name
+  // of a device or other file that is not a regular one is written directly.
+  Replacement,
+  // As Replacement, for a name that must not exist: the create gives error 80 (file
+  // exists) for one that does, and the commit never replaces a file that appeared since.
+  NewFile,
+};
+
 // A DOS text file variable: bound to a name, then opened for reading or writing.
 // Reading takes CR, CR LF and a lone LF as a line end and stops at byte 26 or at the
 // physical end; writing ends lines with CR LF.
@@ -25,28 +47,35 @@ struct TextFile {
   std::string name;  // as bound: the user's spelling
   TextFileDevice device = TextFileDevice::Disk;
   TextFileMode mode = TextFileMode::Closed;
-  std::string host_path;       // the host file it was found as when opened
-  void* handle = nullptr;      // the open host file
-  std::string buffer;          // input: bytes read ahead; output: bytes not yet written
-  size_t buffer_position = 0;  // input: next byte of `buffer`
-  bool host_end = false;       // input: nothing beyond `buffer` in the host file
-  uint32_t line_number = 1;    // input: line of the next byte, for error reports
+  std::string host_path;    // the host file it was found as when opened (for a
+                            // replacement: the new file, until the close commits it)
+  std::string target_path;  // a replacement: the host file it takes the place of
+  CreateKind kind = CreateKind::Direct;
+  IoCheck check = IoCheck::Stop;  // as the open or create was asked
+  uint16_t error = 0;             // ReportAll: the first failure's DOS error number, 0 for none
+  int host_errno = 0;             // the host's reason for the last failure reported
+  void* handle = nullptr;         // the open host file
+  std::string buffer;             // input: bytes read ahead; output: bytes not yet written
+  size_t buffer_position = 0;     // input: next byte of `buffer`
+  bool host_end = false;          // input: nothing beyond `buffer` in the host file
+  uint32_t line_number = 1;       // input: line of the next byte, for error reports
 };
 
 // The console output at the cursor, and the printer on LPT1 (open for the whole run).
 extern TextFile ConsoleStream;
 extern TextFile PrinterStream;
 
-// Whether a failing open stops the program (the default) or returns its I/O result.
-enum class IoCheck { Stop, Report };
-
 void BindFileName(TextFile& file, std::string_view name);
 // Open for reading at the start / create or empty for writing. Return the I/O result,
-// 0 or the DOS error number (2 file not found, 3 path not found, 5 access denied, ...);
-// with IoCheck::Stop a failure takes FatalIoStop instead of returning.
+// 0 or the DOS error number (2 file not found, 3 path not found, 5 access denied, 80 file
+// exists, ...); with IoCheck::Stop a failure takes FatalIoStop instead of returning.
 uint16_t OpenTextFile(TextFile& file, IoCheck check = IoCheck::Stop);
-uint16_t CreateTextFile(TextFile& file, IoCheck check = IoCheck::Stop);
-void CloseTextFile(TextFile& file);
+uint16_t CreateTextFile(TextFile& file, IoCheck check = IoCheck::Stop,
+                        CreateKind kind = CreateKind::Direct);
+// Flushes and closes; a replacement is synced to the disk and put in its target's place.
+// Gives 0 or, for a ReportAll file, the first failure of the file (a replacement that
+// failed is removed, its target untouched); other files stop on a failure.
+uint16_t CloseTextFile(TextFile& file);
 // Deletes the closed file `file` was bound to.
 void RemoveFile(TextFile& file);
 
@@ -88,6 +117,20 @@ void WriteLine(TextFile& file, const T& value) {
 
 // The meaning of a run-time error number, as the report states it.
 std::string_view RunTimeErrorText(uint16_t error);
+
+// What the last failure reported on `file` comes down to, for a message to the user.
+enum class IoFailure : uint8_t {
+  None,
+  BadName,       // no file can have this name: empty, a folder, a folder missing on the way
+  Exists,        // a new file was asked for and the name is taken
+  AccessDenied,  // the file or its folder may not be written (or read)
+  DiskFull,      // no space left, or the user's quota used up
+  TooBig,        // the file would pass the size a file may have
+  ReadOnlyDisk,  // the disk or file system takes no writes
+  ReadError,     // the disk failed to give the data
+  WriteError,    // the disk failed to take the data
+};
+IoFailure IoFailureOf(const TextFile& file);
 
 // ---------------------------------------------------------------------------------------
 // Print jobs on PrinterStream
@@ -160,6 +203,13 @@ uint8_t* GetMem(uint32_t size);
 
 // Runs the exit steps and returns to DOS with `exit_code`.
 [[noreturn]] void EndProgram(uint8_t exit_code);
+
+// The host asks the program to end: a hang-up (SIGHUP) or a termination request (SIGTERM).
+// The request is taken where the program next waits for a key, never inside the signal:
+// the handler runs, its words (if any) go to standard error, and the program ends with
+// exit status 128 + the signal's number. Null (the start state) sets none.
+using HangUpHandler = std::string (*)();
+void SetHangUpHandler(HangUpHandler handler);
 
 // ---------------------------------------------------------------------------------------
 // The desktop clipboard: beyond the PC, the host's clipboard pasted as typed keys and the

@@ -43,6 +43,7 @@ void StartMachine(MachineOptions options, std::unique_ptr<Frontend> frontend,
   ResetPrinter();
   ResetProcess();
   ResetTextFiles();
+  ResetHangUp();
   ResetGraphics();
   ResetClipboard();
 }
@@ -136,9 +137,12 @@ BiosKey NextMachineKey() {
       }
     }
     if (pasting) continue;
+    // A request to end is taken here, where the program waits, and not in the signal.
+    TakeHangUp();
     if (const std::optional<BiosKey> key = TakePastedKey(clipboard.from_host)) return *key;
     if (!machine.keys.Empty()) return machine.keys.Pop();
     machine.frontend->WaitForKey();
+    TakeHangUp();
   }
 }
 

@@ -5,12 +5,13 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
-#include <set>
+#include <map>
 
 #include "platform/devices.h"
 #include "platform/dos.h"
 #include "platform/dos_path.h"
 #include "platform/machine.h"
+#include "platform/replacement_file.h"
 
 TextFile ConsoleStream;
 TextFile PrinterStream;
@@ -21,9 +22,9 @@ constexpr uint8_t kEndOfFileMark = 26;  // Ctrl-Z ends the data of a DOS text fi
 constexpr size_t kBlockSize = 4096;
 
 // Every host file open through a TextFile, so that a reset of the machine closes what a
-// stopped program left open.
-std::set<FILE*>& OpenHostFiles() {
-  static std::set<FILE*> files;
+// stopped program left open; for a replacement, with its new file, which goes too.
+std::map<FILE*, std::string>& OpenHostFiles() {
+  static std::map<FILE*, std::string> files;
   return files;
 }
 
@@ -36,12 +37,23 @@ FILE* HostFile(const TextFile& file) {
   return static_cast<FILE*>(file.handle);
 }
 
-// Closes the host file of `file`, unless a machine reset has closed it already.
+// Closes the host file of `file`, unless a machine reset has closed it already; an
+// unfinished replacement is discarded, its target untouched.
 void CloseHostFile(TextFile& file) {
   if (FILE* host = HostFile(file); host != nullptr && OpenHostFiles().erase(host) == 1) {
     std::fclose(host);
+    if (file.kind != CreateKind::Direct) std::remove(file.host_path.c_str());
   }
   file.handle = nullptr;
+}
+
+// A failure of an operation on `file` after its open: for a ReportAll file the first one
+// is kept in the file, else the program stops. Gives the error kept.
+uint16_t FailLater(TextFile& file, uint16_t error, int host_errno, std::string_view detail) {
+  file.host_errno = host_errno;
+  if (file.check != IoCheck::ReportAll) FatalIoStop(error, &file, detail);
+  if (file.error == 0) file.error = error;
+  return file.error;
 }
 
 // ---- reading
@@ -54,12 +66,19 @@ int PeekByte(TextFile& file) {
   if (file.buffer_position == file.buffer.size()) {
     if (file.host_end) return -1;
     file.buffer.resize(kBlockSize);
-    const size_t count = std::fread(file.buffer.data(), 1, kBlockSize, HostFile(file));
+    errno = 0;
+    const bool fault = FileFaultStrikes(FileFaultPoint::Read);
+    const size_t count = fault ? 0 : std::fread(file.buffer.data(), 1, kBlockSize, HostFile(file));
     file.buffer.resize(count);
     file.buffer_position = 0;
     if (count < kBlockSize) {
-      if (std::ferror(HostFile(file))) FatalIoStop(100, &file, HostReason("it cannot be read"));
       file.host_end = true;
+      if (fault || std::ferror(HostFile(file))) {
+        // A ReportAll file reads on as if the data ended here.
+        FailLater(file, 100, errno != 0 ? errno : EIO, HostReason("it cannot be read"));
+        file.buffer.clear();
+        return -1;
+      }
     }
     if (count == 0) return -1;
   }
@@ -90,12 +109,17 @@ void PassLineEnd(TextFile& file) {
 
 // ---- writing
 
-void FlushOutput(TextFile& file) {
-  if (file.buffer.empty()) return;
-  const size_t written = std::fwrite(file.buffer.data(), 1, file.buffer.size(), HostFile(file));
-  const bool failed = written != file.buffer.size() || std::fflush(HostFile(file)) != 0;
+// Hands the buffered bytes to the host file; false when that failed (reported or stopped).
+bool FlushOutput(TextFile& file) {
+  if (file.buffer.empty()) return file.error == 0;
+  errno = 0;
+  const bool failed = FileFaultStrikes(FileFaultPoint::Flush) ||
+                      std::fwrite(file.buffer.data(), 1, file.buffer.size(), HostFile(file)) !=
+                          file.buffer.size() ||
+                      std::fflush(HostFile(file)) != 0;
   file.buffer.clear();
-  if (failed) FatalIoStop(101, &file, HostReason("it cannot be written"));
+  if (failed) FailLater(file, 101, errno != 0 ? errno : EIO, HostReason("it cannot be written"));
+  return !failed;
 }
 
 void Append(TextFile& file, std::string_view bytes) {
@@ -112,14 +136,22 @@ void Append(TextFile& file, std::string_view bytes) {
       if (file.mode != TextFileMode::Output) {
         FatalIoStop(file.mode == TextFileMode::Closed ? 103 : 105, &file);
       }
+      if (file.error != 0) return;  // a reported failure: nothing more is written
+      if (FileFaultStrikes(FileFaultPoint::Write)) {
+        FailLater(file, 101, errno, HostReason("it cannot be written"));
+        return;
+      }
       file.buffer.append(bytes);
       if (file.buffer.size() >= kBlockSize) FlushOutput(file);
       return;
   }
 }
 
-uint16_t Failed(TextFile& file, uint16_t error, IoCheck check, std::string_view detail) {
-  if (check == IoCheck::Stop) FatalIoStop(error, &file, detail);
+// A failed open or create: the error is given, or the program stops.
+uint16_t Failed(TextFile& file, uint16_t error, int host_errno, std::string_view detail) {
+  file.host_errno = host_errno;
+  if (file.check == IoCheck::Stop) FatalIoStop(error, &file, detail);
+  file.error = error;
   return error;
 }
 
@@ -142,8 +174,12 @@ std::string QuotedForMessage(std::string_view text, size_t max_chars) {
 }
 
 void ResetTextFiles() {
-  for (FILE* host : OpenHostFiles()) std::fclose(host);
+  for (const auto& [host, replacement_path] : OpenHostFiles()) {
+    std::fclose(host);
+    if (!replacement_path.empty()) std::remove(replacement_path.c_str());
+  }
   OpenHostFiles().clear();
+  ClearFileFault();
   ConsoleStream = TextFile{};
   ConsoleStream.name = "CON";
   ConsoleStream.device = TextFileDevice::Console;
@@ -162,10 +198,16 @@ void BindFileName(TextFile& file, std::string_view name) {
 
 namespace {
 
-// Opens the host file of `file` for reading or writing, as the DOS open and create do.
-uint16_t OpenHostFile(TextFile& file, TextFileMode mode, IoCheck check) {
+// Opens the host file of `file` for reading or writing, as the DOS open and create do; a
+// replacement is created beside its target.
+uint16_t OpenHostFile(TextFile& file, TextFileMode mode, IoCheck check, CreateKind kind) {
   if (file.mode != TextFileMode::Closed) CloseHostFile(file);
   file.mode = TextFileMode::Closed;
+  file.check = check;
+  file.kind = CreateKind::Direct;
+  file.error = 0;
+  file.host_errno = 0;
+  file.target_path.clear();
   file.buffer.clear();
   file.buffer_position = 0;
   file.host_end = false;
@@ -173,19 +215,41 @@ uint16_t OpenHostFile(TextFile& file, TextFileMode mode, IoCheck check) {
   const bool reading = mode == TextFileMode::Input;
   // An empty name would mean the console's standard input or output, which a text
   // command has no use for.
-  if (file.name.empty()) return Failed(file, reading ? 2 : 3, check, "no file name was given");
+  if (file.name.empty()) {
+    return Failed(file, reading ? 2 : 3, ENOENT, "no file name was given");
+  }
   file.host_path = ResolveDosPath(file.name);
   std::error_code error;
   if (std::filesystem::is_directory(file.host_path, error)) {
-    return Failed(file, 5, check, std::strerror(EISDIR));
+    return Failed(file, 5, EISDIR, std::strerror(EISDIR));
   }
-  FILE* host = std::fopen(file.host_path.c_str(), reading ? "rb" : "wb");
+  FILE* host = nullptr;
+  if (!reading && kind != CreateKind::Direct) {
+    Replacement replacement;
+    switch (StartReplacement(file.host_path, kind == CreateKind::NewFile, replacement)) {
+      case ReplacementStart::Created:
+        host = replacement.file;
+        file.kind = kind;
+        file.target_path = replacement.target;
+        file.host_path = replacement.temporary;
+        break;
+      case ReplacementStart::NotRegular:
+        break;  // a device: written directly, below
+      case ReplacementStart::Failed: {
+        const int start_error = errno;
+        const uint16_t dos_error =
+            start_error == EEXIST ? 80 : DosErrorForOpen(start_error, file.host_path);
+        return Failed(file, dos_error, start_error, std::strerror(start_error));
+      }
+    }
+  }
+  if (host == nullptr) host = std::fopen(file.host_path.c_str(), reading ? "rb" : "wb");
   if (!host) {
     const int open_error = errno;
-    return Failed(file, DosErrorForOpen(open_error, file.host_path), check,
+    return Failed(file, DosErrorForOpen(open_error, file.host_path), open_error,
                   std::strerror(open_error));
   }
-  OpenHostFiles().insert(host);
+  OpenHostFiles().emplace(host, file.kind == CreateKind::Direct ? "" : file.host_path);
   file.handle = host;
   file.mode = mode;
   return 0;
@@ -194,15 +258,15 @@ uint16_t OpenHostFile(TextFile& file, TextFileMode mode, IoCheck check) {
 }  // namespace
 
 uint16_t OpenTextFile(TextFile& file, IoCheck check) {
-  return OpenHostFile(file, TextFileMode::Input, check);
+  return OpenHostFile(file, TextFileMode::Input, check, CreateKind::Direct);
 }
 
-uint16_t CreateTextFile(TextFile& file, IoCheck check) {
-  return OpenHostFile(file, TextFileMode::Output, check);
+uint16_t CreateTextFile(TextFile& file, IoCheck check, CreateKind kind) {
+  return OpenHostFile(file, TextFileMode::Output, check, kind);
 }
 
-void CloseTextFile(TextFile& file) {
-  if (file.device != TextFileDevice::Disk) return;  // devices stay open for the whole run
+uint16_t CloseTextFile(TextFile& file) {
+  if (file.device != TextFileDevice::Disk) return 0;  // devices stay open for the whole run
   FILE* host = HostFile(file);
   if (file.mode == TextFileMode::Closed || OpenHostFiles().count(host) == 0) {
     file.mode = TextFileMode::Closed;
@@ -211,10 +275,35 @@ void CloseTextFile(TextFile& file) {
   if (file.mode == TextFileMode::Output) FlushOutput(file);
   OpenHostFiles().erase(host);
   file.handle = nullptr;
-  const bool failed = std::fclose(host) != 0;
   file.mode = TextFileMode::Closed;
   file.buffer.clear();
-  if (failed) FatalIoStop(101, &file, HostReason("it cannot be closed"));
+  if (file.kind != CreateKind::Direct) {
+    Replacement replacement{file.target_path, file.host_path, host};
+    if (file.error != 0) {
+      DiscardReplacement(replacement);
+      return file.error;
+    }
+    switch (CommitReplacement(replacement, file.kind == CreateKind::NewFile)) {
+      case CommitStep::None:
+        file.host_path = file.target_path;
+        return 0;
+      case CommitStep::Sync:
+        return FailLater(file, 101, errno, HostReason("it cannot be written to the disk"));
+      case CommitStep::Close:
+        return FailLater(file, 101, errno, HostReason("it cannot be closed"));
+      case CommitStep::Rename: {
+        const int rename_error = errno;
+        return FailLater(
+            file, rename_error == EEXIST ? 80 : DosErrorForOpen(rename_error, file.target_path),
+            rename_error, HostReason("it cannot take the place of the old file"));
+      }
+    }
+  }
+  errno = 0;
+  const bool failed = std::fclose(host) != 0 || FileFaultStrikes(FileFaultPoint::Close);
+  if (failed)
+    return FailLater(file, 101, errno != 0 ? errno : EIO, HostReason("it cannot be closed"));
+  return file.error;
 }
 
 void RemoveFile(TextFile& file) {
@@ -344,6 +433,8 @@ std::string_view RunTimeErrorText(uint16_t error) {
       return "file not open for input";
     case 105:
       return "file not open for output";
+    case 80:
+      return "file exists";
     case 106:
       return "invalid numeric format";
     case 150:
@@ -362,6 +453,35 @@ std::string_view RunTimeErrorText(uint16_t error) {
       return "heap overflow error";
     default:
       return "run-time error";
+  }
+}
+
+IoFailure IoFailureOf(const TextFile& file) {
+  if (file.error == 0 && file.host_errno == 0) return IoFailure::None;
+  switch (file.host_errno) {
+    case ENOENT:
+    case ENOTDIR:
+    case EISDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+    case EINVAL:
+      return IoFailure::BadName;
+    case EEXIST:
+      return IoFailure::Exists;
+    case EACCES:
+    case EPERM:
+    case ETXTBSY:
+      return IoFailure::AccessDenied;
+    case ENOSPC:
+    case EDQUOT:
+      return IoFailure::DiskFull;
+    case EFBIG:
+      return IoFailure::TooBig;
+    case EROFS:
+      return IoFailure::ReadOnlyDisk;
+    default:
+      return file.error == 100 || file.mode == TextFileMode::Input ? IoFailure::ReadError
+                                                                   : IoFailure::WriteError;
   }
 }
 

@@ -49,10 +49,10 @@ RandomSession MakeSession(uint32_t seed, size_t key_count) {
   };
   static const uint8_t kCommands[] = {0x0E, 0x53, 0x3B, 0x3C, 0x3D, 0x47, 0x48, 0x49,
                                       0x4B, 0x4D, 0x4F, 0x50, 0x51, 0x52, 0x1C};
-  static const BiosKey kNothing[] = {
-      {0x0F, 9},   {0x3F, 0},   {0x44, 0},   {0x40, 0},   {0x41, 0},   {0x42, 0},
-      {0x43, 0},   {0x0E, 127}, {0x1C, 10},  {0x54, 0},   {0x1E, 0},   {0x85, 0},
-      {0x47, '7'}, {0x4B, '4'}, {0x51, '3'}, {0x52, '0'}, {0x53, '.'}, {0x00, 200}};
+  static const BiosKey kNothing[] = {{0x0F, 9},   {0x3F, 0},   {0x44, 0},   {0x40, 0},
+                                     {0x43, 0},   {0x0E, 127}, {0x1C, 10},  {0x54, 0},
+                                     {0x1E, 0},   {0x85, 0},   {0x47, '7'}, {0x4B, '4'},
+                                     {0x51, '3'}, {0x52, '0'}, {0x53, '.'}, {0x00, 200}};
   while (keys.size() < key_count) {
     const uint32_t pick = below(1000);
     if (pick < 450) {
@@ -75,6 +75,15 @@ RandomSession MakeSession(uint32_t seed, size_t key_count) {
       } else {
         keys.push_back(Key(0x13, below(2) ? 'r' : 'R'));
       }
+    } else if (pick < 958) {
+      // A save or a retrieve of the session's one file, or of one that is not there; a key
+      // for the message, which a retrieve that worked leaves to the editor.
+      keys.push_back(below(2) ? Key(0x41) : Key(0x42));
+      for (const char ch : std::string(below(4) == 0 ? "none" : "t.txt")) {
+        keys.push_back(Key(0x14, static_cast<uint8_t>(ch)));
+      }
+      keys.push_back(Key(0x1C, 13));
+      keys.push_back(below(2) ? Key(0x39, ' ') : Key(0x48));
     } else if (pick < 962) {
       // Towards 300 lines.
       for (uint32_t n = 50 + below(260); n > 0; --n) keys.push_back(Key(0x1C, 13));

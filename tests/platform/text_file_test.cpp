@@ -283,6 +283,75 @@ TEST_F(TextFileTest, AFullDiskStopsWithError101) {
   EXPECT_EQ(ExpectProgramExit([&] { CloseTextFile(file_); }).code, 101);
 }
 
+// Replacements: the target keeps its bytes until the close commits the new file.
+TEST_F(TextFileTest, AReplacementTouchesItsTargetOnlyWhenClosed) {
+  WriteHostFile("Doc.txt", "old");
+  BindFileName(file_, "DOC.TXT");
+  ASSERT_EQ(CreateTextFile(file_, IoCheck::ReportAll, CreateKind::Replacement), 0);
+  WriteText(file_, std::string(5000, 'n'));  // more than a block: some of it is written
+  EXPECT_EQ(ReadHostFile("Doc.txt"), "old");
+  EXPECT_EQ(CloseTextFile(file_), 0);
+  EXPECT_EQ(ReadHostFile("Doc.txt"), std::string(5000, 'n'));
+  EXPECT_FALSE(std::filesystem::exists("DOC.TXT"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."),
+                          std::filesystem::directory_iterator()),
+            1);
+}
+
+TEST_F(TextFileTest, AReplacementLeftOpenIsDiscardedByARebindOrAMachineStart) {
+  WriteHostFile("doc.txt", "old");
+  for (const bool reset : {false, true}) {
+    BindFileName(file_, "doc.txt");
+    ASSERT_EQ(CreateTextFile(file_, IoCheck::ReportAll, CreateKind::Replacement), 0);
+    WriteText(file_, std::string(5000, 'n'));
+    if (reset) {
+      StartHeadless();
+    } else {
+      BindFileName(file_, "other.txt");
+    }
+    EXPECT_EQ(ReadHostFile("doc.txt"), "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."),
+                            std::filesystem::directory_iterator()),
+              1)
+        << (reset ? "after a machine start" : "after a rebind");
+  }
+}
+
+TEST_F(TextFileTest, ANewFileNeverReplacesOne) {
+  WriteHostFile("kvor.sav", "someone's");
+  BindFileName(file_, "KVOR.SAV");
+  EXPECT_EQ(CreateTextFile(file_, IoCheck::ReportAll, CreateKind::NewFile), 80);
+  EXPECT_EQ(IoFailureOf(file_), IoFailure::Exists);
+  // A file that takes the name between the create and the close stays too.
+  BindFileName(file_, "new.sav");
+  ASSERT_EQ(CreateTextFile(file_, IoCheck::ReportAll, CreateKind::NewFile), 0);
+  WriteText(file_, "mine");
+  WriteHostFile("new.sav", "theirs");
+  EXPECT_EQ(CloseTextFile(file_), 80);
+  EXPECT_EQ(ReadHostFile("new.sav"), "theirs");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."),
+                          std::filesystem::directory_iterator()),
+            2);
+}
+
+TEST_F(TextFileTest, AReportAllFileGivesItsFailuresInsteadOfStopping) {
+  // A device is written directly, not replaced.
+  if (std::filesystem::exists("/dev/full")) {
+    BindFileName(file_, "/dev/full");
+    ASSERT_EQ(CreateTextFile(file_, IoCheck::ReportAll, CreateKind::Replacement), 0);
+    WriteLine(file_, "more than the disk takes");
+    EXPECT_EQ(CloseTextFile(file_), 101);
+    EXPECT_EQ(IoFailureOf(file_), IoFailure::DiskFull);
+  }
+  // A read error ends the data.
+  BindFileName(file_, "/proc/self/mem");
+  ASSERT_EQ(OpenTextFile(file_, IoCheck::ReportAll), 0);
+  EXPECT_EQ(ReadTextLine(file_, 255), "");
+  EXPECT_TRUE(AtEndOfText(file_));
+  EXPECT_EQ(CloseTextFile(file_), 100);
+  EXPECT_EQ(IoFailureOf(file_), IoFailure::ReadError);
+}
+
 TEST(HeapTest, ARequestThatCannotBeMetStopsWithError203) {
   StartHeadless();
   SetHeapLimit(1000);

@@ -9,6 +9,7 @@
 #include <deque>
 #include <vector>
 
+#include "platform/devices.h"
 #include "platform/window/window_audio.h"
 #include "platform/window/window_display.h"
 #include "platform/window/window_keyboard.h"
@@ -336,11 +337,11 @@ void WindowFrontend::WaitForKey() {
   for (;;) {
     AdvanceAudioClock();
     PresentIfChanged();
-    if (TypedKeyWaiting()) return;
+    if (TypedKeyWaiting() || HangUpPending()) return;
     int timeout_ms = ShowingConsole() ? MsToNextBlink() : kIdleWaitMs;
     if (speaker_->Busy()) timeout_ms = std::min(timeout_ms, kAudioPumpMs);
     PumpEvents(timeout_ms);
-    if (TypedKeyWaiting()) return;
+    if (TypedKeyWaiting() || HangUpPending()) return;
   }
 }
 

@@ -1,0 +1,78 @@
+#include "files/document.h"
+
+#include <algorithm>
+
+#include "charset/keyboard_layouts.h"
+#include "files/text_format.h"
+
+std::string EncodeLine(const LineText& line) {
+  std::string bytes(line.length, '\0');
+  for (size_t i = 0; i < line.length; ++i) {
+    bytes[i] = static_cast<char>(FileByteOfGlyph(KeyToGlyph[line.characters[i]]));
+  }
+  return bytes;
+}
+
+void WriteDocument(TextFile& file) {
+  WriteLine(file, FileHeader);
+  for (uint16_t i = 1; i <= Editor.LineCount; ++i) WriteLine(file, EncodeLine(TextBuffer[i]));
+}
+
+namespace {
+
+// The key character of the layout in use for file byte `byte`.
+uint8_t KeyOfFileByte(uint8_t byte, bool fixup, uint32_t& replaced_bytes) {
+  if (fixup) byte = RetrieveFixup(byte);
+  uint8_t glyph = GlyphOfFileByte(byte);
+  if (glyph == 0) {
+    glyph = UnknownByteGlyph;
+    ++replaced_bytes;
+  }
+  // Every glyph has a key character: the layout's key, or one of the glyph characters
+  // above 127 for a glyph that the layout has no key for.
+  return GlyphToKey[glyph];
+}
+
+}  // namespace
+
+RetrievedDocument ReadDocument(TextFile& file) {
+  RetrievedDocument document;
+  const std::string header = ReadTextLine(file, 255);
+  if (file.error == 0 && IsFileHeader(header)) {
+    document.outcome = RetrievedDocument::Outcome::Read;
+    const bool fixup = InFixupLayouts(LayoutLetter);
+    while (!AtEndOfText(file)) {
+      if (document.lines.size() == MaxLineCount) {
+        document.lines_dropped = true;
+        break;
+      }
+      const std::string bytes = ReadTextLine(file, MaxLineLength);
+      LineText& line = document.lines.emplace_back();
+      line.length = static_cast<uint8_t>(bytes.size());
+      for (size_t i = 0; i < bytes.size(); ++i) {
+        line.characters[i] =
+            KeyOfFileByte(static_cast<uint8_t>(bytes[i]), fixup, document.replaced_bytes);
+      }
+    }
+    // A text is never without a line: the header alone is one empty line.
+    if (document.lines.empty()) document.lines.emplace_back();
+  }
+  // A read error is known only once reading stopped; it counts over the format, since the
+  // header may have been cut by it.
+  if (CloseTextFile(file) != 0 || file.error != 0) {
+    document.outcome = RetrievedDocument::Outcome::ReadError;
+  }
+  if (document.outcome != RetrievedDocument::Outcome::Read) {
+    document.lines.clear();
+    document.lines_dropped = false;
+    document.replaced_bytes = 0;
+  }
+  return document;
+}
+
+void StoreDocument(const std::vector<LineText>& lines) {
+  EmptyTextBuffer();
+  const size_t count = std::min<size_t>(lines.size(), MaxLineCount);
+  std::copy_n(lines.begin(), count, &TextBuffer[1]);
+  Editor.LineCount = static_cast<uint16_t>(std::max<size_t>(count, 1));
+}

@@ -1,0 +1,27 @@
+// The save and retrieve commands (F7 and F8), and the save of the text when the host asks
+// the program to end.
+#pragma once
+
+#include <string>
+
+#include "platform/dos.h"
+
+// The one text file object of both commands; open only while one of them runs.
+extern TextFile DocumentFile;
+
+// F7: asks for a file name on the prompt row and writes the whole text to it. The file is
+// written as a replacement, so a save that fails leaves the old file as it was; the prompt
+// row says what went wrong. The text and the cursor do not change.
+void SaveText();
+
+// F8: asks for a file name and replaces the text with the file's. The file is read and
+// checked whole first: a file that cannot be found, is not in the format or cannot be
+// read leaves the text and the screen as they were, with a message.
+void RetrieveText();
+
+// The hang-up handler of the editor: writes the text to KVOR.SAV in the current directory,
+// or KVOR1.SAV, KVOR2.SAV, ... when that name is taken, and says where (or why not).
+std::string SaveTextOnHangUp();
+
+// Start state: DocumentFile unbound.
+void ResetTextCommands();

@@ -1,0 +1,68 @@
+// The host's requests to end the program: SIGHUP when the terminal or session goes away,
+// SIGTERM from a shutdown or kill. Both are caught so that the text in memory can be
+// saved first; file I/O is not safe inside a signal handler, so the handler only notes
+// the signal, and the program takes it where it next waits for a key.
+#include <signal.h>
+
+#include <iostream>
+#include <string>
+
+#include "platform/devices.h"
+#include "platform/dos.h"
+#include "platform/machine.h"
+
+namespace {
+
+// The signal that asked the program to end, 0 for none; written by the signal handler.
+volatile sig_atomic_t pending_signal = 0;
+HangUpHandler hang_up_handler = nullptr;
+
+extern "C" void NoteSignal(int number) {
+  pending_signal = number;
+}
+
+const char* SignalName(int number) {
+  return number == SIGHUP ? "a hang-up (SIGHUP)" : "a termination request (SIGTERM)";
+}
+
+}  // namespace
+
+void ResetHangUp() {
+  pending_signal = 0;
+  hang_up_handler = nullptr;
+#ifndef __EMSCRIPTEN__
+  struct sigaction action {};
+  action.sa_handler = NoteSignal;
+  sigemptyset(&action.sa_mask);
+  // Interrupted waits start again; the frontends look at the flag often enough.
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGHUP, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+  // A file-size limit must refuse the write that passes it, which a save then reports, not
+  // end the program with the text unsaved.
+  signal(SIGXFSZ, SIG_IGN);
+#endif
+}
+
+void SetHangUpHandler(HangUpHandler handler) {
+  hang_up_handler = handler;
+}
+
+bool HangUpPending() {
+  return pending_signal != 0;
+}
+
+void TakeHangUp() {
+  const int number = pending_signal;
+  if (number == 0) return;
+  // Taken once: a second signal while the handler saves does not start it again.
+  pending_signal = 0;
+  const HangUpHandler handler = hang_up_handler;
+  hang_up_handler = nullptr;
+  std::cerr << "kvor: ended by " << SignalName(number) << "\n";
+  if (handler != nullptr) {
+    const std::string said = handler();
+    if (!said.empty()) std::cerr << "kvor: " << said << "\n";
+  }
+  throw ProgramExit{128 + number, false};
+}

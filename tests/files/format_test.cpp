@@ -1,0 +1,178 @@
+// The file format byte by byte, through the commands themselves: texts typed and saved with
+// F7, and files retrieved with F8 under each layout, with the screen checked against the
+// buffer after every key.
+#include <gtest/gtest.h>
+
+#include "files_fixture.h"
+
+namespace {
+
+std::string Lines(int count, const std::string& line) {
+  std::string bytes;
+  for (int i = 0; i < count; ++i) bytes += line + "\r\n";
+  return bytes;
+}
+
+std::string CaseName(const char* name) {
+  std::string id = name;
+  for (char& ch : id) {
+    if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  }
+  return id;
+}
+
+// Runs `keys` from start-up under `layout` and checks the screen after every key.
+EditorRun RunChecked(char layout, const std::string& keys, std::string& fault) {
+  ScreenCheck check;
+  EditorRunHooks hooks;
+  hooks.check = &check;
+  hooks.on_wait = [&] {
+    if (fault.empty()) fault = check.Check();
+  };
+  return RunEditorWith({.layout = layout}, Keys(keys), hooks);
+}
+
+struct SaveCase {
+  const char* name;
+  char layout;
+  std::string keys;   // typed before F7
+  std::string bytes;  // the file written
+};
+
+void PrintTo(const SaveCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class SaveFormatTest : public ::testing::TestWithParam<SaveCase> {};
+
+TEST_P(SaveFormatTest, WritesTheHeaderAndOneLineOfGlyphBytesPerTextLine) {
+  const SaveCase& c = GetParam();
+  ScratchDirectory scratch;
+  std::string fault;
+  const EditorRun run = RunChecked(c.layout, c.keys + "{F7}doc.txt{Enter}{Home}", fault);
+  EXPECT_EQ(fault, "");
+  EXPECT_EQ(ReadHostFile("doc.txt"), c.bytes);
+  EXPECT_EQ(run.signals, std::vector<int>{0});
+  EXPECT_EQ(FolderNames(), (std::set<std::string>{"doc.txt", "kvor.cfg"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, SaveFormatTest,
+    ::testing::Values(
+        SaveCase{"a new text is one empty line", 'A', "", "cyrillic\r\n\r\n"},
+        SaveCase{"layout A d and a are glyphs 10 and 2", 'A', "da", "cyrillic\r\n*\"\r\n"},
+        SaveCase{"layout B keys of the same letters", 'B', "lf", "cyrillic\r\n*\"\r\n"},
+        SaveCase{"an empty line between", 'A', "d{Enter}{Enter}a", "cyrillic\r\n*\r\n\r\n\"\r\n"},
+        SaveCase{"a full line", 'A', std::string(49, 'c'),
+                 "cyrillic\r\n" + std::string(49, 'B') + "\r\n"}),
+    [](const auto& param_info) { return CaseName(param_info.param.name); });
+
+struct RetrieveCase {
+  const char* name;
+  char layout;
+  std::string bytes;              // the file doc.txt
+  std::vector<std::string> text;  // the text after F8, key characters of the layout
+  std::vector<int> signals = {};  // what F8 sounded
+  int messages = 0;               // messages waiting for a key
+};
+
+void PrintTo(const RetrieveCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class RetrieveFormatTest : public ::testing::TestWithParam<RetrieveCase> {};
+
+// The text "ab" is typed first: a refused file leaves it, with the cursor after it.
+TEST_P(RetrieveFormatTest, GivesTheTextOfTheLayoutInUse) {
+  const RetrieveCase& c = GetParam();
+  ScratchDirectory scratch;
+  WriteHostBytes("doc.txt", c.bytes);
+  std::string keys = "ab{F8}doc.txt{Enter}";
+  for (int i = 0; i < c.messages; ++i) keys += "{Home}";
+  std::string fault;
+  const EditorRun run = RunChecked(c.layout, keys, fault);
+  EXPECT_EQ(fault, "");
+  EXPECT_EQ(TextLines(), c.text);
+  EXPECT_EQ(run.signals, c.signals);
+  const bool refused = c.text == std::vector<std::string>{"ab"};
+  EXPECT_EQ(CursorColumn, refused ? 3 : 1);
+  EXPECT_EQ(CursorRow, 1);
+  EXPECT_EQ(Editor.CurrentLine, 1);
+}
+
+const std::string kDa = "cyrillic\r\n*\"\r\n";            // д а, saved under layout A
+const std::string kMarks = "cyrillic\r\nu~\x7F\x80\r\n";  // ’ « » —
+const std::vector<std::string> kRefused = {"ab"};
+const std::vector<int> kRefusal = {11};
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RetrieveFormatTest,
+    ::testing::Values(
+        RetrieveCase{"layout A", 'A', kDa, {"da"}},
+        RetrieveCase{"saved under A read under B", 'B', kDa, {"lf"}},
+        RetrieveCase{"saved under A read under C", 'C', kDa, {"lf"}},
+        RetrieveCase{"saved under A read under D", 'D', kDa, {"da"}},
+        RetrieveCase{"marks stay under A", 'A', kMarks, {"@<>?"}},
+        RetrieveCase{"marks fixed up under B", 'B', kMarks, {"4442"}},
+        RetrieveCase{"marks fixed up under C", 'C', kMarks, {"5553"}},
+        RetrieveCase{"marks fixed up under D", 'D', kMarks, {"4442"}},
+        // і under B and № under A have no key: the glyph keys above 127 keep them.
+        RetrieveCase{"glyphs without a key under B",
+                     'B',
+                     "cyrillic\r\n}\x81\r\n",
+                     {"\xDC"
+                      "1"}},
+        RetrieveCase{"glyphs without a key under A", 'A', "cyrillic\r\n}\x81\r\n", {"|\xE0"}},
+        RetrieveCase{"a 60-byte line keeps its first 49",
+                     'A',
+                     "cyrillic\r\n" + std::string(49, 'B') + std::string(11, '*') + "\r\n*\r\n",
+                     {std::string(49, 'c'), "d"}},
+        RetrieveCase{"a last line without CR LF", 'A', "cyrillic\r\n*\r\n\"", {"d", "a"}},
+        RetrieveCase{"lone LF and lone CR line ends", 'A', "cyrillic\n*\r\"\n", {"d", "a"}},
+        RetrieveCase{"Ctrl-Z ends the data", 'A', "cyrillic\r\n*\r\n\x1A\"\r\n", {"d"}},
+        RetrieveCase{"the old header", 'A', "KVOR3\r\n*\"\r\n", {"da"}},
+        RetrieveCase{"a header alone is one empty line", 'A', "cyrillic\r\n", {""}},
+        RetrieveCase{"a capital C is refused", 'A', "Cyrillic\r\n*\r\n", kRefused, kRefusal, 1},
+        RetrieveCase{"a trailing blank is refused", 'A', "cyrillic \r\n*\r\n", kRefused, kRefusal,
+                     1},
+        RetrieveCase{"an empty file is refused", 'A', "", kRefused, kRefusal, 1},
+        RetrieveCase{"a binary file is refused", 'A',
+                     std::string("\x7F"
+                                 "ELF\x02\x01\x01\0\0",
+                                 9),
+                     kRefused, kRefusal, 1},
+        RetrieveCase{"301 lines keep the first 300", 'A', "cyrillic\r\n" + Lines(301, "*"),
+                     std::vector<std::string>(300, "d"), kRefusal, 1},
+        RetrieveCase{"bytes outside 33 to 140 read as ?",
+                     'A',
+                     std::string("cyrillic\r\n* \x8D\xFF\0!\x8C\r\n", 19),
+                     {"d////A\xEB"},
+                     kRefusal,
+                     1},
+        RetrieveCase{"? is a digit key under B", 'B', "cyrillic\r\n\x8D\r\n", {"9"}, kRefusal, 1}),
+    [](const auto& param_info) { return CaseName(param_info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// An empty name names no file: the save is refused as an invalid name, the retrieve as a
+// file not found, and nothing is written.
+TEST(EmptyFileName, IsRefusedWithTheCommandsTone) {
+  const struct {
+    const char* keys;
+    std::vector<int> signals;
+  } cases[] = {{"ab{F7}{Enter}{Home}", {1}}, {"ab{F8}{Enter}{Home}", {11}}};
+  for (const auto& c : cases) {
+    ScratchDirectory scratch;
+    std::string fault;
+    const EditorRun run = RunChecked('A', c.keys, fault);
+    EXPECT_EQ(fault, "") << c.keys;
+    EXPECT_EQ(run.signals, c.signals) << c.keys;
+    EXPECT_EQ(TextLines(), std::vector<std::string>{"ab"}) << c.keys;
+    EXPECT_EQ(CursorColumn, 3) << c.keys;
+    EXPECT_EQ(FolderNames(), std::set<std::string>{"kvor.cfg"}) << c.keys;
+  }
+}
+
+}  // namespace

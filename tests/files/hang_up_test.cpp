@@ -1,0 +1,131 @@
+// A hang-up or termination signal while the editor runs: the text goes to KVOR.SAV (or the
+// first free KVOR1.SAV, KVOR2.SAV, ...) in the file format, standard error says where, and
+// the program ends with 128 + the signal's number. The signals are real, raised in this
+// process; the platform takes them at the next wait for a key.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <iostream>
+#include <sstream>
+
+#include "files_fixture.h"
+
+namespace {
+
+struct HangUpCase {
+  const char* name;
+  int signal;
+  std::string keys;                   // the signal comes while the program waits after them
+  std::vector<std::string> existing;  // files there before
+  std::string saved_as;
+  std::vector<std::string> text;  // what the saved file holds
+};
+
+void PrintTo(const HangUpCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class HangUpTest : public ::testing::TestWithParam<HangUpCase> {};
+
+TEST_P(HangUpTest, SavesTheTextToAFreeNameAndEnds) {
+  const HangUpCase& c = GetParam();
+  ScratchDirectory scratch;
+  for (const std::string& name : c.existing) WriteHostBytes(name, "someone's " + name);
+  // One key more than the case's: the signal is raised as the program waits for it, and
+  // taken before the key is read.
+  const std::vector<BiosKey> keys = Keys(c.keys + "x");
+  int exit_code = 0;
+  EditorRunHooks hooks;
+  hooks.on_wait = [&] {
+    auto* feeding = dynamic_cast<FeedingFrontend*>(TheMachine().frontend.get());
+    if (feeding->next + 1 == feeding->keys.size()) std::raise(c.signal);
+  };
+  hooks.body = [&] {
+    try {
+      RunEditor();
+    } catch (const ProgramExit& exit) {
+      exit_code = exit.code;
+    }
+  };
+  std::ostringstream errors;
+  std::streambuf* const host_errors = std::cerr.rdbuf(errors.rdbuf());
+  RunEditorWith({}, keys, hooks);
+  std::cerr.rdbuf(host_errors);
+
+  EXPECT_EQ(exit_code, 128 + c.signal);
+  EXPECT_EQ(TextLines(), c.text);
+  EXPECT_EQ(ReadHostFile(c.saved_as), FileOf(c.text));
+  EXPECT_NE(errors.str().find("the text is saved in " + c.saved_as), std::string::npos)
+      << errors.str();
+  for (const std::string& name : c.existing) EXPECT_EQ(ReadHostFile(name), "someone's " + name);
+  std::set<std::string> names = {"kvor.cfg", c.saved_as};
+  names.insert(c.existing.begin(), c.existing.end());
+  EXPECT_EQ(FolderNames(), names);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, HangUpTest,
+    ::testing::Values(
+        HangUpCase{"termination", SIGTERM, "da{Enter}b", {}, "KVOR.SAV", {"da", "b"}},
+        HangUpCase{"hang_up_with_earlier_saves_in_any_case",
+                   SIGHUP,
+                   "da",
+                   {"KVOR.SAV", "kvor1.sav"},
+                   "KVOR2.SAV",
+                   {"da"}},
+        HangUpCase{"while_a_file_name_is_typed", SIGTERM, "da{F7}na", {}, "KVOR.SAV", {"da"}},
+        HangUpCase{"at_the_quit_question", SIGHUP, "{Enter}d{Esc}", {}, "KVOR.SAV", {"", "d"}}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+TEST(HangUpBeforeTheEditor, EndsTheProgramWithNothingToSave) {
+  ScratchDirectory scratch;
+  StartHeadless();
+  std::raise(SIGTERM);
+  std::ostringstream errors;
+  std::streambuf* const host_errors = std::cerr.rdbuf(errors.rdbuf());
+  const ProgramExit exit = ExpectProgramExit([] { ReadConsoleChar(); });
+  std::cerr.rdbuf(host_errors);
+  EXPECT_EQ(exit.code, 128 + SIGTERM);
+  EXPECT_EQ(errors.str(), "kvor: ended by a termination request (SIGTERM)\n");
+  EXPECT_EQ(FolderNames(), std::set<std::string>{});
+}
+
+}  // namespace
+
+// The program itself, in its window frontend on SDL's dummy video driver (a window-less
+// frontend that waits for keys as the window does): once the key script is used up it
+// waits, and a real SIGTERM from outside saves the text and ends it.
+TEST(HangUpOfTheProgram, WhileTheWindowWaitsSavesTheText) {
+  ScratchDirectory scratch;
+  WriteHostBytes("kvor.cfg", "\r\nA\r\n16\r\n");
+  WriteHostBytes("keys.txt", "da{Enter}b{shot=waiting.png}");
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    freopen("stderr.txt", "w", stderr);
+    freopen("/dev/null", "w", stdout);
+    execl(KVOR_PROGRAM, KVOR_PROGRAM, "--keys=keys.txt", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  // The shot is written as the program asks for the key after the script's last.
+  for (int i = 0; i < 500 && !std::filesystem::exists("waiting.png"); ++i) usleep(20000);
+  EXPECT_TRUE(std::filesystem::exists("waiting.png")) << ReadHostFile("stderr.txt").value_or("");
+  kill(pid, SIGTERM);
+  int status = 0;
+  for (int i = 0; i < 500 && waitpid(pid, &status, WNOHANG) == 0; ++i) usleep(20000);
+  if (waitpid(pid, &status, WNOHANG) == 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    FAIL() << "the program did not end on SIGTERM";
+  }
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
+  EXPECT_EQ(ReadHostFile("KVOR.SAV"), "cyrillic\r\n*\"\r\n$\r\n");
+  EXPECT_EQ(ReadHostFile("stderr.txt"),
+            "kvor: ended by a termination request (SIGTERM)\n"
+            "kvor: the text is saved in KVOR.SAV in the current directory\n");
+}

@@ -1,0 +1,235 @@
+// Saves that fail on real files, through the program itself: each leaves the old file as it
+// was and no temporary file, and the text in memory saves afterwards to a file that can be
+// written. Permissions bite only for a user other than root, so as root (CI) the program is
+// run as nobody through setpriv.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "support/headless_machine.h"
+#include "support/host_files.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kDaFile = "cyrillic\r\n*\"\r\n";  // the text "da" under layout A
+const std::string kOldFile = "cyrillic\r\nold\r\n";
+
+void Write(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string Read(const fs::path& path) {
+  return ReadHostFile(path.string()).value_or("<none>");
+}
+
+// The temporary files of saves anywhere below `root`.
+std::vector<std::string> Leftovers(const fs::path& root) {
+  std::vector<std::string> found;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    if (entry.path().filename().string().rfind(".kvor-save-", 0) == 0) {
+      found.push_back(entry.path().string());
+    }
+  }
+  return found;
+}
+
+// The frequencies of the tone log, in order.
+std::vector<int> Tones(const fs::path& log) {
+  std::vector<int> hz;
+  std::istringstream lines(Read(log));
+  long start = 0;
+  int frequency = 0;
+  long duration = 0;
+  while (lines >> start >> frequency >> duration) hz.push_back(frequency);
+  return hz;
+}
+
+// How the program is started: as another user, under a limit, with another umask.
+enum class As { Root, Nobody };
+
+struct ProgramRun {
+  int status = -1;
+  std::string err;
+  std::vector<int> tones;
+};
+
+// Runs the program headless in `dir` with `keys` (layout A) under `wrapper` (words put before
+// the program), its console thrown away.
+ProgramRun RunProgram(const fs::path& dir, const std::string& keys, As as,
+                      const std::string& wrapper) {
+  Write(dir / "kvor.cfg", "\r\nA\r\n16\r\n");
+  Write(dir / "keys.txt", keys);
+  std::string command = "cd '" + dir.string() + "' && ";
+  if (as == As::Nobody && geteuid() == 0) {
+    command += "setpriv --reuid=nobody --regid=nogroup --clear-groups ";
+  }
+  command += wrapper + " " + KVOR_PROGRAM +
+             " --headless --keys=keys.txt --tones=tones.txt >/dev/null 2>stderr.txt";
+  const int status = std::system(command.c_str());
+  ProgramRun run;
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.err = Read(dir / "stderr.txt");
+  run.tones = Tones(dir / "tones.txt");
+  return run;
+}
+
+bool Available(const char* program) {
+  return std::system(("command -v " + std::string(program) + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// Signal 1 (the falling fifth), signal 0 (the rising fifth), signal 6 of the quit question.
+const std::vector<int> kFailedThenSaved = {392, 262, 262, 392, 262, 330, 392, 523};
+
+struct FailureCase {
+  const char* name;
+  As as;
+  std::function<void(const fs::path&)> set_up;  // in the scratch folder, as root
+  std::string saved_name;                       // typed at the failing save
+  std::string target;                           // the file that must stay as it was
+};
+
+void PrintTo(const FailureCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class RealFileFailureTest : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(RealFileFailureTest, LeavesTheFileAndTheTextSavesElsewhere) {
+  const FailureCase& c = GetParam();
+  if (c.as == As::Nobody && geteuid() == 0 && !Available("setpriv")) {
+    GTEST_SKIP() << "setpriv is missing: as root, permissions cannot be made to bite";
+  }
+  ScratchDirectory scratch;
+  const fs::path dir = scratch.path();
+  fs::permissions(dir, fs::perms::all);  // nobody writes its outputs here
+  c.set_up(dir);
+  const std::string before = Read(dir / c.target);
+  const ProgramRun run =
+      RunProgram(dir, "da{F7}" + c.saved_name + "{Enter}{F8}{F7}ok.txt{Enter}{F9}{Esc}q", c.as, "");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Read(dir / c.target), before);
+  EXPECT_EQ(Read(dir / "ok.txt"), kDaFile);
+  EXPECT_EQ(run.tones, kFailedThenSaved);
+  EXPECT_EQ(Leftovers(dir), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RealFileFailureTest,
+    ::testing::Values(
+        FailureCase{"a_read_only_file", As::Nobody,
+                    [](const fs::path& dir) {
+                      Write(dir / "doc.txt", kOldFile);
+                      chown((dir / "doc.txt").c_str(), 65534, 65534);
+                      fs::permissions(dir / "doc.txt", fs::perms::owner_read |
+                                                           fs::perms::group_read |
+                                                           fs::perms::others_read);
+                    },
+                    "doc.txt", "doc.txt"},
+        FailureCase{"a_folder_that_cannot_be_written", As::Nobody,
+                    [](const fs::path& dir) {
+                      fs::create_directory(dir / "sub");
+                      Write(dir / "sub/doc.txt", kOldFile);
+                      fs::permissions(dir / "sub/doc.txt", fs::perms::all & ~fs::perms::owner_exec &
+                                                               ~fs::perms::group_exec &
+                                                               ~fs::perms::others_exec);
+                      fs::permissions(dir / "sub", fs::perms::owner_all | fs::perms::group_read |
+                                                       fs::perms::group_exec |
+                                                       fs::perms::others_read |
+                                                       fs::perms::others_exec);
+                    },
+                    "sub\\doc.txt", "sub/doc.txt"},
+        FailureCase{"a_missing_folder", As::Root, [](const fs::path&) {}, "nodir/doc.txt", "nodir"},
+        FailureCase{"a_folder_as_the_name", As::Root,
+                    [](const fs::path& dir) { fs::create_directory(dir / "sub"); }, "SUB", "sub"}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// A file-size limit refuses the write that passes it: the program must not die of SIGXFSZ
+// with the text unsaved. Three lines of 49 characters are 163 bytes, over the limit; after
+// two lines are deleted, the one left fits.
+TEST(RealFileLimits, AFileSizeLimitRefusesTheSaveAndTheTextStays) {
+  if (!Available("prlimit")) GTEST_SKIP() << "prlimit is missing";
+  ScratchDirectory scratch;
+  const fs::path dir = scratch.path();
+  Write(dir / "doc.txt", kOldFile);
+  const std::string line(49, 'c');
+  const ProgramRun run = RunProgram(dir,
+                                    line + "{Enter}" + line + "{Enter}" + line +
+                                        "{F7}doc.txt{Enter}{F8}{F2}{F2}{F7}ok.txt{Enter}{F9}{Esc}q",
+                                    As::Root, "prlimit --fsize=120 --");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Read(dir / "doc.txt"), kOldFile);
+  EXPECT_EQ(Read(dir / "ok.txt"), "cyrillic\r\n" + std::string(49, 'B') + "\r\n");
+  EXPECT_EQ(run.tones, kFailedThenSaved);
+  EXPECT_EQ(Leftovers(dir), std::vector<std::string>{});
+}
+
+// A full disk: a small file system filled up, in a mount namespace of the program's own so
+// that nothing stays mounted. Needs root and mount rights.
+TEST(RealFileLimits, AFullDiskRefusesTheSaveAndTheTextStays) {
+  if (geteuid() != 0 || !Available("unshare")) GTEST_SKIP() << "needs root and unshare";
+  ScratchDirectory scratch;
+  const fs::path dir = scratch.path();
+  fs::create_directory(dir / "disk");
+  if (std::system(("unshare -m sh -c 'mount -t tmpfs -o size=64k tmpfs " + (dir / "disk").string() +
+                   "' 2>/dev/null")
+                      .c_str()) != 0) {
+    GTEST_SKIP() << "a tmpfs cannot be mounted here";
+  }
+  const ProgramRun run = RunProgram(
+      dir, "da{F7}disk/doc.txt{Enter}{F8}{F7}ok.txt{Enter}{F9}{Esc}q", As::Root,
+      "unshare -m sh -c 'mount -t tmpfs -o size=64k tmpfs disk && "
+      "printf \"cyrillic\\r\\nold\\r\\n\" >disk/doc.txt && "
+      "{ dd if=/dev/zero of=disk/fill bs=4k 2>/dev/null; "
+      "\"$0\" \"$@\"; s=$?; cp disk/doc.txt doc.after; ls -A disk >listing; exit $s; }'");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Read(dir / "doc.after"), kOldFile);
+  EXPECT_EQ(Read(dir / "listing"), "doc.txt\nfill\n");
+  EXPECT_EQ(Read(dir / "ok.txt"), kDaFile);
+  EXPECT_EQ(run.tones, kFailedThenSaved);
+}
+
+// Saves that work, on files that need care.
+TEST(RealFileSaves, GoThroughASymbolicLinkToTheFileItNames) {
+  ScratchDirectory scratch;
+  const fs::path dir = scratch.path();
+  fs::create_directory(dir / "real");
+  Write(dir / "real/doc.txt", kOldFile);
+  fs::create_symlink("real/doc.txt", dir / "link.txt");
+  fs::create_symlink("real/new.txt", dir / "dangling.txt");
+  const ProgramRun run =
+      RunProgram(dir, "da{F7}link.txt{Enter}{F8}{F7}dangling.txt{Enter}{F8}{Esc}q", As::Root, "");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(fs::is_symlink(dir / "link.txt"));
+  EXPECT_TRUE(fs::is_symlink(dir / "dangling.txt"));
+  EXPECT_EQ(Read(dir / "real/doc.txt"), kDaFile);
+  EXPECT_EQ(Read(dir / "real/new.txt"), kDaFile);
+  EXPECT_EQ(Leftovers(dir), std::vector<std::string>{});
+}
+
+TEST(RealFileSaves, KeepTheFilesModeUnderAnyUmask) {
+  ScratchDirectory scratch;
+  const fs::path dir = scratch.path();
+  Write(dir / "doc.txt", kOldFile);
+  fs::permissions(dir / "doc.txt", fs::perms::owner_read | fs::perms::owner_write |
+                                       fs::perms::group_read | fs::perms::others_read);
+  const ProgramRun run = RunProgram(dir, "da{F7}doc.txt{Enter}{F8}{F7}new.txt{Enter}{F8}{Esc}q",
+                                    As::Root, "sh -c 'umask 077; exec \"$0\" \"$@\"'");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Read(dir / "doc.txt"), kDaFile);
+  struct stat old_file {};
+  struct stat new_file {};
+  ASSERT_EQ(stat((dir / "doc.txt").c_str(), &old_file), 0);
+  ASSERT_EQ(stat((dir / "new.txt").c_str(), &new_file), 0);
+  EXPECT_EQ(old_file.st_mode & 07777, 0644u);
+  EXPECT_EQ(new_file.st_mode & 07777, 0600u);  // a new file as the umask has it
+}
+
+}  // namespace
