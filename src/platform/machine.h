@@ -123,6 +123,7 @@ struct PrinterPort {
   std::string target;      // file name, shell command, or the PDF/PNG to render
   bool opened = false;     // the first byte has been sent and the destination opened
   FILE* output = nullptr;  // File and Pipe: the open destination
+  int command_pid = -1;    // Pipe: the shell running the command, while output is open
   std::string rendering;   // Rendering: the whole stream so far, rendered at the end
   bool failed = false;     // a write was refused; nothing more is sent (until a job ends)
   int failure_errno = 0;   // why the first write was refused

@@ -1,9 +1,14 @@
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <string>
 
@@ -25,6 +30,121 @@ PrinterRenderer renderer = nullptr;
 
 constexpr uint16_t kDeviceWriteFault = 160;
 
+extern "C" char** environ;
+
+// Starts `command` under /bin/sh with a pipe to its standard input, as popen does, but with
+// SIGPIPE and SIGXFSZ back at their defaults in the command: the program ignores both for
+// itself (a command that stops reading, or a file-size limit, must give it an error, not
+// kill it), and an ignored signal would otherwise be inherited by every program of the
+// command's pipeline. Null with errno set when the command cannot be started.
+FILE* StartCommand(const std::string& command, int& pid) {
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) != 0) return nullptr;
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attributes;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawnattr_init(&attributes);
+  posix_spawn_file_actions_adddup2(&actions, ends[0], STDIN_FILENO);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  sigaddset(&defaults, SIGXFSZ);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  const char* const argv[] = {"sh", "-c", command.c_str(), nullptr};
+  pid_t child = -1;
+  const int error = posix_spawn(&child, "/bin/sh", &actions, &attributes,
+                                const_cast<char* const*>(argv), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  close(ends[0]);
+  if (error != 0) {
+    close(ends[1]);
+    errno = error;
+    return nullptr;
+  }
+  FILE* input = fdopen(ends[1], "w");
+  if (input == nullptr) {
+    const int saved = errno;
+    close(ends[1]);
+    waitpid(child, nullptr, 0);
+    errno = saved;
+    return nullptr;
+  }
+  pid = child;
+  return input;
+}
+
+// Ends the command's input and waits for it: its wait status, as pclose gives it (-1 with
+// errno when there is no command to wait for).
+int EndCommand(FILE* input, int& pid) {
+  std::fclose(input);
+  int status = -1;
+  if (pid > 0) {
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+  pid = -1;
+  return status;
+}
+
+void CloseOutput(PrinterPort& port) {
+  if (port.output == nullptr) return;
+  if (port.destination == Destination::Pipe) {
+    EndCommand(port.output, port.command_pid);
+  } else {
+    std::fclose(port.output);
+  }
+  port.output = nullptr;
+}
+
+PrinterRenderer LoadRenderer(std::string& error) {
+  if (renderer == nullptr) {
+    renderer = reinterpret_cast<PrinterRenderer>(
+        LoadModuleSymbol(kPrinterModuleName, kPrinterModuleEntry, error));
+  }
+  return renderer;
+}
+
+// The printout that could not be rendered is not thrown away: the stream goes to the
+// target's name with .prn for its extension, which kvor-render can render later.
+void KeepUnrenderedStream(const PrinterPort& port) {
+  if (port.rendering.empty()) return;
+  const std::string kept = std::filesystem::path(port.target).replace_extension(".prn").string();
+  std::ofstream out(kept, std::ios::binary | std::ios::trunc);
+  out.write(port.rendering.data(), static_cast<std::streamsize>(port.rendering.size()));
+  out.close();
+  if (out) {
+    std::cerr << "kvor: the printer output is kept in " << kept << " (kvor-render " << kept << " "
+              << port.target << " renders it)\n";
+  } else {
+    std::cerr << "kvor: the printer output cannot be kept in " << kept
+              << " either: " << std::strerror(errno) << "; it is lost\n";
+  }
+}
+
+// A rendered printout is drawn only at the end of the run; whether its pages can be written
+// then is found out at the first byte, so that a print command can say "not ready" while the
+// user is still there: the renderer must load, and the folder of the pages must take a file.
+bool RenderingPossible() {
+  PrinterPort& port = Port();
+  std::string probe =
+      (std::filesystem::path(port.target).parent_path() / ".kvor-print-XXXXXX").string();
+  const int fd = mkstemp(probe.data());
+  if (fd < 0) {
+    port.failure_errno = errno;
+    return false;
+  }
+  close(fd);
+  unlink(probe.c_str());
+  std::string error;
+  if (LoadRenderer(error) == nullptr) {
+    port.failure = "the printer renderer cannot be loaded: " + error;
+    return false;
+  }
+  return true;
+}
+
 bool Open() {
   PrinterPort& port = Port();
   port.opened = true;
@@ -33,10 +153,10 @@ bool Open() {
       port.output = std::fopen(port.target.c_str(), "wb");
       break;
     case Destination::Pipe:
-      port.output = popen(port.target.c_str(), "w");
+      port.output = StartCommand(port.target, port.command_pid);
       break;
     case Destination::Rendering:
-      return true;
+      return RenderingPossible();
   }
   // Unbuffered, so that each write goes out at once and a refusal is reported to the writer
   // that caused it, with nothing of it left in a buffer to go out later, out of order.
@@ -65,7 +185,7 @@ void Send(std::string_view bytes) {
   PrinterPort& port = Port();
   if (!port.opened && !Open()) {
     port.failed = true;
-    port.failure_errno = errno;
+    if (port.failure_errno == 0 && port.failure.empty()) port.failure_errno = errno;
   }
   if (!port.failed && port.destination == Destination::Rendering) {
     port.rendering.append(bytes);
@@ -75,7 +195,7 @@ void Send(std::string_view bytes) {
     port.failed = true;
     port.failure_errno = errno;
   }
-  if (port.failed) {
+  if (port.failed && port.failure.empty()) {
     const std::string reason =
         port.failure_errno != 0 ? std::strerror(port.failure_errno) : "it cannot be opened";
     port.failure = "the printer did not take the output (" + port.target + ": " + reason + ")";
@@ -92,10 +212,7 @@ void ResetPrinter() {
   PrinterPort& port = Port();
   // A printer command that ends early must give the writer an error, not kill the program.
   std::signal(SIGPIPE, SIG_IGN);
-  if (port.output != nullptr) {
-    port.destination == Destination::Pipe ? pclose(port.output) : std::fclose(port.output);
-  }
-  port.output = nullptr;
+  CloseOutput(port);
   port.opened = false;
   port.failed = false;
   port.failure_errno = 0;
@@ -139,7 +256,7 @@ uint16_t EndPrintJob() {
   if (port.destination == Destination::Pipe && port.output != nullptr) {
     // The command learns that the job is whole only at the end of its input; its exit
     // status says whether it printed. A refused write is explained better by it too.
-    const int status = pclose(port.output);
+    const int status = EndCommand(port.output, port.command_pid);
     port.output = nullptr;
     port.opened = false;
     if (status != 0) {
@@ -180,7 +297,7 @@ bool FinishPrinter() {
       break;
     case Destination::Pipe:
       if (port.output != nullptr) {
-        if (const int status = pclose(port.output); status != 0) {
+        if (const int status = EndCommand(port.output, port.command_pid); status != 0) {
           std::cerr << "kvor: " << CommandFailure(status) << "\n";
           complete = false;
         }
@@ -188,17 +305,10 @@ bool FinishPrinter() {
       break;
     case Destination::Rendering: {
       std::string error;
-      if (renderer == nullptr) {
-        renderer = reinterpret_cast<PrinterRenderer>(
-            LoadModuleSymbol(kPrinterModuleName, kPrinterModuleEntry, error));
-      }
-      if (renderer == nullptr) {
+      if (LoadRenderer(error) == nullptr || !renderer(port.rendering, port.target, error)) {
         std::cerr << "kvor: cannot render the printer output to " << port.target << ": " << error
                   << "\n";
-        complete = false;
-      } else if (!renderer(port.rendering, port.target, error)) {
-        std::cerr << "kvor: cannot render the printer output to " << port.target << ": " << error
-                  << "\n";
+        KeepUnrenderedStream(port);
         complete = false;
       }
       break;

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/devices.h"
 #include "platform/dos.h"
 #include "platform/graph.h"
 #include "platform/options.h"
@@ -336,10 +337,6 @@ TEST(Printer, AnIncompletePrintoutFailsTheRunWithTheReason) {
       {"|cat >/dev/null; exit 3",
        "kvor: the printer command cat >/dev/null; exit 3 failed: exit "
        "status 3"},
-      // No renderer set, and no module beside the test program to load one from.
-      {"pages.pdf",
-       "kvor: cannot render the printer output to pages.pdf: the module "
-       "libkvor_printer_module.so is not in"},
   };
   for (const auto& c : cases) {
     ScratchDirectory scratch;
@@ -352,6 +349,29 @@ TEST(Printer, AnIncompletePrintoutFailsTheRunWithTheReason) {
     const std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find(c.said), std::string::npos) << said;
   }
+}
+
+TEST(Printer, PagesThatCannotBeRenderedAreKeptAsTheStream) {
+  ScratchDirectory scratch;
+  MachineOptions options;
+  options.printer = "pages.pdf";
+  StartHeadless("", options);
+  SetPrinterRenderer([](const std::string&, const std::string&, std::string& error) {
+    error = "no paper";
+    return false;
+  });
+  BeginPrintJob();
+  WriteText(PrinterStream, std::string("\x1BL\x01\x00\x80", 5));
+  EXPECT_EQ(EndPrintJob(), 0) << "the folder takes files, the renderer loads";
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(FinishMachine(ProgramExit{0, false}), 1);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  SetPrinterRenderer(nullptr);
+  EXPECT_NE(said.find("cannot render the printer output to pages.pdf: no paper"), std::string::npos)
+      << said;
+  EXPECT_NE(said.find("kept in pages.prn"), std::string::npos) << said;
+  EXPECT_EQ(ReadHostFile("pages.prn"), std::string("\x1BL\x01\x00\x80", 5));
+  EXPECT_FALSE(std::filesystem::exists("pages.pdf"));
 }
 
 TEST(Finish, MissingOutputsTurnASuccessfulRunIntoAFailure) {

@@ -123,7 +123,14 @@ INSTANTIATE_TEST_SUITE_P(
                      "the printer command exit 1 failed: exit status 1", "x"},
         NotReadyCase{"ChartToAFolder", "folder", "{F9}", "(folder: Is a directory)", "{PgDn}"},
         NotReadyCase{"MissingCommand", "|no-such-printer-command-here", "{F9}", "exit status 127",
-                     "{F7}"}),
+                     "{F7}"},
+        // Pages are drawn only at the end of the run, but whether they can be is known at
+        // the first byte.
+        NotReadyCase{"PagesInAMissingFolder", "no/such/folder/out.pdf", "{F6}",
+                     "(no/such/folder/out.pdf: No such file or directory)", "x"},
+        // No renderer module beside this test program.
+        NotReadyCase{"PagesWithoutTheRenderer", "out.png", "{F9}",
+                     "the printer renderer cannot be loaded: the module", "x"}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(PrinterRetry, ALaterPrintFindsTheFileThatCanBeWrittenNow) {

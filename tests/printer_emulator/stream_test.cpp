@@ -143,6 +143,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         PageCase{"EmptyStreamNoPage", "", {}}, PageCase{"BlanksMakeABlankPage", "   \r\n", {{}}},
         PageCase{"FormFeedEndsThePage", "A\fB", {{{0, 0, 'A', 1}}, {{0, 0, 'B', 1}}}},
+        // A carriage return or an initialisation feeds no paper: no sheet for them alone.
+        PageCase{"CarriageReturnAfterAFullPage", "A" + Lines(66) + "\r\x1b@", {{{0, 0, 'A', 1}}}},
         PageCase{"FormFeedsGiveBlankPages", "\f\fA", {{}, {}, {{0, 0, 'A', 1}}}},
         PageCase{"NoEmptyPageAfterTheLastFormFeed", "A\f", {{{0, 0, 'A', 1}}}},
         PageCase{"LastLineOfThePage",
@@ -195,6 +197,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "3",
                  {{0, 0, 'A', 1}},
                  {"the stream ends inside ESC 3 at byte offset 1"}},
+        // A control byte of a sequence is named, never put raw into the warning's line.
+        MarkCase{"ExtendedCommandWithAControlByte",
+                 "\x1b(\n\0\0A"s,
+                 {{0, 0, 'A', 1}},
+                 {"escape sequences that the emulator does not carry out were skipped: ESC ( "
+                  "0x0A"}},
         // Only the ESC and the byte after it go; what follows prints.
         MarkCase{"UnknownEscapes",
                  "\x1bzA\x1b~B",
@@ -204,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "\x1b*\x09\1\0A"s,
                  {{0, 0, 'A', 1}},
                  {"unknown control code 0x01 at byte offset 3 skipped (2 in all)",
-                  "unknown escape sequence ESC * 9 at byte offset 0 skipped"}},
+                  "unknown escape sequence ESC * with an unknown mode at byte offset 0 skipped"}},
         MarkCase{"UnknownControlCodes",
                  "\aA\x08\x00"s,
                  {{0, 0, 'A', 1}},

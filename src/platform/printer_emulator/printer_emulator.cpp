@@ -186,9 +186,9 @@ class Printer {
 
   bool Run(std::string& error) {
     while (at_ < stream_.size()) {
-      touched_ = true;
       const auto byte = static_cast<uint8_t>(stream_[at_]);
       if (byte >= 32 && byte < 127) {
+        touched_ = true;
         if (byte != ' ' && record_) page_.Type(column_, row_, static_cast<char>(byte));
         Advance(ColumnsPerCharacter);
         ++at_;
@@ -196,6 +196,7 @@ class Printer {
         column_ = 0;
         ++at_;
       } else if (byte == LineFeed) {
+        touched_ = true;
         // An ESC/P line feed also returns the carriage.
         column_ = 0;
         row_ += RowsPerLine;
@@ -274,11 +275,15 @@ class Printer {
         return Image(3, StarImageMode(ByteAt(at_ + 2)));
       case '^':  // 9-pin graphics: two bytes a column
         if (Remaining() < 3) return Truncated("ESC ^");
-        return Image(3, {ByteAt(at_ + 2) == 0 ? 60 : 120, 2, false});
+        // Modes 0 and 1 exist (single and double density); any other is no command.
+        return Image(3, {ByteAt(at_ + 2) == 0 ? 60 : ByteAt(at_ + 2) == 1 ? 120 : 0, 2, false});
       case '(': {  // extended command: ESC ( c nL nH and nL + 256 × nH bytes
         if (Remaining() < 5) return Truncated("ESC (");
         const size_t length = ByteAt(at_ + 3) + 256u * ByteAt(at_ + 4);
-        const std::string name = EscapeName(command) + static_cast<char>(ByteAt(at_ + 2));
+        const uint8_t which = ByteAt(at_ + 2);
+        std::string name = EscapeName(command);
+        name += which > 32 && which < 127 ? std::string(1, static_cast<char>(which))
+                                          : " " + ByteName(which);
         if (Remaining() < 5 + length) return Truncated(name);
         NotCarriedOut(name);
         at_ += 5 + length;
@@ -318,8 +323,8 @@ class Printer {
   void Image(int header, ImageMode mode) {
     const std::string name =
         EscapeName(ByteAt(at_ + 1)) + (header == 3 ? " " + std::to_string(ByteAt(at_ + 2)) : "");
-    if (mode.dots_per_inch == 0) {  // ESC * with a mode that does not exist
-      unknown_escapes_.Add(at_, name);
+    if (mode.dots_per_inch == 0) {  // ESC * or ESC ^ with a mode that does not exist
+      unknown_escapes_.Add(at_, EscapeName(ByteAt(at_ + 1)) + " with an unknown mode");
       at_ += header;
       return;
     }
@@ -330,6 +335,9 @@ class Printer {
     const size_t arrived = std::min(wanted, stream_.size() - start);
     const int start_column = column_;
     if (!mode.drawn) NotCarriedOut(name);
+    if (mode.drawn && column_ < PageColumns) {
+      for (size_t k = 0; k < arrived && !touched_; ++k) touched_ = ByteAt(start + k) != 0;
+    }
     if (mode.drawn && record_) {
       for (size_t k = 0; k < arrived; ++k) {
         const uint8_t pins = ByteAt(start + k);
@@ -368,10 +376,13 @@ class Printer {
   const PageSink& sink_;
   PrintReport& report_;
 
-  size_t at_ = 0;         // the next byte
-  int column_ = 0;        // the head, in 1/120 inch from the left edge (0 to PageColumns)
-  int row_ = 0;           // the top of the line, in 1/72 inch from the top of the page
-  bool touched_ = false;  // a byte arrived since the page began
+  size_t at_ = 0;   // the next byte
+  int column_ = 0;  // the head, in 1/120 inch from the left edge (0 to PageColumns)
+  int row_ = 0;     // the top of the line, in 1/72 inch from the top of the page
+  // The page has had a character (blanks too), a line feed or dots since it began. The last
+  // page is given only then: a carriage return, an initialisation or an unknown code alone
+  // feeds no paper, though a form feed on an empty page does give a blank sheet.
+  bool touched_ = false;
   PrintedPage page_;
 
   Tally unknown_controls_, unknown_escapes_, high_bytes_;
