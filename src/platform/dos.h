@@ -40,6 +40,16 @@ enum class CreateKind : uint8_t {
   NewFile,
 };
 
+// Which host files an open or a create takes.
+enum class FileKinds : uint8_t {
+  // Any file the name reaches, as DOS opens a device such as NUL: a FIFO or a device is
+  // opened as it is, and may wait (a FIFO without a writer or reader) or never end.
+  Any,
+  // A regular file only, or for a create a name that does not exist yet: a device, a FIFO,
+  // a socket is refused (error 5, IoFailure::BadName), found out without waiting for it.
+  RegularOnly,
+};
+
 // A DOS text file variable: bound to a name, then opened for reading or writing.
 // Reading takes CR, CR LF and a lone LF as a line end and stops at byte 26 or at the
 // physical end; writing ends lines with CR LF.
@@ -59,6 +69,8 @@ struct TextFile {
   size_t buffer_position = 0;     // input: next byte of `buffer`
   bool host_end = false;          // input: nothing beyond `buffer` in the host file
   uint32_t line_number = 1;       // input: line of the next byte, for error reports
+  uint64_t bytes_fetched = 0;     // input: bytes taken from the host file so far
+  uint64_t input_limit = 0;       // input: the most bytes the file may have, 0 for no limit
 };
 
 // The console output at the cursor, and the printer on LPT1 (open for the whole run).
@@ -69,9 +81,14 @@ void BindFileName(TextFile& file, std::string_view name);
 // Open for reading at the start / create or empty for writing. Return the I/O result,
 // 0 or the DOS error number (2 file not found, 3 path not found, 5 access denied, 80 file
 // exists, ...); with IoCheck::Stop a failure takes FatalIoStop instead of returning.
-uint16_t OpenTextFile(TextFile& file, IoCheck check = IoCheck::Stop);
+uint16_t OpenTextFile(TextFile& file, IoCheck check = IoCheck::Stop,
+                      FileKinds kinds = FileKinds::Any);
 uint16_t CreateTextFile(TextFile& file, IoCheck check = IoCheck::Stop,
-                        CreateKind kind = CreateKind::Direct);
+                        CreateKind kind = CreateKind::Direct, FileKinds kinds = FileKinds::Any);
+// Limits a file open for reading to `max_bytes`: a file that holds more fails to read once
+// that much has been read (IoFailure::TooBig, error 100), so that no read takes longer
+// than that much data, however large the file. Set after the open.
+void LimitTextInput(TextFile& file, uint64_t max_bytes);
 // Flushes and closes; a replacement is synced to the disk and put in its target's place.
 // Gives 0 or, for a ReportAll file, the first failure of the file (a replacement that
 // failed is removed, its target untouched); other files stop on a failure.
@@ -174,6 +191,17 @@ uint8_t ReadConsoleChar();
 
 // a to z become A to Z, others unchanged.
 uint8_t ToUpper(uint8_t ch);
+
+// The window's close button. Closing the window must never throw the text away unasked: in
+// graphics mode the frontend puts Esc into the keyboard buffer and notes the request, which
+// stays until the quit question clears it. Whatever waits for a key then ends as soon as it
+// reads one (a prompt is abandoned, a question answered no), so that the editor gets to
+// the quit question even from a prompt that takes Esc for nothing.
+bool CloseRequested();
+// The request taken: forgotten, and with it the keys that were waiting in the keyboard
+// buffer and the pastes not yet typed, so that nothing typed before the question was shown
+// answers it. Does nothing when no close was asked.
+void ClearCloseRequest();
 
 // ---------------------------------------------------------------------------------------
 // Speaker and time

@@ -19,6 +19,11 @@ bool Exists(const fs::path& path) {
 }  // namespace
 
 std::string ResolveDosPath(std::string_view name) {
+  // DOS drops the blanks around a name: "TB " is the file TB.
+  const size_t first = name.find_first_not_of(' ');
+  name = first == std::string_view::npos
+             ? std::string_view()
+             : name.substr(first, name.find_last_not_of(' ') - first + 1);
   std::string written(name);
   std::replace(written.begin(), written.end(), '\\', '/');
   if (written.empty() || Exists(written)) return written;

@@ -5,9 +5,10 @@
 #include <string>
 #include <string_view>
 
-// The host path that `name` means: for every part of the path, the entry as written if it
-// exists, else the first entry (in name order) that matches it ignoring letter case, else
-// the part as written (a file about to be created). Empty for an empty name.
+// The host path that `name` means, without the blanks at its ends (as DOS drops them): for
+// every part of the path, the entry as written if it exists, else the first entry (in name
+// order) that matches it ignoring letter case, else the part as written (a file about to
+// be created). Empty for a name that is empty or blank.
 std::string ResolveDosPath(std::string_view name);
 
 // The DOS error number for a failed open or create of `host_path` with the host error

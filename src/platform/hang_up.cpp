@@ -34,7 +34,12 @@ void ResetHangUp() {
   struct sigaction action {};
   action.sa_handler = NoteSignal;
   sigemptyset(&action.sa_mask);
-  // Interrupted waits start again; the frontends look at the flag often enough.
+  // Interrupted waits start again; the frontends look at the flag often enough. The flag
+  // is looked at only where the program waits for a key, so a signal that comes while a
+  // file command runs waits for the command to end. That is soon: the text commands open
+  // only regular files, without waiting for a FIFO or a device, and a retrieve reads at
+  // most 1 MB, so no command is left stuck in a read or an open that would need the
+  // interruption.
   action.sa_flags = SA_RESTART;
   sigaction(SIGHUP, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);

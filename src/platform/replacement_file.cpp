@@ -104,20 +104,30 @@ bool FileFaultStrikes(FileFaultPoint point) {
 ReplacementStart StartReplacement(const std::string& host_path, bool new_only,
                                   Replacement& replacement) {
   replacement = Replacement{};
-  const std::string target = FollowLinks(host_path);
-  if (target.empty()) return ReplacementStart::Failed;
   struct stat old {};
-  const bool exists = stat(target.c_str(), &old) == 0;
-  if (exists) {
-    if (new_only) {
+  if (new_only) {
+    // Whatever has the name is somebody's: a file, a folder, a link, even one to nothing
+    // (whose target the new file would otherwise become).
+    if (lstat(host_path.c_str(), &old) == 0) {
       errno = EEXIST;
       return ReplacementStart::Failed;
     }
+  }
+  const std::string target = new_only ? host_path : FollowLinks(host_path);
+  if (target.empty()) return ReplacementStart::Failed;
+  const bool exists = !new_only && stat(target.c_str(), &old) == 0;
+  if (exists) {
     if (S_ISDIR(old.st_mode)) {
       errno = EISDIR;
       return ReplacementStart::Failed;
     }
     if (!S_ISREG(old.st_mode)) return ReplacementStart::NotRegular;
+    // A file without any write permission is read-only, whoever asks: root's write would
+    // pass the probe below.
+    if ((old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+      errno = EACCES;
+      return ReplacementStart::Failed;
+    }
     // A file that may not be written is not replaced either, though its directory would
     // allow the rename. Opening it for writing, without emptying it, asks the host the
     // question exactly (effective user, read-only mounts, immutable files).
@@ -129,8 +139,11 @@ ReplacementStart StartReplacement(const std::string& host_path, bool new_only,
   std::string temporary;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
     temporary = TemporaryNameBeside(target);
-    // 0666 under the umask, as the file itself would be created.
-    fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    // A new name: 0666 under the umask, as the file itself would be created. A replacement
+    // starts as the user's alone and gets the old file's mode below, so that no other user
+    // can open it meanwhile when the old file is private.
+    fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
+              exists ? 0600 : 0666);
     if (fd < 0 && errno != EEXIST) return ReplacementStart::Failed;
   }
   if (fd < 0) return ReplacementStart::Failed;

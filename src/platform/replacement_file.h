@@ -20,9 +20,11 @@ enum class ReplacementStart {
   Failed,      // errno says why; nothing was created
 };
 
-// Starts the replacement of `host_path`. With `new_only` an existing target is refused
-// with EEXIST. An existing target must be writable (a read-only file is not replaced),
-// and the new file gets its permissions and, where the host allows, its owner.
+// Starts the replacement of `host_path`. With `new_only` any entry of that name (a link to
+// nothing too) is refused with EEXIST. An existing target must be writable: one without
+// any write permission bit is read-only for root as well (EACCES). The new file is made
+// private first and then gets the target's permissions and, where the host allows, its
+// owner.
 ReplacementStart StartReplacement(const std::string& host_path, bool new_only,
                                   Replacement& replacement);
 

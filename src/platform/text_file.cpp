@@ -1,3 +1,8 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <climits>
@@ -65,13 +70,29 @@ int PeekByte(TextFile& file) {
   }
   if (file.buffer_position == file.buffer.size()) {
     if (file.host_end) return -1;
-    file.buffer.resize(kBlockSize);
+    // Under a limit, no more than one byte past it is asked for: that byte tells that the
+    // file is larger.
+    size_t wanted = kBlockSize;
+    if (file.input_limit != 0) {
+      wanted = static_cast<size_t>(
+          std::min<uint64_t>(wanted, file.input_limit + 1 - file.bytes_fetched));
+    }
+    file.buffer.resize(wanted);
     errno = 0;
     const bool fault = FileFaultStrikes(FileFaultPoint::Read);
-    const size_t count = fault ? 0 : std::fread(file.buffer.data(), 1, kBlockSize, HostFile(file));
+    const size_t count = fault ? 0 : std::fread(file.buffer.data(), 1, wanted, HostFile(file));
     file.buffer.resize(count);
     file.buffer_position = 0;
-    if (count < kBlockSize) {
+    file.bytes_fetched += count;
+    if (file.input_limit != 0 && file.bytes_fetched > file.input_limit) {
+      // A ReportAll file reads on as if the data ended here.
+      file.host_end = true;
+      file.buffer.clear();
+      FailLater(file, 100, EFBIG,
+                "it is larger than " + std::to_string(file.input_limit) + " bytes");
+      return -1;
+    }
+    if (count < wanted) {
       file.host_end = true;
       if (fault || std::ferror(HostFile(file))) {
         // A ReportAll file reads on as if the data ended here.
@@ -198,9 +219,69 @@ void BindFileName(TextFile& file, std::string_view name) {
 
 namespace {
 
+// What a name that is not a regular file is refused with. ENXIO is also what the host
+// gives for a FIFO without a reader and for a socket, opened without waiting.
+constexpr int kNotRegularErrno = ENXIO;
+constexpr std::string_view kNotRegularDetail = "it is a device, a FIFO or a socket, not a file";
+
+bool IsRegular(const struct stat& status) {
+  return S_ISREG(status.st_mode);
+}
+
+// Opens `path` as a regular file only, without waiting for a FIFO's other end or a device:
+// the open does not block, and what it opened is looked at before it is used. Null, with
+// errno set, on a failure; `not_regular` tells that the name is something else.
+FILE* OpenRegularFile(const std::string& path, bool reading, bool& not_regular) {
+  not_regular = false;
+  struct stat status {};
+  // An existing name is looked at first, so that no device is even opened.
+  if (stat(path.c_str(), &status) == 0 && !IsRegular(status)) {
+    not_regular = true;
+    errno = kNotRegularErrno;
+    return nullptr;
+  }
+  const int flags = (reading ? O_RDONLY : O_WRONLY | O_CREAT) | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+  const int fd = open(path.c_str(), flags, 0666);
+  if (fd < 0) {
+    not_regular = errno == ENXIO;
+    return nullptr;
+  }
+  // The name may have changed hands since the look: what was opened counts.
+  const bool looked = fstat(fd, &status) == 0;
+  if (!looked || !IsRegular(status)) {
+    const int error = looked ? kNotRegularErrno : errno;
+    close(fd);
+    not_regular = looked;
+    errno = error;
+    return nullptr;
+  }
+  // Only now is a file emptied for writing: never a device's or a FIFO's.
+  if (!reading && ftruncate(fd, 0) != 0) {
+    const int error = errno;
+    close(fd);
+    errno = error;
+    return nullptr;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  FILE* host = fdopen(fd, reading ? "rb" : "wb");
+  if (host == nullptr) {
+    const int error = errno;
+    close(fd);
+    errno = error;
+  }
+  return host;
+}
+
+// True when `path` names any entry, a link to nothing included.
+bool EntryExists(const std::string& path) {
+  struct stat status {};
+  return lstat(path.c_str(), &status) == 0;
+}
+
 // Opens the host file of `file` for reading or writing, as the DOS open and create do; a
 // replacement is created beside its target.
-uint16_t OpenHostFile(TextFile& file, TextFileMode mode, IoCheck check, CreateKind kind) {
+uint16_t OpenHostFile(TextFile& file, TextFileMode mode, IoCheck check, CreateKind kind,
+                      FileKinds kinds) {
   if (file.mode != TextFileMode::Closed) CloseHostFile(file);
   file.mode = TextFileMode::Closed;
   file.check = check;
@@ -212,17 +293,24 @@ uint16_t OpenHostFile(TextFile& file, TextFileMode mode, IoCheck check, CreateKi
   file.buffer_position = 0;
   file.host_end = false;
   file.line_number = 1;
+  file.bytes_fetched = 0;
+  file.input_limit = 0;
   const bool reading = mode == TextFileMode::Input;
-  // An empty name would mean the console's standard input or output, which a text
-  // command has no use for.
-  if (file.name.empty()) {
+  file.host_path = ResolveDosPath(file.name);
+  // An empty name (or a blank one) would mean the console's standard input or output,
+  // which a text command has no use for.
+  if (file.host_path.empty()) {
     return Failed(file, reading ? 2 : 3, ENOENT, "no file name was given");
   }
-  file.host_path = ResolveDosPath(file.name);
+  // A new file's name must be free of anything, a folder or a link to nothing as well.
+  if (!reading && kind == CreateKind::NewFile && EntryExists(file.host_path)) {
+    return Failed(file, 80, EEXIST, std::strerror(EEXIST));
+  }
   std::error_code error;
   if (std::filesystem::is_directory(file.host_path, error)) {
     return Failed(file, 5, EISDIR, std::strerror(EISDIR));
   }
+  const bool regular_only = kinds == FileKinds::RegularOnly;
   FILE* host = nullptr;
   if (!reading && kind != CreateKind::Direct) {
     Replacement replacement;
@@ -234,6 +322,7 @@ uint16_t OpenHostFile(TextFile& file, TextFileMode mode, IoCheck check, CreateKi
         file.host_path = replacement.temporary;
         break;
       case ReplacementStart::NotRegular:
+        if (regular_only) return Failed(file, 5, kNotRegularErrno, kNotRegularDetail);
         break;  // a device: written directly, below
       case ReplacementStart::Failed: {
         const int start_error = errno;
@@ -243,7 +332,13 @@ uint16_t OpenHostFile(TextFile& file, TextFileMode mode, IoCheck check, CreateKi
       }
     }
   }
-  if (host == nullptr) host = std::fopen(file.host_path.c_str(), reading ? "rb" : "wb");
+  if (host == nullptr && regular_only) {
+    bool not_regular = false;
+    host = OpenRegularFile(file.host_path, reading, not_regular);
+    if (not_regular) return Failed(file, 5, kNotRegularErrno, kNotRegularDetail);
+  } else if (host == nullptr) {
+    host = std::fopen(file.host_path.c_str(), reading ? "rb" : "wb");
+  }
   if (!host) {
     const int open_error = errno;
     return Failed(file, DosErrorForOpen(open_error, file.host_path), open_error,
@@ -257,12 +352,16 @@ uint16_t OpenHostFile(TextFile& file, TextFileMode mode, IoCheck check, CreateKi
 
 }  // namespace
 
-uint16_t OpenTextFile(TextFile& file, IoCheck check) {
-  return OpenHostFile(file, TextFileMode::Input, check, CreateKind::Direct);
+uint16_t OpenTextFile(TextFile& file, IoCheck check, FileKinds kinds) {
+  return OpenHostFile(file, TextFileMode::Input, check, CreateKind::Direct, kinds);
 }
 
-uint16_t CreateTextFile(TextFile& file, IoCheck check, CreateKind kind) {
-  return OpenHostFile(file, TextFileMode::Output, check, kind);
+uint16_t CreateTextFile(TextFile& file, IoCheck check, CreateKind kind, FileKinds kinds) {
+  return OpenHostFile(file, TextFileMode::Output, check, kind, kinds);
+}
+
+void LimitTextInput(TextFile& file, uint64_t max_bytes) {
+  file.input_limit = max_bytes;
 }
 
 uint16_t CloseTextFile(TextFile& file) {
@@ -272,7 +371,8 @@ uint16_t CloseTextFile(TextFile& file) {
     file.mode = TextFileMode::Closed;
     FatalIoStop(103, &file);
   }
-  if (file.mode == TextFileMode::Output) FlushOutput(file);
+  const bool reading = file.mode == TextFileMode::Input;
+  if (!reading) FlushOutput(file);
   OpenHostFiles().erase(host);
   file.handle = nullptr;
   file.mode = TextFileMode::Closed;
@@ -301,8 +401,12 @@ uint16_t CloseTextFile(TextFile& file) {
   }
   errno = 0;
   const bool failed = std::fclose(host) != 0 || FileFaultStrikes(FileFaultPoint::Close);
-  if (failed)
-    return FailLater(file, 101, errno != 0 ? errno : EIO, HostReason("it cannot be closed"));
+  // A file read to its end that then fails to close may not have given all its data: a
+  // read error, not a write error.
+  if (failed) {
+    return FailLater(file, reading ? 100 : 101, errno != 0 ? errno : EIO,
+                     HostReason("it cannot be closed"));
+  }
   return file.error;
 }
 
@@ -465,6 +569,8 @@ IoFailure IoFailureOf(const TextFile& file) {
     case ENAMETOOLONG:
     case ELOOP:
     case EINVAL:
+    case ENXIO:  // a device, a FIFO or a socket: no file
+    case ENODEV:
       return IoFailure::BadName;
     case EEXIST:
       return IoFailure::Exists;
