@@ -53,6 +53,9 @@ void TypeCharacter(uint8_t ch) {
 }
 
 void QuitDialogue() {
+  // A close of the window asked for this question; it is taken now, so that after R the
+  // editor goes on.
+  ClearCloseRequest();
   AskOnPromptRow(6, "  Press Q to quit, E to quit & erase config.file, R to return to program : _");
   const uint8_t answer = ReadAnswer("QER");
   if (answer == 'R') {
@@ -163,6 +166,9 @@ void AskOnPromptRow(uint8_t signal, std::string_view question) {
 uint8_t ReadAnswer(std::string_view answers) {
   for (;;) {
     const uint8_t answer = ReadAnswerKey();
+    // The window's close answers no, where no is an answer; the quit question itself waits
+    // on, for closing must not quit unasked.
+    if (CloseRequested() && answers.find('N') != std::string_view::npos) return 'N';
     if (answer != 0 && answers.find(static_cast<char>(answer)) != std::string_view::npos) {
       return answer;
     }
@@ -186,9 +192,11 @@ void RunEditor() {
     const std::string readout = ReadoutText();
     SetColor(HighlightColor);
     DrawReadout(readout);
-    uint8_t scan_code = 0;
-    uint8_t char_code = 0;
-    ReadKeyWithScanCode(scan_code, char_code);
+    // A close of the window that a prompt or a question ended on has left no Esc to read:
+    // the quit question comes now.
+    uint8_t scan_code = 0x01;
+    uint8_t char_code = 0x1B;
+    if (!CloseRequested()) ReadKeyWithScanCode(scan_code, char_code);
     // The same text again in colour 0 erases it; every command starts in TextColor.
     SetColor(0);
     DrawReadout(readout);

@@ -18,5 +18,6 @@ void AskOnPromptRow(uint8_t signal, std::string_view question);
 
 // Reads whole keys until one whose upper-case character is in `answers`, and gives that
 // character. A key without a character (a function or cursor key) is no answer: its scan
-// code is not read as one.
+// code is not read as one. A key read once the window's close is asked gives N when N is
+// among `answers` (a question answered no); other questions wait on.
 uint8_t ReadAnswer(std::string_view answers);

@@ -1,6 +1,7 @@
 #include "editor/line_input.h"
 
 #include "editor/editor_loop.h"
+#include "platform/dos.h"
 #include "platform/graph.h"
 #include "sound/signals.h"
 
@@ -28,7 +29,9 @@ void InputLine(std::string& text) {
     uint8_t scan_code = 0;
     uint8_t ch = 0;
     ReadKeyWithScanCode(scan_code, ch);
-    if (ch == 13) break;
+    // The window's close: the key (its Esc, or one typed before it) ends the input, and
+    // the caller abandons its command.
+    if (ch == 13 || CloseRequested()) break;
     if (ch >= 32) {
       if (text.size() == MaxInputLength) {
         Signal(1);

@@ -35,6 +35,7 @@ void StartMachine(MachineOptions options, std::unique_ptr<Frontend> frontend,
   machine.script = std::move(script);
   machine.script_position = 0;
   machine.script_output_failed = false;
+  machine.close_requested = false;
   machine.keys.Clear();
   machine.screen = GraphicsScreen{};
   ResetConsole();
@@ -144,6 +145,20 @@ BiosKey NextMachineKey() {
     machine.frontend->WaitForKey();
     TakeHangUp();
   }
+}
+
+bool CloseRequested() {
+  return TheMachine().close_requested;
+}
+
+void ClearCloseRequest() {
+  Machine& machine = TheMachine();
+  if (!machine.close_requested) return;
+  machine.close_requested = false;
+  // Typed before the quit question came, these keys (the close's own Esc among them) must
+  // not answer it: an E typed ahead would quit with the text unsaved.
+  machine.keys.Clear();
+  machine.clipboard.from_host.clear();
 }
 
 bool TypedKeyWaiting() {

@@ -99,7 +99,7 @@ class WindowFrontend : public Frontend {
   void Paste(char* (*get)());
   // Puts the program's text on the clipboard; before the editor runs it stays as it was.
   void Copy();
-  void CloseRequested();
+  void AnswerClose();
   bool ShowingConsole() const { return report_on_view_ || !TheMachine().screen.active; }
   bool CursorPhaseOn() const { return (ElapsedMs() / kCursorBlinkHalfPeriodMs) % 2 == 0; }
   int MsToNextBlink() const {
@@ -221,14 +221,18 @@ void WindowFrontend::Copy() {
   }
 }
 
-void WindowFrontend::CloseRequested() {
+void WindowFrontend::AnswerClose() {
   if (finishing_) {
     report_dismissed_ = true;
     return;
   }
   // In graphics mode the editor runs, and Esc asks its quit question, so that no text is
-  // thrown away unasked. Before graphics (and after it) nothing can be lost.
+  // thrown away unasked. A prompt takes Esc for nothing, so the request is noted too: what
+  // waits for a key ends on it, and the editor asks the quit question even when the Esc
+  // was read by a prompt or found the buffer full. Before graphics (and after it) nothing
+  // can be lost.
   if (TheMachine().screen.active) {
+    TheMachine().close_requested = true;
     PushKey(kEscKey);
     return;
   }
@@ -238,7 +242,7 @@ void WindowFrontend::CloseRequested() {
 void WindowFrontend::HandleEvent(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
-      CloseRequested();
+      AnswerClose();
       break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
