@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "charset/glyph_patterns.h"
 #include "charset/keyboard_layouts.h"
 #include "files/text_format.h"
 
@@ -24,7 +25,8 @@ namespace {
 uint8_t KeyOfFileByte(uint8_t byte, bool fixup, uint32_t& replaced_bytes) {
   if (fixup) byte = RetrieveFixup(byte);
   uint8_t glyph = GlyphOfFileByte(byte);
-  if (glyph == 0) {
+  // The cursor bar is a glyph but no character: in the text it would pass for the cursor.
+  if (glyph == 0 || glyph == CursorGlyph) {
     glyph = UnknownByteGlyph;
     ++replaced_bytes;
   }
@@ -37,6 +39,7 @@ uint8_t KeyOfFileByte(uint8_t byte, bool fixup, uint32_t& replaced_bytes) {
 
 RetrievedDocument ReadDocument(TextFile& file) {
   RetrievedDocument document;
+  LimitTextInput(file, MaxTextFileBytes);
   const std::string header = ReadTextLine(file, 255);
   if (file.error == 0 && IsFileHeader(header)) {
     document.outcome = RetrievedDocument::Outcome::Read;
@@ -60,7 +63,9 @@ RetrievedDocument ReadDocument(TextFile& file) {
   // A read error is known only once reading stopped; it counts over the format, since the
   // header may have been cut by it.
   if (CloseTextFile(file) != 0 || file.error != 0) {
-    document.outcome = RetrievedDocument::Outcome::ReadError;
+    document.outcome = IoFailureOf(file) == IoFailure::TooBig
+                           ? RetrievedDocument::Outcome::TooBig
+                           : RetrievedDocument::Outcome::ReadError;
   }
   if (document.outcome != RetrievedDocument::Outcome::Read) {
     document.lines.clear();

@@ -10,8 +10,12 @@
 #include "editor/text_buffer.h"
 #include "platform/dos.h"
 
-// The glyph that a file byte naming no glyph is read as: the question mark.
+// The glyph that a file byte naming no character is read as: the question mark.
 constexpr uint8_t UnknownByteGlyph = 78;
+
+// The most bytes a file that retrieve reads may have. A text of 300 lines of 49
+// characters is 15 KB; far larger files are no texts, and are not read to their end.
+constexpr uint32_t MaxTextFileBytes = 1 << 20;
 
 // The bytes of `line` as a file line stores them, glyph code + 32 for each key character
 // (through KeyToGlyph), without the line end.
@@ -27,18 +31,21 @@ struct RetrievedDocument {
     Read,              // `lines` holds the text
     NotCorrectFormat,  // line 1 is neither header (or there is none)
     ReadError,         // the file could not be read to its end
+    TooBig,            // the file holds more than MaxTextFileBytes
   };
   Outcome outcome = Outcome::NotCorrectFormat;
   // 1 to 300 lines of at most 49 key characters: a file line's first 49 bytes, each through
   // RetrieveFixup (layouts B, C and D) and GlyphToKey; a file of the header alone is one
   // empty line.
   std::vector<LineText> lines;
-  bool lines_dropped = false;   // the file has more than 300 text lines; the first are kept
-  uint32_t replaced_bytes = 0;  // bytes kept that named no glyph, read as UnknownByteGlyph
+  bool lines_dropped = false;  // the file has more than 300 text lines; the first are kept
+  // Bytes kept that named no character, read as UnknownByteGlyph: those outside 33 to 140,
+  // and 111, the cursor bar's, which would show as a second cursor.
+  uint32_t replaced_bytes = 0;
 };
 
 // Reads `file`, opened for reading with IoCheck::ReportAll, and closes it. Stops after the
-// 300th text line when more follow.
+// 300th text line when more follow; reads no more than MaxTextFileBytes and one byte.
 RetrievedDocument ReadDocument(TextFile& file);
 
 // Makes `lines` the text: slots 1 to its size hold them, every other slot is empty,

@@ -1,5 +1,7 @@
 #include "files/text_commands.h"
 
+#include <optional>
+
 #include "editor/editor_loop.h"
 #include "editor/line_editing.h"
 #include "editor/line_input.h"
@@ -39,27 +41,7 @@ std::string FailureWords(IoFailure failure) {
   return "write error";
 }
 
-// Opens the prompt row and asks for the file name there.
-std::string AskFileName() {
-  Editor.SavedCursorRow = CursorRow;
-  Editor.SavedCursorColumn = CursorColumn;
-  OpenPromptRow();
-  OutText("   Enter path & file name: ");
-  std::string name;
-  InputLine(name);
-  return name;
-}
-
-// A message on the prompt row after `signal`, then a whole key: a function or cursor key
-// leaves no scan code behind for a later prompt.
-void ShowMessage(uint8_t signal, const std::string& message) {
-  OpenPromptRow();
-  Signal(signal);
-  OutText(message);
-  uint8_t scan_code = 0;
-  uint8_t char_code = 0;
-  ReadKeyWithScanCode(scan_code, char_code);
-}
+constexpr std::string_view kFileNamePrompt = "   Enter path & file name: ";
 
 // The end of a command that left the text as it was: the bottom area back, the cursor
 // where it stood before the command.
@@ -67,6 +49,54 @@ void RestoreAfterPrompt() {
   RestoreBottomArea();
   CursorRow = Editor.SavedCursorRow;
   CursorColumn = Editor.SavedCursorColumn;
+}
+
+// Opens the prompt row and asks for the file name there; nothing when the window's close
+// ended the typing, which abandons the command (the bottom area and the cursor put back).
+std::optional<std::string> AskFileName() {
+  Editor.SavedCursorRow = CursorRow;
+  Editor.SavedCursorColumn = CursorColumn;
+  OpenPromptRow();
+  const int16_t y = GetY();
+  OutText(kFileNamePrompt);
+  std::string name;
+  InputLine(name);
+  // A long name runs past the 49 cells that the prompt row's blanking covers: drawn again
+  // in colour 0, it leaves nothing behind there.
+  SetColor(0);
+  OutTextXY(0, y, std::string(kFileNamePrompt) + name);
+  SetColor(TextColor);
+  if (CloseRequested()) {
+    RestoreAfterPrompt();
+    return std::nullopt;
+  }
+  return name;
+}
+
+// `before` + `name` + `after`, the name cut from its front behind "..." as far as needed
+// for the whole to end within the prompt row's 49 cells, on every adapter. A name that
+// fits is shown whole, so the usual messages are exactly as ever.
+std::string MessageWithName(std::string_view before, std::string_view name,
+                            std::string_view after) {
+  const int limit = MaxLineLength * CellWidth;
+  std::string message = std::string(before) + std::string(name) + std::string(after);
+  for (size_t cut = 1; TextWidth(message) > limit && cut <= name.size(); ++cut) {
+    message = std::string(before) + "..." + std::string(name.substr(cut)) + std::string(after);
+  }
+  return message;
+}
+
+// A message on the prompt row after `signal`, then a whole key: a function or cursor key
+// leaves no scan code behind for a later prompt. Once the window's close is asked nothing
+// waits: the editor is to ask the quit question.
+void ShowMessage(uint8_t signal, const std::string& message) {
+  OpenPromptRow();
+  Signal(signal);
+  OutText(message);
+  if (CloseRequested()) return;
+  uint8_t scan_code = 0;
+  uint8_t char_code = 0;
+  ReadKeyWithScanCode(scan_code, char_code);
 }
 
 // The retrieved text on a page drawn afresh from line 1, the cursor at its top.
@@ -87,34 +117,42 @@ void ShowRetrievedText(const std::vector<LineText>& lines) {
 
 }  // namespace
 
-void SaveText() {
-  const std::string name = AskFileName();
-  BindFileName(DocumentFile, name);
-  // A replacement: until it is whole on the disk, the old file stays as it was.
-  if (CreateTextFile(DocumentFile, IoCheck::ReportAll, CreateKind::Replacement) != 0) {
-    if (IoFailureOf(DocumentFile) == IoFailure::BadName) {
-      ShowMessage(1, "   Invalid file name ... Press any key ... ");
-    } else {
-      ShowMessage(1, "   Cannot save " + name + ": " + FailureWords(IoFailureOf(DocumentFile)) +
-                         " ... Press any key ... ");
-    }
+namespace {
+
+// Why a save failed, on the prompt row.
+void ShowSaveFailure(const std::string& name) {
+  if (IoFailureOf(DocumentFile) == IoFailure::BadName) {
+    ShowMessage(1, "   Invalid file name ... Press any key ... ");
   } else {
-    WriteDocument(DocumentFile);
-    if (CloseTextFile(DocumentFile) != 0) {
-      ShowMessage(1, "   Cannot save " + name + ": " + FailureWords(IoFailureOf(DocumentFile)) +
-                         " ... Press any key ... ");
-    } else {
-      ShowMessage(0, "   Saved " + name + " .. Press any key ... ");
-    }
+    ShowMessage(1, MessageWithName(
+                       "   Cannot save ", name,
+                       ": " + FailureWords(IoFailureOf(DocumentFile)) + " ... Press any key ... "));
   }
-  RestoreAfterPrompt();
 }
 
-void RetrieveText() {
-  const std::string name = AskFileName();
+void Save(const std::string& name) {
   BindFileName(DocumentFile, name);
-  if (OpenTextFile(DocumentFile, IoCheck::ReportAll) != 0) {
-    ShowMessage(11, "   Cannot find " + name + " ... Press any key  ");
+  // A replacement: until it is whole on the disk, the old file stays as it was. A FIFO or
+  // a device is no file to save in, and would block the open or swallow the text.
+  if (CreateTextFile(DocumentFile, IoCheck::ReportAll, CreateKind::Replacement,
+                     FileKinds::RegularOnly) != 0) {
+    ShowSaveFailure(name);
+    return;
+  }
+  WriteDocument(DocumentFile);
+  if (CloseTextFile(DocumentFile) != 0) {
+    ShowSaveFailure(name);
+    return;
+  }
+  ShowMessage(0, MessageWithName("   Saved ", name, " .. Press any key ... "));
+}
+
+// A retrieve after the name: the file read and checked whole, then made the text.
+void Retrieve(const std::string& name) {
+  BindFileName(DocumentFile, name);
+  // Regular files only: a FIFO would block the open, a device such as /dev/zero never end.
+  if (OpenTextFile(DocumentFile, IoCheck::ReportAll, FileKinds::RegularOnly) != 0) {
+    ShowMessage(11, MessageWithName("   Cannot find ", name, " ... Press any key  "));
     RestoreAfterPrompt();
     return;
   }
@@ -122,12 +160,17 @@ void RetrieveText() {
   const RetrievedDocument document = ReadDocument(DocumentFile);
   switch (document.outcome) {
     case RetrievedDocument::Outcome::NotCorrectFormat:
-      ShowMessage(11, "   File " + name + " not correct format ... Press any key ");
+      ShowMessage(11, MessageWithName("   File ", name, " not correct format ... Press any key "));
+      RestoreAfterPrompt();
+      return;
+    case RetrievedDocument::Outcome::TooBig:
+      ShowMessage(11, MessageWithName("   File ", name, " too big (over 1 MB) ... Press any key "));
       RestoreAfterPrompt();
       return;
     case RetrievedDocument::Outcome::ReadError:
-      ShowMessage(11, "   Cannot read " + name + ": " + FailureWords(IoFailureOf(DocumentFile)) +
-                          " ... Press any key ");
+      ShowMessage(11, MessageWithName(
+                          "   Cannot read ", name,
+                          ": " + FailureWords(IoFailureOf(DocumentFile)) + " ... Press any key "));
       RestoreAfterPrompt();
       return;
     case RetrievedDocument::Outcome::Read:
@@ -151,6 +194,20 @@ void RetrieveText() {
   }
   CursorRow = 1;
   CursorColumn = 1;
+}
+
+}  // namespace
+
+void SaveText() {
+  const std::optional<std::string> name = AskFileName();
+  if (!name) return;
+  Save(*name);
+  RestoreAfterPrompt();
+}
+
+void RetrieveText() {
+  const std::optional<std::string> name = AskFileName();
+  if (name) Retrieve(*name);
 }
 
 std::string SaveTextOnHangUp() {
