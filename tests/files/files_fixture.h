@@ -58,3 +58,53 @@ inline std::string FileOf(const std::vector<std::string>& lines) {
   }
   return bytes;
 }
+
+// The prompt row, the last row of the bottom area, across the whole screen width: where
+// messages stand, and where nothing may be left once the bottom area is back.
+struct PromptRowArea {
+  size_t first = 0;  // index of its first pixel in the screen
+  size_t size = 0;
+};
+
+inline PromptRowArea PromptRowPixelArea() {
+  const size_t width = static_cast<size_t>(TheMachine().screen.width);
+  return {static_cast<size_t>(LegendRowOffset + 21) * CellHeight * width,
+          static_cast<size_t>(CellHeight) * width};
+}
+
+inline std::vector<uint8_t> PromptRowPixels() {
+  const PromptRowArea area = PromptRowPixelArea();
+  const auto begin = TheMachine().screen.pixels.begin() + static_cast<long>(area.first);
+  return {begin, begin + static_cast<long>(area.size)};
+}
+
+// The prompt row as it is when it shows `message` alone, written as every prompt writes it.
+inline std::vector<uint8_t> PromptRowShowing(std::string_view message) {
+  std::vector<uint8_t>& screen = TheMachine().screen.pixels;
+  const PromptRowArea area = PromptRowPixelArea();
+  const std::vector<uint8_t> actual = PromptRowPixels();
+  const uint16_t color = GetColor();
+  std::fill_n(screen.begin() + static_cast<long>(area.first), area.size, 0);
+  SetColor(TextColor);
+  OutTextXY(0, static_cast<int16_t>((LegendRowOffset + 21) * CellHeight - 1), message);
+  std::vector<uint8_t> drawn = PromptRowPixels();
+  std::copy(actual.begin(), actual.end(), screen.begin() + static_cast<long>(area.first));
+  SetColor(color);
+  return drawn;
+}
+
+// Runs `command` with the keys of `script`, which end in a message's key, and gives the
+// prompt row as the command waits for that last key.
+inline std::vector<uint8_t> RunCommandShowing(void (*command)(), std::string_view script) {
+  auto* feeding = dynamic_cast<FeedingFrontend*>(TheMachine().frontend.get());
+  std::vector<uint8_t> row;
+  const std::function<void()> previous = feeding->on_wait;
+  const size_t last_key = feeding->keys.size() + Keys(script).size() - 1;
+  feeding->on_wait = [&] {
+    if (previous) previous();
+    if (feeding->next == last_key) row = PromptRowPixels();
+  };
+  RunCommand(command, script);
+  feeding->on_wait = previous;
+  return row;
+}
