@@ -3,6 +3,7 @@
 // the program ends with 128 + the signal's number. The signals are real, raised in this
 // process; the platform takes them at the next wait for a key.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,11 +15,67 @@
 
 namespace {
 
+// What has a name of the save already: any of them means that the name is taken.
+enum class Entry { File, Folder, DanglingLink, LinkToAFile, Fifo };
+
+struct Existing {
+  std::string name;
+  Entry entry = Entry::File;
+};
+
+void Make(const Existing& existing) {
+  namespace fs = std::filesystem;
+  switch (existing.entry) {
+    case Entry::File:
+      WriteHostBytes(existing.name, "someone's " + existing.name);
+      break;
+    case Entry::Folder:
+      fs::create_directory(existing.name);
+      break;
+    case Entry::DanglingLink:
+      fs::create_symlink("nowhere/" + existing.name, existing.name);
+      break;
+    case Entry::LinkToAFile:
+      WriteHostBytes("target", "someone's target");
+      fs::create_symlink("target", existing.name);
+      break;
+    case Entry::Fifo:
+      mkfifo(existing.name.c_str(), 0644);
+      break;
+  }
+}
+
+// The entry as Make left it.
+void ExpectUnchanged(const Existing& existing) {
+  namespace fs = std::filesystem;
+  const fs::file_status status = fs::symlink_status(existing.name);
+  switch (existing.entry) {
+    case Entry::File:
+      EXPECT_EQ(ReadHostFile(existing.name), "someone's " + existing.name);
+      break;
+    case Entry::Folder:
+      EXPECT_TRUE(fs::is_directory(status)) << existing.name;
+      EXPECT_TRUE(fs::is_empty(existing.name)) << existing.name;
+      break;
+    case Entry::DanglingLink:
+      EXPECT_TRUE(fs::is_symlink(status)) << existing.name;
+      EXPECT_FALSE(fs::exists("nowhere"));
+      break;
+    case Entry::LinkToAFile:
+      EXPECT_TRUE(fs::is_symlink(status)) << existing.name;
+      EXPECT_EQ(ReadHostFile("target"), "someone's target");
+      break;
+    case Entry::Fifo:
+      EXPECT_EQ(status.type(), fs::file_type::fifo) << existing.name;
+      break;
+  }
+}
+
 struct HangUpCase {
   const char* name;
   int signal;
-  std::string keys;                   // the signal comes while the program waits after them
-  std::vector<std::string> existing;  // files there before
+  std::string keys;                // the signal comes while the program waits after them
+  std::vector<Existing> existing;  // there before
   std::string saved_as;
   std::vector<std::string> text;  // what the saved file holds
 };
@@ -32,7 +89,8 @@ class HangUpTest : public ::testing::TestWithParam<HangUpCase> {};
 TEST_P(HangUpTest, SavesTheTextToAFreeNameAndEnds) {
   const HangUpCase& c = GetParam();
   ScratchDirectory scratch;
-  for (const std::string& name : c.existing) WriteHostBytes(name, "someone's " + name);
+  for (const Existing& existing : c.existing) Make(existing);
+  const std::set<std::string> names_before = FolderNames();
   // One key more than the case's: the signal is raised as the program waits for it, and
   // taken before the key is read.
   const std::vector<BiosKey> keys = Keys(c.keys + "x");
@@ -59,9 +117,9 @@ TEST_P(HangUpTest, SavesTheTextToAFreeNameAndEnds) {
   EXPECT_EQ(ReadHostFile(c.saved_as), FileOf(c.text));
   EXPECT_NE(errors.str().find("the text is saved in " + c.saved_as), std::string::npos)
       << errors.str();
-  for (const std::string& name : c.existing) EXPECT_EQ(ReadHostFile(name), "someone's " + name);
-  std::set<std::string> names = {"kvor.cfg", c.saved_as};
-  names.insert(c.existing.begin(), c.existing.end());
+  for (const Existing& existing : c.existing) ExpectUnchanged(existing);
+  std::set<std::string> names = names_before;
+  names.insert({"kvor.cfg", c.saved_as});
   EXPECT_EQ(FolderNames(), names);
 }
 
@@ -72,8 +130,42 @@ INSTANTIATE_TEST_SUITE_P(
         HangUpCase{"hang_up_with_earlier_saves_in_any_case",
                    SIGHUP,
                    "da",
-                   {"KVOR.SAV", "kvor1.sav"},
+                   {{"KVOR.SAV"}, {"kvor1.sav"}},
                    "KVOR2.SAV",
+                   {"da"}},
+        HangUpCase{"a_folder_takes_the_name",
+                   SIGTERM,
+                   "da",
+                   {{"KVOR.SAV", Entry::Folder}},
+                   "KVOR1.SAV",
+                   {"da"}},
+        HangUpCase{"a_link_to_nothing_takes_the_name",
+                   SIGTERM,
+                   "da",
+                   {{"KVOR.SAV", Entry::DanglingLink}},
+                   "KVOR1.SAV",
+                   {"da"}},
+        HangUpCase{"a_link_to_a_file_takes_the_name",
+                   SIGTERM,
+                   "da",
+                   {{"KVOR.SAV", Entry::LinkToAFile}},
+                   "KVOR1.SAV",
+                   {"da"}},
+        HangUpCase{
+            "a_lower_case_file_takes_the_name", SIGTERM, "da", {{"kvor.sav"}}, "KVOR1.SAV", {"da"}},
+        HangUpCase{"a_fifo_takes_the_name",
+                   SIGTERM,
+                   "da",
+                   {{"KVOR.SAV", Entry::Fifo}},
+                   "KVOR1.SAV",
+                   {"da"}},
+        HangUpCase{"each_kind_in_turn",
+                   SIGHUP,
+                   "da",
+                   {{"KVOR.SAV", Entry::Folder},
+                    {"kvor1.sav", Entry::DanglingLink},
+                    {"Kvor2.Sav", Entry::Fifo}},
+                   "KVOR3.SAV",
                    {"da"}},
         HangUpCase{"while_a_file_name_is_typed", SIGTERM, "da{F7}na", {}, "KVOR.SAV", {"da"}},
         HangUpCase{"at_the_quit_question", SIGHUP, "{Enter}d{Esc}", {}, "KVOR.SAV", {"", "d"}}),
@@ -96,11 +188,27 @@ TEST(HangUpBeforeTheEditor, EndsTheProgramWithNothingToSave) {
 
 // The program itself, in its window frontend on SDL's dummy video driver (a window-less
 // frontend that waits for keys as the window does): once the key script is used up it
-// waits, and a real SIGTERM from outside saves the text and ends it.
-TEST(HangUpOfTheProgram, WhileTheWindowWaitsSavesTheText) {
+// waits, and a real SIGTERM from outside saves the text and ends it. The commands of the
+// script end first: none may be left stuck on a FIFO or a device, where the signal would
+// find no wait for a key to be taken at.
+struct ProgramCase {
+  const char* name;
+  std::string keys;   // then the program waits, at the shot
+  std::string saved;  // KVOR.SAV
+};
+
+void PrintTo(const ProgramCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class HangUpOfTheProgram : public ::testing::TestWithParam<ProgramCase> {};
+
+TEST_P(HangUpOfTheProgram, WhileTheWindowWaitsSavesTheText) {
+  const ProgramCase& c = GetParam();
   ScratchDirectory scratch;
+  ASSERT_EQ(mkfifo("fifo", 0644), 0);
   WriteHostBytes("kvor.cfg", "\r\nA\r\n16\r\n");
-  WriteHostBytes("keys.txt", "da{Enter}b{shot=waiting.png}");
+  WriteHostBytes("keys.txt", c.keys + "{shot=waiting.png}");
   const pid_t pid = fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
@@ -108,7 +216,7 @@ TEST(HangUpOfTheProgram, WhileTheWindowWaitsSavesTheText) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     freopen("stderr.txt", "w", stderr);
     freopen("/dev/null", "w", stdout);
-    execl(KVOR_PROGRAM, KVOR_PROGRAM, "--keys=keys.txt", static_cast<char*>(nullptr));
+    execl(KVOR_PROGRAM, KVOR_PROGRAM, "--keys=keys.txt", "--mute", static_cast<char*>(nullptr));
     _exit(127);
   }
   // The shot is written as the program asks for the key after the script's last.
@@ -124,8 +232,18 @@ TEST(HangUpOfTheProgram, WhileTheWindowWaitsSavesTheText) {
   }
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
-  EXPECT_EQ(ReadHostFile("KVOR.SAV"), "cyrillic\r\n*\"\r\n$\r\n");
+  EXPECT_EQ(ReadHostFile("KVOR.SAV"), c.saved);
   EXPECT_EQ(ReadHostFile("stderr.txt"),
             "kvor: ended by a termination request (SIGTERM)\n"
             "kvor: the text is saved in KVOR.SAV in the current directory\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Waits, HangUpOfTheProgram,
+    ::testing::Values(
+        ProgramCase{"in_the_editor", "da{Enter}b", "cyrillic\r\n*\"\r\n$\r\n"},
+        ProgramCase{"after_a_save_to_a_fifo", "da{F7}fifo{Enter}", "cyrillic\r\n*\"\r\n"},
+        ProgramCase{"after_a_retrieve_of_a_fifo", "da{F8}fifo{Enter}", "cyrillic\r\n*\"\r\n"},
+        ProgramCase{"after_a_retrieve_of_dev_zero", "da{F8}/dev/zero{Enter}",
+                    "cyrillic\r\n*\"\r\n"}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
