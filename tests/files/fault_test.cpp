@@ -1,8 +1,8 @@
 // Saves and retrieves failing at every step, through the fault seam of the platform's file
 // layer: the k-th write, the flush, the sync, the close or the rename of a save, the k-th
-// block read of a retrieve, once or from then on. A failed save leaves the old file byte for
-// byte (or no file), no temporary file and the text as it was; a failed retrieve leaves the
-// text and the screen. Afterwards a save and a retrieve work as ever.
+// block read or the close of a retrieve, once or from then on. A failed save leaves the old file
+// byte for byte (or no file), no temporary file and the text as it was; a failed retrieve leaves
+// the text and the screen. Afterwards a save and a retrieve work as ever.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -146,7 +146,8 @@ TEST_P(RetrieveFaultTest, LeavesTheTextAndTheScreen) {
   ScreenCheck check;
   std::string fault;
   StartWithFault(c, check, fault);
-  RunCommand(RetrieveText, "long.txt{Enter}{Right}");
+  const std::vector<uint8_t> row = RunCommandShowing(RetrieveText, "long.txt{Enter}{Right}");
+  EXPECT_EQ(row, PromptRowShowing("   Cannot read long.txt: read error ... Press any key "));
   EXPECT_EQ(TextLines(), kText);
   EXPECT_EQ(Editor.CurrentLine, 3);
   EXPECT_EQ(CursorColumn, 2);
@@ -162,7 +163,9 @@ INSTANTIATE_TEST_SUITE_P(EveryBlock, RetrieveFaultTest,
                          ::testing::Values(FaultCase{FileFaultPoint::Read, 1, false, true},
                                            FaultCase{FileFaultPoint::Read, 2, false, true},
                                            FaultCase{FileFaultPoint::Read, 4, false, true},
-                                           FaultCase{FileFaultPoint::Read, 2, true, true}),
+                                           FaultCase{FileFaultPoint::Read, 2, true, true},
+                                           // The file read whole, then its close fails.
+                                           FaultCase{FileFaultPoint::Close, 1, false, true}),
                          [](const auto& param_info) { return Name(param_info.param); });
 
 // A real read error: the kernel refuses to read the start of a process's memory file.

@@ -3,6 +3,7 @@
 // buffer after every key.
 #include <gtest/gtest.h>
 
+#include "files/document.h"
 #include "files_fixture.h"
 
 namespace {
@@ -172,6 +173,101 @@ TEST(EmptyFileName, IsRefusedWithTheCommandsTone) {
     EXPECT_EQ(TextLines(), std::vector<std::string>{"ab"}) << c.keys;
     EXPECT_EQ(CursorColumn, 3) << c.keys;
     EXPECT_EQ(FolderNames(), std::set<std::string>{"kvor.cfg"}) << c.keys;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// One byte of a text line, retrieved under layout A: the glyph it is read as, and the
+// count of the message of bytes read as ?. Byte 111 names the cursor bar, which is no
+// character: kept, it would show as a second cursor.
+TEST(RetrievedByte, IsItsGlyphOrAQuestionMarkThatIsCounted) {
+  const struct {
+    int byte;
+    uint8_t glyph;
+    int replaced;  // 0: no message
+  } cases[] = {{32, UnknownByteGlyph, 1},
+               {110, 78, 0},
+               {111, UnknownByteGlyph, 1},
+               {112, 80, 0},
+               {140, 108, 0},
+               {141, UnknownByteGlyph, 1},
+               {255, UnknownByteGlyph, 1}};
+  for (const auto& c : cases) {
+    ScratchDirectory scratch;
+    WriteHostBytes("doc.txt", "cyrillic\r\n" + std::string(1, static_cast<char>(c.byte)) + "\r\n");
+    std::string fault;
+    ScreenCheck check;
+    EditorRunHooks hooks;
+    hooks.check = &check;
+    std::vector<uint8_t> row;
+    const size_t message_key = Keys("ab{F8}doc.txt{Enter}").size();
+    hooks.on_wait = [&] {
+      if (fault.empty()) fault = check.Check();
+      if (dynamic_cast<FeedingFrontend*>(TheMachine().frontend.get())->next == message_key) {
+        row = PromptRowPixels();
+      }
+    };
+    const EditorRun run = RunEditorWith(
+        {}, Keys(std::string("ab{F8}doc.txt{Enter}") + (c.replaced > 0 ? "{Home}" : "")), hooks);
+    EXPECT_EQ(fault, "") << c.byte;
+    ASSERT_EQ(TextLines().size(), 1u) << c.byte;
+    ASSERT_EQ(TextBuffer[1].length, 1) << c.byte;
+    EXPECT_EQ(KeyToGlyph[TextBuffer[1].characters[0]], c.glyph) << c.byte;
+    if (c.replaced > 0) {
+      EXPECT_EQ(row, PromptRowShowing("   1 byte without a glyph read as ? ... Press any key "))
+          << c.byte;
+      EXPECT_EQ(run.signals, std::vector<int>{11}) << c.byte;
+    } else {
+      EXPECT_EQ(run.signals, std::vector<int>{}) << c.byte;
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A retrieve reads no more than MaxTextFileBytes: a file of that size is read, one byte
+// more is refused with its message, however large the file (a sparse one of 64 MB here,
+// which would take a while to read through), and the text stays.
+TEST(RetrievedFileSize, PastTheLimitIsRefusedWithoutReadingOn) {
+  const std::string start = "cyrillic\r\n*\r\n";
+  const struct {
+    uintmax_t size;
+    std::vector<std::string> text;
+  } cases[] = {{MaxTextFileBytes, {"d", std::string(49, 'd')}},
+               {MaxTextFileBytes + 1, {"ab"}},
+               {64u << 20, {"ab"}}};
+  for (const auto& c : cases) {
+    ScratchDirectory scratch;
+    WriteHostBytes("big.txt", start + std::string(MaxTextFileBytes - start.size(), '*'));
+    std::filesystem::resize_file("big.txt", c.size);
+    const bool refused = c.text == std::vector<std::string>{"ab"};
+    std::string fault;
+    ScreenCheck check;
+    EditorRunHooks hooks;
+    hooks.check = &check;
+    std::vector<uint8_t> row;
+    const size_t message_key = Keys("ab{F8}big.txt{Enter}").size();
+    hooks.on_wait = [&] {
+      if (fault.empty()) fault = check.Check();
+      if (dynamic_cast<FeedingFrontend*>(TheMachine().frontend.get())->next == message_key) {
+        row = PromptRowPixels();
+      }
+    };
+    const EditorRun run = RunEditorWith(
+        {}, Keys(std::string("ab{F8}big.txt{Enter}") + (refused ? "{Home}" : "")), hooks);
+    EXPECT_EQ(fault, "") << c.size;
+    EXPECT_EQ(TextLines(), c.text) << c.size;
+    EXPECT_EQ(run.signals, refused ? std::vector<int>{11} : std::vector<int>{}) << c.size;
+    if (refused) {
+      EXPECT_EQ(row, PromptRowShowing("   File big.txt too big (over 1 MB) ... Press any key "))
+          << c.size;
+      EXPECT_EQ(IoFailureOf(DocumentFile), IoFailure::TooBig) << c.size;
+    }
   }
 }
 

@@ -133,6 +133,15 @@ INSTANTIATE_TEST_SUITE_P(
                                                            fs::perms::others_read);
                     },
                     "doc.txt", "doc.txt"},
+        // Root could write it, but a file without a write permission is read-only.
+        FailureCase{"a_read_only_file_for_root", As::Root,
+                    [](const fs::path& dir) {
+                      Write(dir / "doc.txt", kOldFile);
+                      fs::permissions(dir / "doc.txt", fs::perms::owner_read |
+                                                           fs::perms::group_read |
+                                                           fs::perms::others_read);
+                    },
+                    "doc.txt", "doc.txt"},
         FailureCase{"a_folder_that_cannot_be_written", As::Nobody,
                     [](const fs::path& dir) {
                       fs::create_directory(dir / "sub");
