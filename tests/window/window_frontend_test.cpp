@@ -61,11 +61,45 @@ TEST_F(WindowFrontendTest, CloseBeforeGraphicsEndsTheProgram) {
   }
 }
 
-TEST_F(WindowFrontendTest, CloseInTheEditorIsEsc) {
+// The close is Esc, and it is noted, so that a prompt that takes Esc for nothing ends; the
+// quit question takes the note, with the keys that were typed before it.
+TEST_F(WindowFrontendTest, CloseInTheEditorIsEscAndIsNoted) {
   GraphicsOn();
   PushQuit();
+  EXPECT_FALSE(CloseRequested());
   EXPECT_EQ(NextMachineKey(), (BiosKey{0x01, 0x1B}));
   EXPECT_TRUE(TheMachine().keys.Empty());
+  EXPECT_TRUE(CloseRequested());
+  ClearCloseRequest();
+  EXPECT_FALSE(CloseRequested());
+
+  // Keys typed before the close, still in the buffer with its Esc, go with the note.
+  PushKey(SDL_SCANCODE_E, true);
+  PushKey(SDL_SCANCODE_E, false);
+  PushQuit();
+  frontend_->WaitForKey();
+  EXPECT_EQ(TheMachine().keys.Size(), 2);
+  EXPECT_TRUE(CloseRequested());
+  ClearCloseRequest();
+  EXPECT_TRUE(TheMachine().keys.Empty());
+  // With no close asked, nothing goes.
+  PushKey(SDL_SCANCODE_E, true);
+  frontend_->WaitForKey();
+  ClearCloseRequest();
+  EXPECT_EQ(TheMachine().keys.Size(), 1);
+}
+
+// A full buffer drops the close's Esc, but not the close: the editor still asks.
+TEST_F(WindowFrontendTest, CloseWithAFullBufferIsNotedAllTheSame) {
+  GraphicsOn();
+  for (int i = 0; i < KeyBuffer::kCapacity; ++i) {
+    PushKey(SDL_SCANCODE_A, true);
+    PushKey(SDL_SCANCODE_A, false);
+  }
+  PushQuit();
+  frontend_->WaitForKey();
+  EXPECT_EQ(TheMachine().keys.Size(), KeyBuffer::kCapacity);
+  EXPECT_TRUE(CloseRequested());
 }
 
 TEST_F(WindowFrontendTest, KeysPastFifteenAreDropped) {
