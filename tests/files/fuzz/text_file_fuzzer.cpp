@@ -1,7 +1,7 @@
 // libFuzzer target of the text file reader: any bytes, read under any layout as F8 reads
 // them (through the platform's file services), give a text that keeps the buffer's
-// invariants and holds only characters that draw, save and print; and that text saved and
-// read again is the same text.
+// invariants and holds only characters that draw, save and print, none of them the cursor
+// bar; and that text saved and read again is the same text.
 //
 // The first byte picks the layout (A to D), the rest is the file.
 #include <unistd.h>
@@ -83,6 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       // A glyph code draws (its image), prints (its pattern) and saves (byte + 32).
       const uint8_t glyph = KeyToGlyph[line.characters[c]];
       Require(glyph >= 1 && glyph <= GlyphCount, "a character that shows no glyph");
+      Require(glyph != CursorGlyph, "a character that shows as the cursor bar");
     }
     if (i <= Editor.LineCount) saved += EncodeLine(line) + "\r\n";
   }
