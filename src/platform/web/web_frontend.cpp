@@ -11,7 +11,8 @@
 #include "platform/web/web_keyboard.h"
 #include "platform/web/web_speaker.h"
 
-// The page's side of each call lives in web/page.js, as methods of `KvorPage`.
+// The page's side of each call lives in web/page.js, as methods of `KvorPage`. clang-format
+// reads the bodies below as C++ and would split JavaScript's === and !==: write == and !=.
 
 // Waits until a key event is queued or `timeout_ms` has passed; the browser runs meanwhile.
 // `for_key`: the program waits for a key (not for time to pass in a signal), so the page
@@ -26,7 +27,7 @@ EM_JS(void, KvorWaitForEvent, (int timeout_ms, int for_key), {
 EM_JS(int, KvorTakeEvent, (char* code, int code_size, int* flags, double* time_ms), {
   var event = KvorPage.takeEvent();
   if (!event) return 0;
-  if (event.kind != = 1) return event.kind;
+  if (event.kind != 1) return event.kind;
   stringToUTF8(event.code, code, code_size);
   HEAP32[flags >> 2] = (event.press ? 1 : 0) | (event.repeat ? 2 : 0) | (event.capsLock ? 4 : 0) |
                        (event.numLock ? 8 : 0);
