@@ -107,17 +107,8 @@ class WebFrontend : public Frontend {
   WebKeyboard keyboard_;
   WebToneTimeline tones_;
 
-  // What the last frame showed, to draw only when something changed.
-  struct Shown {
-    bool drawn = false;
-    bool console = false;
-    bool cursor = false;
-    uint64_t console_generation = 0;
-    uint64_t screen_generation = 0;
-    bool screen_active = false;
-    friend bool operator==(const Shown&, const Shown&) = default;
-  };
-  Shown shown_;
+  // What the last frame showed, to draw only when something changed; none before the first.
+  std::optional<ShownFrame> shown_;
   std::vector<uint8_t> rgba_;
   bool report_on_view_ = false;
 
@@ -184,17 +175,9 @@ void WebFrontend::Copy() {
 }
 
 bool WebFrontend::PresentIfChanged() {
-  const Machine& machine = TheMachine();
-  Shown now;
-  now.drawn = true;
-  now.console = ShowingConsole();
-  now.cursor = now.console && CursorPhaseOn();
-  now.console_generation = now.console ? machine.console.generation : 0;
-  now.screen_generation = now.console ? 0 : machine.screen.generation;
-  now.screen_active = machine.screen.active;
-  if (now == shown_) return false;
-  const IndexedImage image =
-      now.console ? ConsoleImage(machine.console, now.cursor) : ScreenImage();
+  const ShownFrame now = CurrentFrame(ShowingConsole(), CursorPhaseOn());
+  if (shown_ == now) return false;
+  const IndexedImage image = FrameImage(now);
   rgba_.resize(static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4);
   for (size_t i = 0; i < image.pixels.size(); ++i) {
     const Rgb color = image.palette[image.pixels[i]];
