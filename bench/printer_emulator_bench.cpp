@@ -13,8 +13,6 @@ namespace {
 
 const std::string& FullTextStream() {
   static const std::string stream = [] {
-    ResetCharset();
-    BuildKeyMaps();
     const std::string keys = "Shirokaya elektrifikaciya yuzhnyh guberniy dast moshchnyy";
     std::vector<std::string> lines;
     for (int n = 0; n < 300; ++n) lines.push_back(keys.substr(n % 8, 49));

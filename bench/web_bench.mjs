@@ -46,11 +46,13 @@ try {
   await page.WaitFor('KvorPage.state().started && KvorPage.state().waitingForKey', 20000);
   await TypeKeys(page, 'ann');
   const before = await page.Evaluate('KvorPage.latencies().length');
-  let script = '';
-  for (let i = 0; script.length < kKeys * 1.1; ++i) script += i % 41 === 40 ? '{Home}' : 'abcdefghij'[i % 10];
-  const keys = script.match(/\{Home\}|./g).slice(0, kKeys).join('');
-  await TypeKeys(page, keys);
+  const keys = [];
+  for (let i = 0; i < kKeys; ++i) keys.push(i % 41 === 40 ? '{Home}' : 'abcdefghij'[i % 10]);
+  await TypeKeys(page, keys.join(''));
   const latencies = (await page.Evaluate('KvorPage.latencies()')).slice(before);
+  if (latencies.length !== kKeys) {
+    console.log(`(only ${latencies.length} of the ${kKeys} keys had their answer drawn)`);
+  }
   console.log(`key event to canvas updated: ${Summary(latencies)}`);
 } finally {
   await browser.Close();

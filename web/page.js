@@ -85,10 +85,24 @@ const KvorPage = (() => {
       event.preventDefault();
       return;
     }
-    // The browser keeps its developer tools and its own paste and copy (the paste event).
+    // The clipboard's keys never reach the program: Ctrl+Shift+C copies its text; Ctrl+V
+    // and Ctrl+Shift+V are left to the browser, whose paste event brings the text.
+    const ctrlShift = event.ctrlKey && event.shiftKey && !event.altKey && !event.metaKey;
+    if (ctrlShift && event.code === 'KeyC') {
+      event.preventDefault();
+      if (event.type === 'keydown' && !event.repeat) {
+        queue.push({kind: 4});
+        Wake();
+      }
+      return;
+    }
+    if (event.ctrlKey && event.code === 'KeyV') {
+      if (event.type === 'keydown') PasteKey(event, ctrlShift);
+      return;
+    }
+    // The browser keeps its developer tools and its own copy and paste with Insert.
     if (event.code === 'F12') return;
-    if (event.ctrlKey && (event.code === 'KeyV' || event.code === 'KeyC' ||
-                          event.code === 'Insert')) return;
+    if (event.ctrlKey && (event.code === 'KeyC' || event.code === 'Insert')) return;
     // Everything else is the program's: F1 to F10, Backspace, Tab, Esc, Alt, the arrows
     // and Space would otherwise scroll, go back, move the focus or open a menu.
     event.preventDefault();
@@ -111,6 +125,80 @@ const KvorPage = (() => {
                 timeStamp: performance.now()});
     Wake();
   });
+
+  // ---- The clipboard. A paste is handed to the program as its text, which the program
+  // types as keys behind the keys queued before it; a copy asks the program for its text
+  // when it takes the request, and puts that on the clipboard.
+  let pastedText = '';  // the text of the paste the program took last
+  let pasteKey = null;  // the Ctrl+V or Ctrl+Shift+V being handled, until its paste event
+  let copyText = null;  // the program's text while the page's own copy event is raised
+  let copied = false;
+  let pastes = 0;  // pastes handed to the program since the page loaded
+
+  function QueuePaste(text) {
+    if (ended || text === '') return;
+    // The paste changes the text; a "Saved" message it dismisses changes nothing.
+    if (editorRunning) {
+      unsaved = true;
+      saveAcknowledgement = false;
+    }
+    pastes += 1;
+    queue.push({kind: 3, text});
+    Wake();
+  }
+
+  // The browser raises its paste event as the key's default action, at once. A held key
+  // pastes once, as in the window. Where Ctrl+Shift+V raises no paste event, the page reads
+  // the clipboard itself, which the browser may first ask the visitor to allow.
+  function PasteKey(event, shifted) {
+    const key = {repeat: event.repeat, pasted: false};
+    pasteKey = key;
+    setTimeout(() => {
+      if (pasteKey === key) pasteKey = null;
+      if (key.repeat || key.pasted || !shifted || ended) return;
+      if (!navigator.clipboard || !navigator.clipboard.readText) return;
+      navigator.clipboard.readText().then(QueuePaste, (error) => {
+        Notice('Nothing pasted: the browser did not let the page read the clipboard (' +
+               ErrorText(error) + '); Ctrl+V pastes.');
+      });
+    }, 0);
+  }
+
+  document.addEventListener('paste', (event) => {
+    if (event.target instanceof HTMLInputElement) return;
+    event.preventDefault();
+    const key = pasteKey;
+    if (key) key.pasted = true;
+    if (key && key.repeat) return;
+    QueuePaste(event.clipboardData ? event.clipboardData.getData('text/plain') : '');
+  });
+
+  // The program's text for Ctrl+Shift+C: through a copy event of the page's own, which the
+  // key being handled allows without asking, else through the Clipboard API.
+  document.addEventListener('copy', (event) => {
+    if (copyText === null) return;  // the browser's own copy, of what is selected
+    event.clipboardData.setData('text/plain', copyText);
+    event.preventDefault();
+    copied = true;
+  });
+
+  function PutOnClipboard(text) {
+    copyText = text;
+    copied = false;
+    try {
+      document.execCommand('copy');
+    } catch (error) {
+      // The Clipboard API below.
+    }
+    copyText = null;
+    if (copied) return;
+    const refused = (reason) => Notice('The text could not be put on the clipboard: ' + reason);
+    if (navigator.clipboard && navigator.clipboard.writeText) {
+      navigator.clipboard.writeText(text).catch((error) => refused(ErrorText(error)));
+    } else {
+      refused('the browser lets no page write it here.');
+    }
+  }
 
   // ---- The screen: a canvas at one pixel per screen pixel, which the program's frames are
   // put into, shown enlarged by a whole factor on each axis (nearest pixels, sharp) in a
@@ -517,6 +605,7 @@ const KvorPage = (() => {
       waitingForKey: waitingForKey && queue.length === 0,
       queued: queue.length,
       eventsHandedOver,
+      pastes,
       syncing: syncing || storageDirty,
       editor: editorRunning,
       ended,
@@ -547,7 +636,13 @@ const KvorPage = (() => {
   return {
     // The program's calls.
     waitForEvent: WaitForEvent,
-    takeEvent: () => queue.shift() || null,
+    takeEvent: () => {
+      const event = queue.shift() || null;
+      if (event && event.kind === 3) pastedText = event.text;
+      return event;
+    },
+    pastedText: () => pastedText,
+    putOnClipboard: PutOnClipboard,
     present: Present,
     audioNowMs: AudioNowMs,
     scheduleTone: ScheduleTone,

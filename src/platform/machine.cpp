@@ -243,6 +243,21 @@ IndexedImage ScreenImage() {
   return GraphicsImage(machine.screen);
 }
 
+ShownFrame CurrentFrame(bool console, bool cursor_on) {
+  const Machine& machine = TheMachine();
+  ShownFrame frame;
+  frame.console = console;
+  frame.cursor = console && cursor_on;
+  frame.console_generation = console ? machine.console.generation : 0;
+  frame.screen_generation = console ? 0 : machine.screen.generation;
+  frame.screen_active = machine.screen.active;
+  return frame;
+}
+
+IndexedImage FrameImage(const ShownFrame& frame) {
+  return frame.console ? ConsoleImage(TheMachine().console, frame.cursor) : ScreenImage();
+}
+
 IndexedImage LastScreenImage() {
   const Machine& machine = TheMachine();
   if (!machine.screen.active && machine.screen.left &&

@@ -13,6 +13,7 @@
 
 #include "charset/keyboard_layouts.h"
 #include "support/headless_machine.h"
+#include "support/host_files.h"
 
 namespace {
 
@@ -24,15 +25,13 @@ struct ConvertRun {
   std::string err;
 };
 
+// The bytes of a file, empty when there is none.
 std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
+  return ReadHostFile(path).value_or("");
 }
 
 void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
+  WriteHostFile(path, bytes);
 }
 
 // Runs `kvor-convert ARGS` in the current directory, standard input from `input` (a path),

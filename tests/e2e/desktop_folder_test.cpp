@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "program_run.h"
+#include "support/host_files.h"
 
 namespace {
 
@@ -22,8 +23,7 @@ ProgramRun RunFromDesktop(const std::string& environment, const std::string& scr
 }
 
 void WriteFile(const fs::path& path, const std::string& bytes) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << bytes;
+  WriteHostFile(path.string(), bytes);
 }
 
 TEST(DesktopFolder, TheFolderFollowsTheUsersDocumentsFolderAndIsMadeAtTheFirstStart) {

@@ -1,12 +1,15 @@
-// The system's own printouts, the text and the keyboard chart, read by the emulator and
-// rendered to PDF and PNG. Set KVOR_KEEP_PRINTOUT=DIR to keep the pages for a look.
-#include "system_printout.h"
+// The system's own printouts, the text and the keyboard chart as its print commands send
+// them, read by the emulator and rendered to PDF and PNG. Set KVOR_KEEP_PRINTOUT=DIR to keep
+// the pages for a look.
+#include "printer_emulator/system_printout.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 
+#include "charset/glyph_patterns.h"
+#include "charset/keyboard_layouts.h"
 #include "page_test.h"
 #include "platform/printer_emulator/render.h"
 #include "support/headless_machine.h"
@@ -19,13 +22,9 @@ namespace fs = std::filesystem;
 // (from 0) of the line begins at column 13 × 12 + 13 k.
 constexpr int TextMargin = 13 * ColumnsPerCharacter;
 
+// The printouts leave layout A and their font in use, which the expected dots are made with.
 class SystemPrintoutTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ResetCharset();
-    LayoutLetter = 'A';
-    BuildKeyMaps();
-  }
   void TearDown() override { ResetCharset(); }
 
   // The dots that line `keys` should leave at row `row`: each set bit of each pattern
@@ -104,8 +103,8 @@ TEST_F(SystemPrintoutTest, ChartHasItsTitleAndKeyRows) {
 // Both printouts as the user gets them: the pages exist in both formats and the first
 // glyph of the text shows at its place on the PNG.
 TEST_F(SystemPrintoutTest, RenderedToPdfAndPng) {
-  ApplyUkrainianVariants();
-  const std::string stream = PrintedChart(true) + PrintedText(TextOf(70));
+  std::string stream = PrintedChart(true);
+  stream += PrintedText(TextOf(70), true);
   const char* keep = std::getenv("KVOR_KEEP_PRINTOUT");
   const std::string folder = keep != nullptr ? std::string(keep) + "/" : "";
   PrintReport report;

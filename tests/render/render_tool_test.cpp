@@ -10,6 +10,7 @@
 #include <string>
 
 #include "support/headless_machine.h"
+#include "support/host_files.h"
 
 namespace {
 
@@ -21,15 +22,13 @@ struct ToolRun {
   std::string out, err;
 };
 
+// The bytes of a file, empty when there is none.
 std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
+  return ReadHostFile(path).value_or("");
 }
 
 void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
+  WriteHostFile(path, bytes);
 }
 
 // Runs `kvor-render ARGS` in the current directory (ARGS as the shell reads them). In the

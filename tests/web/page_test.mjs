@@ -1,7 +1,7 @@
 // The web page in headless Chromium, typed at with real key events: its canvas, read back
 // pixel for pixel, against the headless program's screenshot of the same keys; its files
 // kept in the browser's storage across a reload, downloaded and uploaded byte for byte; the
-// question before leaving with unsaved text.
+// question before leaving with unsaved text; the browser's clipboard pasted and copied.
 //
 // KVOR_SITE names the page's folder (build-web/site), KVOR_PROGRAM the native kvor.
 import assert from 'node:assert/strict';
@@ -68,6 +68,29 @@ function AssertSameScreen(actual, expected, what) {
   }
   assert.fail(`${what}: ${differing} pixels differ, the first at x ${first % actual.width}, ` +
               `y ${Math.floor(first / actual.width)}`);
+}
+
+// Ctrl+Shift+`code` pressed and released as a person would; gives whether the page kept
+// the key from the browser.
+async function PressWithCtrlShift(page, code) {
+  const kCtrl = 2, kShift = 8;
+  const key = code.replace(/^Key/, '');
+  await page.Evaluate(`window.keptFromBrowser = null; window.addEventListener('keydown',
+      function Note(e) {
+        if (e.code !== '${code}') return;
+        keptFromBrowser = e.defaultPrevented;
+        window.removeEventListener('keydown', Note);
+      })`);
+  const events = [['rawKeyDown', 'ControlLeft', 'Control', kCtrl],
+                  ['rawKeyDown', 'ShiftLeft', 'Shift', kCtrl | kShift],
+                  ['rawKeyDown', code, key, kCtrl | kShift], ['keyUp', code, key, kCtrl | kShift],
+                  ['keyUp', 'ShiftLeft', 'Shift', kCtrl], ['keyUp', 'ControlLeft', 'Control', 0]];
+  for (const [type, eventCode, eventKey, modifiers] of events) {
+    await page.Send('Input.dispatchKeyEvent',
+                    {type, code: eventCode, key: eventKey, modifiers,
+                     windowsVirtualKeyCode: eventKey.length === 1 ? eventKey.charCodeAt(0) : 0});
+  }
+  return page.Evaluate('keptFromBrowser');
 }
 
 // The page's storage emptied first, so that the program starts as on a first visit.
@@ -204,6 +227,63 @@ describe('the web page', () => {
       assert.deepEqual(await page.Evaluate('seen.pop()'), [code, kept], `${code} kept`);
       assert.equal(after - before, handed ? 1 : 0, `${code} handed to the program`);
     }
+    await page.Close();
+  });
+
+  test('the browser\'s paste types its text, Ctrl+Shift+C copies the text; neither key reaches ' +
+       'the program', async () => {
+    const page = await browser.NewPage();
+    await OpenProgram(page, served.url, {fresh: true});
+    await browser.Send('Browser.grantPermissions', {
+      origin: new URL(served.url).origin,
+      permissions: ['clipboardReadWrite', 'clipboardSanitizedWrite'],
+    });
+    await page.Send('Emulation.setFocusEmulationEnabled', {enabled: true});
+    const folder = Folder('clipboard');
+    const pasted = path.join(folder, 'pasted.txt');
+    const kText = 'Съешь же ещё этих мягких французских булок,\nда выпей чаю — «Ёлка»!';
+    writeFileSync(pasted, kText);
+    await page.Evaluate(`navigator.clipboard.writeText(${JSON.stringify(kText)})`);
+
+    // In the dialogue there is nothing to copy: the clipboard keeps what it held.
+    await PressWithCtrlShift(page, 'KeyC');
+    assert.equal(await page.Evaluate('navigator.clipboard.readText()'), kText, 'before the editor');
+
+    // The browser's paste event, which Ctrl+Shift+V raises, and nothing else: not the key,
+    // and not the page's own reading of the clipboard as well.
+    await TypeKeys(page, kDialogue);
+    const handed = (await page.Evaluate('KvorPage.state()')).eventsHandedOver;
+    assert.equal(await PressWithCtrlShift(page, 'KeyV'), false, 'left to the browser, which pastes');
+    await page.WaitFor('KvorPage.state().pastes === 1 && KvorPage.state().waitingForKey');
+    await new Promise((resolve) => setTimeout(resolve, 50));
+    const state = await page.Evaluate('KvorPage.state()');
+    assert.equal(state.pastes, 1, 'pasted once');
+    assert.equal(state.eventsHandedOver - handed, 4, 'only Ctrl and Shift reach the program');
+    assert.equal(state.unsaved, true, 'a paste is a change to save');
+    const copy = path.join(folder, 'copy.txt');
+    const shot = path.join(folder, 'shot.png');
+    const run = RunHeadless(program, folder,
+                            `${kDialogue}{paste=${pasted}}{copy=${copy}}{shot=${shot}}`);
+    assert.equal(run.status, 124, `headless run: ${run.stderr}`);
+    AssertSameScreen(await PageScreen(page), ReadPng(shot), 'pasted');
+
+    // The copy is the text, one line a line, as the headless program's {copy=FILE}.
+    const handedBeforeCopy = (await page.Evaluate('KvorPage.state()')).eventsHandedOver;
+    assert.equal(await PressWithCtrlShift(page, 'KeyC'), true, 'Ctrl+Shift+C kept from the browser');
+    await page.WaitFor('KvorPage.state().waitingForKey');
+    assert.equal((await page.Evaluate('KvorPage.state()')).eventsHandedOver - handedBeforeCopy, 4,
+                 'only Ctrl and Shift reach the program');
+    assert.equal(await page.Evaluate('navigator.clipboard.readText()'), readFileSync(copy, 'utf8'));
+
+    // Where Ctrl+Shift+V raises no paste event (here an invented key event, which has no
+    // default action), the page reads the clipboard itself: the copy, pasted after the text.
+    await page.Evaluate(`window.dispatchEvent(new KeyboardEvent('keydown',
+        {code: 'KeyV', key: 'V', ctrlKey: true, shiftKey: true}))`);
+    await page.WaitFor('KvorPage.state().pastes === 2 && KvorPage.state().waitingForKey');
+    const twice = path.join(folder, 'twice.png');
+    RunHeadless(program, Folder('clipboard-twice'),
+                `${kDialogue}{paste=${pasted}}{paste=${copy}}{shot=${twice}}`);
+    AssertSameScreen(await PageScreen(page), ReadPng(twice), 'the copy pasted');
     await page.Close();
   });
 

@@ -4,12 +4,15 @@
 
 #include <cmath>
 #include <deque>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/web/web_keyboard.h"
 #include "platform/web/web_speaker.h"
 
-// The page's side of each call lives in web/kvor.js, as methods of `KvorPage`.
+// The page's side of each call lives in web/page.js, as methods of `KvorPage`. clang-format
+// reads the bodies below as C++ and would split JavaScript's === and !==: write == and !=.
 
 // Waits until a key event is queued or `timeout_ms` has passed; the browser runs meanwhile.
 // `for_key`: the program waits for a key (not for time to pass in a signal), so the page
@@ -18,17 +21,29 @@ EM_JS(void, KvorWaitForEvent, (int timeout_ms, int for_key), {
   Asyncify.handleSleep(function(wakeUp) { KvorPage.waitForEvent(timeout_ms, wakeUp, !!for_key); });
 });
 
-// Takes the oldest queued event: 0 when there is none, 1 for a key, 2 for the focus lost.
-// `flags` gets press, repeat, Caps Lock and Num Lock as bits 0 to 3.
+// Takes the oldest queued event: 0 when there is none, 1 for a key, 2 for the focus lost,
+// 3 for a paste (its text is then KvorPastedText's), 4 for a copy. For a key, `flags` gets
+// press, repeat, Caps Lock and Num Lock as bits 0 to 3.
 EM_JS(int, KvorTakeEvent, (char* code, int code_size, int* flags, double* time_ms), {
   var event = KvorPage.takeEvent();
   if (!event) return 0;
+  if (event.kind != 1) return event.kind;
   stringToUTF8(event.code, code, code_size);
   HEAP32[flags >> 2] = (event.press ? 1 : 0) | (event.repeat ? 2 : 0) | (event.capsLock ? 4 : 0) |
                        (event.numLock ? 8 : 0);
   HEAPF64[time_ms >> 3] = event.timeStamp;
   return event.kind;
 });
+
+// The text of the paste just taken: its size in UTF-8 bytes, and the bytes themselves into
+// `buffer`, which has room for `size` bytes and the NUL after them.
+EM_JS(int, KvorPastedTextSize, (), { return lengthBytesUTF8(KvorPage.pastedText()); });
+EM_JS(void, KvorPastedText, (char* buffer, int size),
+      { stringToUTF8(KvorPage.pastedText(), buffer, size + 1); });
+
+// Puts the `size` bytes of UTF-8 at `text` on the clipboard.
+EM_JS(void, KvorPutOnClipboard, (const char* text, int size),
+      { KvorPage.putOnClipboard(UTF8ToString(text, size)); });
 
 // Shows `width` × `height` RGBA pixels; `graphics` is true while the editor's screen shows.
 EM_JS(void, KvorPresent, (const uint8_t* rgba, int width, int height, int graphics), {
@@ -75,8 +90,11 @@ class WebFrontend : public Frontend {
                             std::fmod(ElapsedMs(), kCursorBlinkHalfPeriodMs)) +
            1;
   }
-  // Moves the queued key events into the BIOS keyboard buffer.
+  // Moves the queued key events into the BIOS keyboard buffer, and hands the pastes and
+  // copies among them to the clipboard, in their order.
   void TakeEvents();
+  void Paste();
+  void Copy();
   void PushKey(BiosKey key, double event_ms);
   // Draws the screen if anything on it changed since the last frame; true if it drew.
   bool PresentIfChanged();
@@ -89,17 +107,8 @@ class WebFrontend : public Frontend {
   WebKeyboard keyboard_;
   WebToneTimeline tones_;
 
-  // What the last frame showed, to draw only when something changed.
-  struct Shown {
-    bool drawn = false;
-    bool console = false;
-    bool cursor = false;
-    uint64_t console_generation = 0;
-    uint64_t screen_generation = 0;
-    bool screen_active = false;
-    friend bool operator==(const Shown&, const Shown&) = default;
-  };
-  Shown shown_;
+  // What the last frame showed, to draw only when something changed; none before the first.
+  std::optional<ShownFrame> shown_;
   std::vector<uint8_t> rgba_;
   bool report_on_view_ = false;
 
@@ -115,6 +124,14 @@ void WebFrontend::TakeEvents() {
     if (kind == 0) return;
     if (kind == 2) {
       keyboard_.ReleaseAll();
+      continue;
+    }
+    if (kind == 3) {
+      Paste();
+      continue;
+    }
+    if (kind == 4) {
+      Copy();
       continue;
     }
     WebKeyEvent event;
@@ -142,18 +159,25 @@ void WebFrontend::PushKey(BiosKey key, double event_ms) {
   KvorKeyDelivered();
 }
 
+void WebFrontend::Paste() {
+  const int size = KvorPastedTextSize();
+  std::string text(static_cast<size_t>(size), '\0');
+  KvorPastedText(text.data(), size);
+  // Behind the keys typed before it, which it takes from the keyboard buffer.
+  PasteHostText(text);
+}
+
+void WebFrontend::Copy() {
+  // Before the editor runs there is nothing to copy, and the clipboard keeps what it held.
+  if (const std::optional<std::string> text = CopiedText()) {
+    KvorPutOnClipboard(text->data(), static_cast<int>(text->size()));
+  }
+}
+
 bool WebFrontend::PresentIfChanged() {
-  const Machine& machine = TheMachine();
-  Shown now;
-  now.drawn = true;
-  now.console = ShowingConsole();
-  now.cursor = now.console && CursorPhaseOn();
-  now.console_generation = now.console ? machine.console.generation : 0;
-  now.screen_generation = now.console ? 0 : machine.screen.generation;
-  now.screen_active = machine.screen.active;
-  if (now == shown_) return false;
-  const IndexedImage image =
-      now.console ? ConsoleImage(machine.console, now.cursor) : ScreenImage();
+  const ShownFrame now = CurrentFrame(ShowingConsole(), CursorPhaseOn());
+  if (shown_ == now) return false;
+  const IndexedImage image = FrameImage(now);
   rgba_.resize(static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4);
   for (size_t i = 0; i < image.pixels.size(); ++i) {
     const Rgb color = image.palette[image.pixels[i]];
@@ -183,12 +207,12 @@ void WebFrontend::Schedule(const std::vector<ToneChange>& changes) {
 }
 
 void WebFrontend::WaitForKey() {
-  Machine& machine = TheMachine();
   for (;;) {
     // The keys taken since the program last waited are answered now, drawn or not.
     KeysAnswered(PresentIfChanged());
     TakeEvents();
-    if (!machine.keys.Empty()) break;
+    // A paste's keys wait apart from the keyboard buffer.
+    if (TypedKeyWaiting()) break;
     KvorWaitForEvent(ShowingConsole() ? MsToNextBlink() : kIdleWaitMs, 1);
   }
   tones_.Waited(ElapsedMs());

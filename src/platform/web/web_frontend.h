@@ -2,7 +2,7 @@
 //
 // The program runs as it does in a window; where it waits (for a key, or for time to pass)
 // the WebAssembly stack is put aside with ASYNCIFY and the browser gets its turn: it draws,
-// delivers key events and plays sound. The page's script (web/kvor.js) keeps the events in a
+// delivers key events and plays sound. The page's script (web/page.js) keeps the events in a
 // queue that this frontend reads, so no call ever comes into the program while it waits.
 #pragma once
 

@@ -119,16 +119,7 @@ class WindowFrontend : public Frontend {
   std::unique_ptr<SpeakerOutput> speaker_;
   WindowKeyboard keyboard_;
 
-  // What the last frame showed, to present only when something changed.
-  struct Shown {
-    bool console = false;
-    bool cursor = false;
-    uint64_t console_generation = 0;
-    uint64_t screen_generation = 0;
-    bool screen_active = false;
-    friend bool operator==(const Shown&, const Shown&) = default;
-  };
-  Shown shown_;
+  ShownFrame shown_;         // what the last frame showed, to present only when it changed
   bool frame_stale_ = true;  // the window needs drawing anew (resize, expose, first frame)
 
   uint64_t audio_clock_ms_ = 0;  // how far the speaker's timeline has been advanced
@@ -305,15 +296,9 @@ void WindowFrontend::PumpEvents(int timeout_ms) {
 
 void WindowFrontend::PresentIfChanged() {
   const Machine& machine = TheMachine();
-  Shown now;
-  now.console = ShowingConsole();
-  now.cursor = now.console && CursorPhaseOn();
-  now.console_generation = now.console ? machine.console.generation : 0;
-  now.screen_generation = now.console ? 0 : machine.screen.generation;
-  now.screen_active = machine.screen.active;
+  const ShownFrame now = CurrentFrame(ShowingConsole(), CursorPhaseOn());
   if (now == shown_ && !frame_stale_) return;
-  display_->Present(now.console ? ConsoleImage(machine.console, now.cursor) : ScreenImage(),
-                    frame_stale_);
+  display_->Present(FrameImage(now), frame_stale_);
   shown_ = now;
   frame_stale_ = false;
 
