@@ -108,3 +108,31 @@ inline std::vector<uint8_t> RunCommandShowing(void (*command)(), std::string_vie
   feeding->on_wait = previous;
   return row;
 }
+
+// A run from start-up (layout A on `adapter`) on the keys of `script`, the screen checked
+// at every wait: the run and the first fault the check found. `at_wait` is called at each
+// wait with the index of the key about to be read, `before_editor` once start-up is over.
+struct CheckedRun {
+  EditorRun run;
+  std::string fault;
+};
+
+inline CheckedRun RunCheckedLooking(const std::string& script,
+                                    const std::function<void(size_t next)>& at_wait = {},
+                                    const std::function<void()>& before_editor = {},
+                                    const char* adapter = "vga") {
+  ScreenCheck check;
+  CheckedRun checked;
+  EditorRunHooks hooks;
+  hooks.check = &check;
+  hooks.on_wait = [&] {
+    if (checked.fault.empty()) checked.fault = check.Check();
+    if (at_wait) at_wait(dynamic_cast<FeedingFrontend*>(TheMachine().frontend.get())->next);
+  };
+  hooks.body = [&] {
+    if (before_editor) before_editor();
+    RunEditor();
+  };
+  checked.run = RunEditorWith({.adapter = adapter}, Keys(script), hooks);
+  return checked;
+}

@@ -198,20 +198,12 @@ TEST(RetrievedByte, IsItsGlyphOrAQuestionMarkThatIsCounted) {
   for (const auto& c : cases) {
     ScratchDirectory scratch;
     WriteHostBytes("doc.txt", "cyrillic\r\n" + std::string(1, static_cast<char>(c.byte)) + "\r\n");
-    std::string fault;
-    ScreenCheck check;
-    EditorRunHooks hooks;
-    hooks.check = &check;
     std::vector<uint8_t> row;
     const size_t message_key = Keys("ab{F8}doc.txt{Enter}").size();
-    hooks.on_wait = [&] {
-      if (fault.empty()) fault = check.Check();
-      if (dynamic_cast<FeedingFrontend*>(TheMachine().frontend.get())->next == message_key) {
-        row = PromptRowPixels();
-      }
-    };
-    const EditorRun run = RunEditorWith(
-        {}, Keys(std::string("ab{F8}doc.txt{Enter}") + (c.replaced > 0 ? "{Home}" : "")), hooks);
+    const auto [run, fault] = RunCheckedLooking(
+        std::string("ab{F8}doc.txt{Enter}") + (c.replaced > 0 ? "{Home}" : ""), [&](size_t next) {
+          if (next == message_key) row = PromptRowPixels();
+        });
     EXPECT_EQ(fault, "") << c.byte;
     ASSERT_EQ(TextLines().size(), 1u) << c.byte;
     ASSERT_EQ(TextBuffer[1].length, 1) << c.byte;
@@ -246,20 +238,12 @@ TEST(RetrievedFileSize, PastTheLimitIsRefusedWithoutReadingOn) {
     WriteHostBytes("big.txt", start + std::string(MaxTextFileBytes - start.size(), '*'));
     std::filesystem::resize_file("big.txt", c.size);
     const bool refused = c.text == std::vector<std::string>{"ab"};
-    std::string fault;
-    ScreenCheck check;
-    EditorRunHooks hooks;
-    hooks.check = &check;
     std::vector<uint8_t> row;
     const size_t message_key = Keys("ab{F8}big.txt{Enter}").size();
-    hooks.on_wait = [&] {
-      if (fault.empty()) fault = check.Check();
-      if (dynamic_cast<FeedingFrontend*>(TheMachine().frontend.get())->next == message_key) {
-        row = PromptRowPixels();
-      }
-    };
-    const EditorRun run = RunEditorWith(
-        {}, Keys(std::string("ab{F8}big.txt{Enter}") + (refused ? "{Home}" : "")), hooks);
+    const auto [run, fault] = RunCheckedLooking(
+        std::string("ab{F8}big.txt{Enter}") + (refused ? "{Home}" : ""), [&](size_t next) {
+          if (next == message_key) row = PromptRowPixels();
+        });
     EXPECT_EQ(fault, "") << c.size;
     EXPECT_EQ(TextLines(), c.text) << c.size;
     EXPECT_EQ(run.signals, refused ? std::vector<int>{11} : std::vector<int>{}) << c.size;

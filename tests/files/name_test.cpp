@@ -46,28 +46,6 @@ size_t KeyCount(const std::string& script) {
   return Keys(script).size();
 }
 
-// Runs the editor from start-up on `keys`, with the screen checked at every wait; `at_wait`
-// is called at each wait with the index of the key about to be read, and `before_editor`
-// once start-up is over.
-std::string RunLooking(const char* adapter, const std::string& keys,
-                       const std::function<void(size_t)>& at_wait,
-                       const std::function<void()>& before_editor = {}) {
-  ScreenCheck check;
-  std::string fault;
-  EditorRunHooks hooks;
-  hooks.check = &check;
-  hooks.on_wait = [&] {
-    if (fault.empty()) fault = check.Check();
-    at_wait(dynamic_cast<FeedingFrontend*>(TheMachine().frontend.get())->next);
-  };
-  hooks.body = [&] {
-    if (before_editor) before_editor();
-    RunEditor();
-  };
-  RunEditorWith({.adapter = adapter}, Keys(keys), hooks);
-  return fault;
-}
-
 // A socket file, bound while the object lives.
 class SocketFile {
  public:
@@ -199,17 +177,18 @@ TEST_P(SpellingTest, NamesTheFileThatDosWould) {
   std::vector<uint8_t> retrieve_row;
   std::optional<std::string> saved;
   std::set<std::string> names_saved;
-  const std::string fault = RunLooking("vga", keys, [&](size_t next) {
-    if (next == KeyCount(save)) {
-      save_row = PromptRowPixels();
-      names_saved = FolderNames();
-      if (!refused) {
-        saved = ReadHostFile(c.saved_as);
-        WriteHostBytes(c.saved_as, FileOf({"a"}));
-      }
-    }
-    if (refused && next == KeyCount(retrieve)) retrieve_row = PromptRowPixels();
-  });
+  const std::string fault = RunCheckedLooking(keys, [&](size_t next) {
+                              if (next == KeyCount(save)) {
+                                save_row = PromptRowPixels();
+                                names_saved = FolderNames();
+                                if (!refused) {
+                                  saved = ReadHostFile(c.saved_as);
+                                  WriteHostBytes(c.saved_as, FileOf({"a"}));
+                                }
+                              }
+                              if (refused && next == KeyCount(retrieve))
+                                retrieve_row = PromptRowPixels();
+                            }).fault;
   EXPECT_EQ(fault, "");
   if (refused) {
     EXPECT_EQ(save_row, PromptRowShowing(kInvalidName));
@@ -347,14 +326,18 @@ TEST_P(MessageFitTest, EndsWithinTheRowAndLeavesNothingBehind) {
   const std::string command = std::string(save ? "da{F7}" : "da{F8}") + name + "{Enter}";
   std::vector<uint8_t> row;
   // The last key is read by the editor again, with the bottom area back.
-  const std::string fault = RunLooking(
-      c.adapter, command + "{Home}{End}",
-      [&](size_t next) {
-        if (next == KeyCount(command)) row = PromptRowPixels();
-      },
-      [&] {
-        if (c.message == Message::CannotRead) SetFileFault(FileFaultPoint::Read, 1, false, EIO);
-      });
+  const std::string fault = RunCheckedLooking(
+                                command + "{Home}{End}",
+                                [&](size_t next) {
+                                  if (next == KeyCount(command)) row = PromptRowPixels();
+                                },
+                                [&] {
+                                  if (c.message == Message::CannotRead) {
+                                    SetFileFault(FileFaultPoint::Read, 1, false, EIO);
+                                  }
+                                },
+                                c.adapter)
+                                .fault;
   const std::string expected = FittedMessage(before, name, after);
   EXPECT_EQ(row, PromptRowShowing(expected)) << "expected " << expected;
   EXPECT_EQ(PixelsPastTheRow(row), 0);
