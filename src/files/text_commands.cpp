@@ -115,10 +115,6 @@ void ShowRetrievedText(const std::vector<LineText>& lines) {
   CursorColumn = 1;
 }
 
-}  // namespace
-
-namespace {
-
 // Why a save failed, on the prompt row.
 void ShowSaveFailure(const std::string& name) {
   if (IoFailureOf(DocumentFile) == IoFailure::BadName) {
