@@ -7,6 +7,7 @@
 #include "platform/key_script.h"
 #include "platform/machine.h"
 #include "platform/options.h"
+#include "platform/version.h"
 #include "platform/web/web_frontend.h"
 
 namespace {
@@ -23,7 +24,7 @@ int Run(int argc, char** argv) {
       std::cout << UsageText() << std::flush;
       return 0;
     case ParsedCommandLine::Action::Version:
-      std::cout << "kvor 4.0 (a rebuild of KVOR WORD PROCESSOR 4.0, Feb. 1989), web page\n";
+      std::cout << VersionText("kvor");
       return 0;
     case ParsedCommandLine::Action::Error:
       std::cerr << "kvor: " << parsed.error << "\n";
