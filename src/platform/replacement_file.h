@@ -1,4 +1,5 @@
-// Safe replacement of a host file (internals of text_file.cpp): the new contents go to a
+// Safe replacement of a host file (for text_file.cpp, and the converter tool, which writes
+// host files of its own): the new contents go to a
 // new file beside the old one, which takes the old one's place only when all of it is on
 // the disk, so that no failure on the way can cost the old contents.
 #pragma once

@@ -325,6 +325,24 @@ TEST(KvorConvert, AnOutputThatCannotBeWrittenIsStatus73AndLeavesNoFile) {
   EXPECT_TRUE(fs::is_empty("folder"));
 }
 
+// The output is replaced as the program's own saves replace a file: a read-only file stays as
+// it is, also for root, and the new file's temporary name fits beside the longest name.
+TEST(KvorConvert, TheOutputIsReplacedAsTheProgramSavesAFile) {
+  ScratchDirectory scratch;
+  WriteFile("in.txt", "да\n");
+  WriteFile("ro.kvr", "old");
+  fs::permissions("ro.kvr", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  ConvertRun run = RunConvert("--from-utf8 in.txt ro.kvr", "/dev/null", "stdout.txt");
+  EXPECT_EQ(run.status, 73);
+  EXPECT_EQ(run.err, "kvor-convert: cannot write ro.kvr: Permission denied\n");
+  EXPECT_EQ(ReadFile("ro.kvr"), "old");
+
+  const std::string longest = std::string(251, 'a') + ".kvr";  // 255 bytes, the most a name has
+  run = RunConvert("--from-utf8 in.txt " + longest, "/dev/null", "stdout.txt");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ReadFile(longest), "cyrillic\r\n*\"\r\n");
+}
+
 TEST(KvorConvert, AFailedConversionLeavesTheTargetAsItWas) {
   ScratchDirectory scratch;
   WriteFile("text.kvr", "cyrillic\r\n*\"\r\n");

@@ -7,13 +7,13 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "charset/unicode_text.h"
 #include "files/text_format.h"
+#include "platform/replacement_file.h"
 #include "platform/version.h"
 
 namespace {
@@ -199,76 +199,42 @@ bool WriteStream(std::FILE* file, const std::string& name, const std::string& by
   return true;
 }
 
-// Writes `bytes` to standard output, or to `path`: a file through a temporary file beside
-// it that replaces it at the end, so a failure leaves `path` untouched; a device or a pipe
-// straight. Reports and returns false on failure.
+// Writes `bytes` to standard output, or to `path`: a file through the platform's safe
+// replacement (a new file beside it, synced, that takes its place at the end, so a failure
+// leaves `path` untouched); a device or a pipe straight. Reports and returns false on failure.
 bool WriteOutput(const std::string& path, const std::string& bytes) {
   const std::string name = DisplayName(path, true);
   if (path == "-") return WriteStream(stdout, name, bytes);
-  namespace fs = std::filesystem;
-  std::error_code error;
-  fs::path target = path;
-  // A symbolic link keeps pointing at the converted file: replace what it points to.
-  if (fs::is_symlink(target, error)) {
-    const fs::path resolved = fs::weakly_canonical(target, error);
-    if (!resolved.empty()) target = resolved;
-  }
-  const fs::file_status status = fs::status(target, error);
-  if (fs::is_directory(status)) {
-    Message("cannot write " + name + ": " + std::strerror(EISDIR));
+  const auto failed = [&name](int error, const char* what = "cannot write ") {
+    Message(what + name + ": " + std::strerror(error));
     return false;
-  }
-  const bool exists = fs::exists(status);
-  if (exists && !fs::is_regular_file(status)) {
-    // A device or a pipe (/dev/stdout, a terminal, a FIFO) is written to, never replaced.
-    std::FILE* device = std::fopen(target.c_str(), "wb");
-    if (device == nullptr) {
-      Message("cannot write " + name + ": " + std::strerror(errno));
-      return false;
+  };
+  Replacement replacement;
+  switch (StartReplacement(path, false, replacement)) {
+    case ReplacementStart::Failed:
+      // An existing name that cannot be replaced (a folder, a read-only file) cannot be
+      // written; else the new file cannot be made where the name says.
+      return errno == EISDIR || errno == EACCES || errno == EPERM ? failed(errno)
+                                                                  : failed(errno, "cannot create ");
+    case ReplacementStart::NotRegular: {
+      // A device or a pipe (/dev/stdout, a terminal, a FIFO) is written to, never replaced.
+      std::FILE* device = std::fopen(path.c_str(), "wb");
+      if (device == nullptr) return failed(errno);
+      const bool written = WriteStream(device, name, bytes);
+      std::fclose(device);
+      return written;
     }
-    const bool written = WriteStream(device, name, bytes);
-    std::fclose(device);
-    return written;
+    case ReplacementStart::Created:
+      break;
   }
-  if (exists) {
-    // Renaming over a file that we may not write would replace it all the same.
-    std::FILE* probe = std::fopen(target.c_str(), "r+b");
-    if (probe == nullptr) {
-      Message("cannot write " + name + ": " + std::strerror(errno));
-      return false;
-    }
-    std::fclose(probe);
+  if (std::fwrite(bytes.data(), 1, bytes.size(), replacement.file) != bytes.size() ||
+      std::fflush(replacement.file) != 0) {
+    const int error = errno;
+    DiscardReplacement(replacement);
+    return failed(error);
   }
-
-  std::random_device random;
-  fs::path temporary;
-  std::FILE* file = nullptr;
-  for (int attempt = 0; attempt < 16 && file == nullptr; ++attempt) {
-    temporary = target;
-    temporary += ".kvor-convert-" + std::to_string(random() % 1000000);
-    file = std::fopen(temporary.c_str(), "wbx");
-    if (file == nullptr && errno != EEXIST) break;
-  }
-  if (file == nullptr) {
-    Message("cannot create " + name + ": " + std::strerror(errno));
-    return false;
-  }
-  bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  written = std::fflush(file) == 0 && written;
-  int write_errno = errno;
-  if (std::fclose(file) != 0 && written) {
-    written = false;
-    write_errno = errno;
-  }
-  if (written && exists) fs::permissions(temporary, status.permissions(), error);
-  if (written) {
-    fs::rename(temporary, target, error);
-    if (!error) return true;
-    write_errno = error.value();
-  }
-  fs::remove(temporary, error);
-  Message("cannot write " + name + ": " + std::strerror(write_errno));
-  return false;
+  if (CommitReplacement(replacement, false) != CommitStep::None) return failed(errno);
+  return true;
 }
 
 // Reports problems as FILE:LINE:COLUMN: message (LINE alone for a whole line), the first
