@@ -59,8 +59,7 @@ int RunSystem(MachineOptions options, std::unique_ptr<Frontend> frontend,
   } catch (const std::bad_alloc&) {
     // The PC's answer to memory that cannot be had: the report on the console, as for the
     // program's own requests.
-    constexpr uint16_t kHeapOverflow = 203;
-    exit = ReportRunTimeError(kHeapOverflow, nullptr, "not enough memory");
+    exit = ReportHeapOverflow();
   }
   return FinishMachine(exit);
 }

@@ -225,6 +225,9 @@ uint32_t GetInterruptVector(uint8_t number);
 // vectors of its own (among them 24h, the critical-error handler).
 uint32_t StartupInterruptVector(uint8_t number);
 
+// Run-time error 203: memory that cannot be had.
+constexpr uint16_t HeapOverflowError = 203;
+
 // Memory for the program's lifetime; a request that cannot be met stops the program with
 // run-time error 203 (heap overflow). Never given back.
 uint8_t* GetMem(uint32_t size);

@@ -70,6 +70,10 @@ struct ProgramExit {
 // that ends the run with it; for main, which reports an allocation failure as error 203.
 ProgramExit ReportRunTimeError(uint16_t error, const TextFile* file, std::string_view detail);
 
+// The report of memory that cannot be had, run-time error 203 (heap overflow), as GetMem
+// stops with it: for the C++ allocations of the run that fail.
+ProgramExit ReportHeapOverflow();
+
 // Exit status of a headless run whose key script is used up: neither 0 nor a run-time
 // error number.
 constexpr int kScriptEndedExitCode = 124;

@@ -89,7 +89,7 @@ void SetHeapLimit(uint32_t bytes) {
 uint8_t* GetMem(uint32_t size) {
   DosProcess& dos = Dos();
   if (static_cast<uint64_t>(dos.heap_used) + size > dos.heap_limit)
-    FatalIoStop(203, nullptr, "not enough memory");
+    FatalIoStop(HeapOverflowError, nullptr, "not enough memory");
   dos.heap_blocks.push_back(std::make_unique<uint8_t[]>(size));
   dos.heap_used += size;
   return dos.heap_blocks.back().get();

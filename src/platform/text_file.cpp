@@ -591,6 +591,10 @@ IoFailure IoFailureOf(const TextFile& file) {
   }
 }
 
+ProgramExit ReportHeapOverflow() {
+  return ReportRunTimeError(HeapOverflowError, nullptr, "not enough memory");
+}
+
 ProgramExit ReportRunTimeError(uint16_t error, const TextFile* file, std::string_view detail) {
   std::string report =
       "Runtime error " + std::to_string(error) + ": " + std::string(RunTimeErrorText(error)) + ".";
