@@ -38,8 +38,9 @@ void ResetHangUp() {
   // is looked at only where the program waits for a key, so a signal that comes while a
   // file command runs waits for the command to end. That is soon: the text commands open
   // only regular files, without waiting for a FIFO or a device, and a retrieve reads at
-  // most 1 MB, so no command is left stuck in a read or an open that would need the
-  // interruption.
+  // most 1 MB, and the printer command's input never blocks (its writes and the wait for its
+  // end give up when a request is pending), so no command is left stuck in a read, a write
+  // or an open that would need the interruption.
   action.sa_flags = SA_RESTART;
   sigaction(SIGHUP, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);

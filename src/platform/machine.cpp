@@ -116,6 +116,9 @@ BiosKey NextMachineKey() {
   Machine& machine = TheMachine();
   Clipboard& clipboard = machine.clipboard;
   for (;;) {
+    // A request to end is taken here, where the program waits for a key from wherever it
+    // comes, and not in the signal.
+    TakeHangUp();
     if (const std::optional<BiosKey> key = TakePastedKey(clipboard.from_script)) return *key;
     bool pasting = false;
     while (!pasting && machine.script_position < machine.script.size()) {
@@ -138,8 +141,6 @@ BiosKey NextMachineKey() {
       }
     }
     if (pasting) continue;
-    // A request to end is taken here, where the program waits, and not in the signal.
-    TakeHangUp();
     if (const std::optional<BiosKey> key = TakePastedKey(clipboard.from_host)) return *key;
     if (!machine.keys.Empty()) return machine.keys.Pop();
     machine.frontend->WaitForKey();

@@ -129,9 +129,8 @@ struct PrinterPort {
   FILE* output = nullptr;  // File and Pipe: the open destination
   int command_pid = -1;    // Pipe: the shell running the command, while output is open
   std::string rendering;   // Rendering: the whole stream so far, rendered at the end
-  bool failed = false;     // a write was refused; nothing more is sent (until a job ends)
-  int failure_errno = 0;   // why the first write was refused
-  std::string failure;     // what the refusal was, for the report ("" while none)
+  std::string failure;     // the first refusal, for the report; while it is set nothing more
+                           // is sent (until the job ends); "" while none
   bool in_job = false;     // between BeginPrintJob and EndPrintJob: refusals are reported
   bool job_lost = false;   // a print job failed: the run's printout is incomplete
 };

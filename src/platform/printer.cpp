@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -63,6 +64,8 @@ FILE* StartCommand(const std::string& command, int& pid) {
     errno = error;
     return nullptr;
   }
+  // The program's own writes to the command never wait blindly (see WriteToCommand).
+  fcntl(ends[1], F_SETFL, fcntl(ends[1], F_GETFL) | O_NONBLOCK);
   FILE* input = fdopen(ends[1], "w");
   if (input == nullptr) {
     const int saved = errno;
@@ -75,14 +78,48 @@ FILE* StartCommand(const std::string& command, int& pid) {
   return input;
 }
 
+// A printer command that stops reading, or never ends, must not keep the program from a
+// hang-up or termination request: the program would wait in it with the text unsaved (the
+// signals restart interrupted calls). So the command's input does not block, and each wait
+// for it is a short poll that gives up as soon as such a request is pending.
+constexpr int kCommandPollMs = 50;
+
+// Writes all of `bytes` to the command's input; false with errno set when it fails, EINTR
+// when a hang-up or termination request came first.
+bool WriteToCommand(FILE* input, std::string_view bytes) {
+  const int fd = fileno(input);
+  while (!bytes.empty()) {
+    const ssize_t written = write(fd, bytes.data(), bytes.size());
+    if (written > 0) {
+      bytes.remove_prefix(static_cast<size_t>(written));
+      continue;
+    }
+    if (written < 0 && errno != EAGAIN && errno != EINTR) return false;
+    if (HangUpPending()) {
+      errno = EINTR;
+      return false;
+    }
+    pollfd ready{fd, POLLOUT, 0};
+    poll(&ready, 1, kCommandPollMs);
+  }
+  return true;
+}
+
 // Ends the command's input and waits for it: its wait status, as pclose gives it (-1 with
-// errno when there is no command to wait for).
+// errno when there is no command to wait for, or when a hang-up or termination request
+// came first; the command is then left to end by itself).
 int EndCommand(FILE* input, int& pid) {
   std::fclose(input);
   int status = -1;
-  if (pid > 0) {
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  while (pid > 0) {
+    const pid_t ended = waitpid(pid, &status, WNOHANG);
+    if (ended == pid || (ended < 0 && errno != EINTR)) break;
+    if (HangUpPending()) {
+      status = -1;
+      errno = EINTR;
+      break;
     }
+    poll(nullptr, 0, kCommandPollMs);
   }
   pid = -1;
   return status;
@@ -96,6 +133,19 @@ void CloseOutput(PrinterPort& port) {
     std::fclose(port.output);
   }
   port.output = nullptr;
+}
+
+// The job's refusal, once: the first reason stays.
+void Fail(PrinterPort& port, const std::string& reason) {
+  if (port.failure.empty()) port.failure = reason;
+}
+
+bool Failed(const PrinterPort& port) {
+  return !port.failure.empty();
+}
+
+std::string Refusal(const PrinterPort& port, int error) {
+  return "the printer did not take the output (" + port.target + ": " + std::strerror(error) + ")";
 }
 
 PrinterRenderer LoadRenderer(std::string& error) {
@@ -132,14 +182,14 @@ bool RenderingPossible() {
       (std::filesystem::path(port.target).parent_path() / ".kvor-print-XXXXXX").string();
   const int fd = mkstemp(probe.data());
   if (fd < 0) {
-    port.failure_errno = errno;
+    Fail(port, Refusal(port, errno));
     return false;
   }
   close(fd);
   unlink(probe.c_str());
   std::string error;
   if (LoadRenderer(error) == nullptr) {
-    port.failure = "the printer renderer cannot be loaded: " + error;
+    Fail(port, "the printer renderer cannot be loaded: " + error);
     return false;
   }
   return true;
@@ -158,11 +208,14 @@ bool Open() {
     case Destination::Rendering:
       return RenderingPossible();
   }
+  if (port.output == nullptr) {
+    Fail(port, Refusal(port, errno));
+    return false;
+  }
   // Unbuffered, so that each write goes out at once and a refusal is reported to the writer
   // that caused it, with nothing of it left in a buffer to go out later, out of order.
-  if (port.output != nullptr) std::setvbuf(port.output, nullptr, _IONBF, 0);
-  // errno says why, for the report.
-  return port.output != nullptr;
+  std::setvbuf(port.output, nullptr, _IONBF, 0);
+  return true;
 }
 
 // How a pipe's command ended, from pclose's status (not 0).
@@ -183,22 +236,19 @@ std::string CommandFailure(int status) {
 // marks the port failed, with its reason.
 void Send(std::string_view bytes) {
   PrinterPort& port = Port();
-  if (!port.opened && !Open()) {
-    port.failed = true;
-    if (port.failure_errno == 0 && port.failure.empty()) port.failure_errno = errno;
-  }
-  if (!port.failed && port.destination == Destination::Rendering) {
-    port.rendering.append(bytes);
-    return;
-  }
-  if (!port.failed && std::fwrite(bytes.data(), 1, bytes.size(), port.output) != bytes.size()) {
-    port.failed = true;
-    port.failure_errno = errno;
-  }
-  if (port.failed && port.failure.empty()) {
-    const std::string reason =
-        port.failure_errno != 0 ? std::strerror(port.failure_errno) : "it cannot be opened";
-    port.failure = "the printer did not take the output (" + port.target + ": " + reason + ")";
+  if (!port.opened && !Open()) return;
+  switch (port.destination) {
+    case Destination::Rendering:
+      port.rendering.append(bytes);
+      return;
+    case Destination::Pipe:
+      if (!WriteToCommand(port.output, bytes)) Fail(port, Refusal(port, errno));
+      return;
+    case Destination::File:
+      if (std::fwrite(bytes.data(), 1, bytes.size(), port.output) != bytes.size()) {
+        Fail(port, Refusal(port, errno));
+      }
+      return;
   }
 }
 
@@ -214,8 +264,6 @@ void ResetPrinter() {
   std::signal(SIGPIPE, SIG_IGN);
   CloseOutput(port);
   port.opened = false;
-  port.failed = false;
-  port.failure_errno = 0;
   port.failure.clear();
   port.in_job = false;
   port.job_lost = false;
@@ -235,9 +283,9 @@ void ResetPrinter() {
 
 uint16_t PrinterWrite(std::string_view bytes, std::string& reason) {
   PrinterPort& port = Port();
-  if (!port.failed) Send(bytes);
+  if (!Failed(port)) Send(bytes);
   // In a print job a refusal waits for EndPrintJob, and nothing more goes out until then.
-  if (!port.failed || port.in_job) return 0;
+  if (!Failed(port) || port.in_job) return 0;
   reason = port.failure;
   return kDeviceWriteFault;
 }
@@ -247,7 +295,7 @@ void BeginPrintJob() {
 }
 
 uint16_t PrintJobResult() {
-  return Port().failed ? kDeviceWriteFault : 0;
+  return Failed(Port()) ? kDeviceWriteFault : 0;
 }
 
 uint16_t EndPrintJob() {
@@ -259,12 +307,10 @@ uint16_t EndPrintJob() {
     const int status = EndCommand(port.output, port.command_pid);
     port.output = nullptr;
     port.opened = false;
-    if (status != 0) {
-      port.failed = true;
-      port.failure = CommandFailure(status);
-    }
+    // A refused write is explained better by the command's ending, which replaces it.
+    if (status != 0) port.failure = CommandFailure(status);
   }
-  if (!port.failed) return 0;
+  if (!Failed(port)) return 0;
   std::cerr << "kvor: the printer is not ready: " << port.failure << "\n";
   port.job_lost = true;
   // The next job tries the printer anew: a destination that never opened is opened again
@@ -275,8 +321,6 @@ uint16_t EndPrintJob() {
   } else {
     std::clearerr(port.output);
   }
-  port.failed = false;
-  port.failure_errno = 0;
   port.failure.clear();
   return kDeviceWriteFault;
 }
@@ -286,7 +330,7 @@ bool FinishPrinter() {
   // A failed print job was said when it ended. Nothing printed (since the last pipe job):
   // nothing to close, and no file created.
   if (!port.opened) return !port.job_lost;
-  bool complete = !port.failed && !port.job_lost;
+  bool complete = !Failed(port) && !port.job_lost;
   switch (port.destination) {
     case Destination::File:
       if (port.output != nullptr && std::fclose(port.output) != 0) {

@@ -1,0 +1,57 @@
+// A printer command that stops reading, or never ends, does not keep the program from a
+// termination request: the print job gives up, and the text is saved as at any other wait.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "support/headless_machine.h"
+#include "support/host_files.h"
+
+namespace {
+
+TEST(PrinterHangUp, ACommandThatNeverReadsDoesNotHoldUpATermination) {
+  ScratchDirectory scratch;
+  WriteHostFile("kvor.cfg", "\r\nA\r\n16\r\n");
+  // 40 full lines print more than a pipe holds (about 97 KB against 64 KB), so the print
+  // job waits on the command, which sleeps and reads nothing.
+  std::string keys;
+  for (int line = 0; line < 40; ++line) keys += std::string(49, 'a') + "{Enter}";
+  WriteHostFile("keys.txt", keys + "{F6}x{Esc}q");
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    freopen("stderr.txt", "w", stderr);
+    freopen("/dev/null", "w", stdout);
+    execl(KVOR_PROGRAM, KVOR_PROGRAM, "--headless", "--keys=keys.txt", "--printer=|sleep 30",
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  kill(pid, SIGTERM);
+  int status = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (waitpid(pid, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  if (waitpid(pid, &status, WNOHANG) == 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    FAIL() << "the program did not end on SIGTERM while printing";
+  }
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
+  const std::string saved = ReadHostFile("KVOR.SAV").value_or("");
+  // The header, 40 full lines and the empty 41st.
+  EXPECT_EQ(saved.size(), 10u + 40 * 51 + 2) << ReadHostFile("stderr.txt").value_or("");
+  const std::string said = ReadHostFile("stderr.txt").value_or("");
+  EXPECT_NE(said.find("kvor: ended by a termination request (SIGTERM)\n"), std::string::npos)
+      << said;
+}
+
+}  // namespace
