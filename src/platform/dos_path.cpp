@@ -62,6 +62,8 @@ uint16_t DosErrorForOpen(int host_errno, const std::string& host_path) {
     case EMFILE:
     case ENFILE:
       return 4;
+    case EEXIST:  // a new file's name is taken
+      return 80;
     default:  // EACCES, EPERM, EROFS, EISDIR, ETXTBSY and the rest
       return 5;
   }

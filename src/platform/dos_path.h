@@ -12,5 +12,6 @@
 std::string ResolveDosPath(std::string_view name);
 
 // The DOS error number for a failed open or create of `host_path` with the host error
-// `host_errno`: 2 file not found, 3 path not found, 4 too many open files, 5 access denied.
+// `host_errno`: 2 file not found, 3 path not found, 4 too many open files, 5 access denied,
+// 80 file exists (a new file whose name is taken).
 uint16_t DosErrorForOpen(int host_errno, const std::string& host_path);

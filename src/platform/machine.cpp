@@ -37,7 +37,6 @@ void StartMachine(MachineOptions options, std::unique_ptr<Frontend> frontend,
   machine.script_output_failed = false;
   machine.close_requested = false;
   machine.keys.Clear();
-  machine.screen = GraphicsScreen{};
   ResetConsole();
   ResetKeyboard();
   ResetSpeaker();
@@ -50,11 +49,14 @@ void StartMachine(MachineOptions options, std::unique_ptr<Frontend> frontend,
 }
 
 namespace {
-// Writes `image` as PNG; says why on standard error and returns false if it cannot.
-bool WriteImage(const std::string& path, const IndexedImage& image);
-}  // namespace
 
-namespace {
+// Writes `image` as PNG; says why on standard error and returns false if it cannot.
+bool WriteImage(const std::string& path, const IndexedImage& image) {
+  std::string error;
+  if (WritePng(path, image, error)) return true;
+  std::cerr << "kvor: screenshot " << path << ": " << error << "\n";
+  return false;
+}
 
 // A script that outlives the program usually means the program stopped earlier than its
 // author thought: say how much was left, and where it begins.
@@ -227,13 +229,6 @@ IndexedImage GraphicsImage(const GraphicsScreen& screen) {
   image.pixels = screen.pixels;
   image.palette = PaletteFor(screen.colors);
   return image;
-}
-
-bool WriteImage(const std::string& path, const IndexedImage& image) {
-  std::string error;
-  if (WritePng(path, image, error)) return true;
-  std::cerr << "kvor: screenshot " << path << ": " << error << "\n";
-  return false;
 }
 
 }  // namespace

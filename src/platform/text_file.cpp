@@ -283,18 +283,12 @@ bool EntryExists(const std::string& path) {
 uint16_t OpenHostFile(TextFile& file, TextFileMode mode, IoCheck check, CreateKind kind,
                       FileKinds kinds) {
   if (file.mode != TextFileMode::Closed) CloseHostFile(file);
-  file.mode = TextFileMode::Closed;
-  file.check = check;
-  file.kind = CreateKind::Direct;
-  file.error = 0;
-  file.host_errno = 0;
-  file.target_path.clear();
-  file.buffer.clear();
-  file.buffer_position = 0;
-  file.host_end = false;
-  file.line_number = 1;
-  file.bytes_fetched = 0;
-  file.input_limit = 0;
+  // Every open starts the file's state afresh; only what it is bound to stays.
+  TextFile fresh;
+  fresh.name = std::move(file.name);
+  fresh.device = file.device;
+  fresh.check = check;
+  file = std::move(fresh);
   const bool reading = mode == TextFileMode::Input;
   file.host_path = ResolveDosPath(file.name);
   // An empty name (or a blank one) would mean the console's standard input or output,
@@ -326,9 +320,8 @@ uint16_t OpenHostFile(TextFile& file, TextFileMode mode, IoCheck check, CreateKi
         break;  // a device: written directly, below
       case ReplacementStart::Failed: {
         const int start_error = errno;
-        const uint16_t dos_error =
-            start_error == EEXIST ? 80 : DosErrorForOpen(start_error, file.host_path);
-        return Failed(file, dos_error, start_error, std::strerror(start_error));
+        return Failed(file, DosErrorForOpen(start_error, file.host_path), start_error,
+                      std::strerror(start_error));
       }
     }
   }
@@ -393,9 +386,8 @@ uint16_t CloseTextFile(TextFile& file) {
         return FailLater(file, 101, errno, HostReason("it cannot be closed"));
       case CommitStep::Rename: {
         const int rename_error = errno;
-        return FailLater(
-            file, rename_error == EEXIST ? 80 : DosErrorForOpen(rename_error, file.target_path),
-            rename_error, HostReason("it cannot take the place of the old file"));
+        return FailLater(file, DosErrorForOpen(rename_error, file.target_path), rename_error,
+                         HostReason("it cannot take the place of the old file"));
       }
     }
   }

@@ -2,10 +2,6 @@
 
 #include "kvor_build_info.h"
 
-std::string_view KvorVersion() {
-  return KVOR_VERSION_STRING;
-}
-
 std::string VersionText(std::string_view name) {
   return std::string(name) + " (KVOR) " + KVOR_VERSION_STRING +
          "\n"

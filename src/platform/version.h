@@ -4,9 +4,6 @@
 #include <string>
 #include <string_view>
 
-// The version number, as the build's project version gives it ("4.0.0").
-std::string_view KvorVersion();
-
 // The text of --version for the program `name`, in the GNU form: "NAME (KVOR) VERSION" on
 // the first line, then the copyright, the licence and the warranty lines.
 std::string VersionText(std::string_view name);
