@@ -5,6 +5,7 @@
 #include <iostream>
 #include <new>
 
+#include "platform/host.h"
 #include "platform/machine.h"
 #include "platform/version.h"
 
@@ -15,8 +16,7 @@ int PrintToStandardOutput(const std::string& text) {
   errno = 0;
   std::cout << text << std::flush;
   if (std::cout) return 0;
-  std::cerr << "kvor: cannot write to standard output: " << std::strerror(errno != 0 ? errno : EIO)
-            << "\n";
+  std::cerr << "kvor: cannot write to standard output: " << HostErrorText(errno) << "\n";
   return kOutputFailedExitCode;
 }
 

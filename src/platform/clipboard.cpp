@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "platform/devices.h"
+#include "platform/host.h"
 #include "platform/machine.h"
 
 void SetPasteHook(PasteKeysHook keys, void (*left_out_signal)()) {
@@ -102,7 +103,7 @@ bool WriteScriptCopy(const std::string& path) {
     error = errno;
   }
   if (!written) {
-    std::cerr << "kvor: copy " << path << ": " << std::strerror(error != 0 ? error : EIO) << "\n";
+    std::cerr << "kvor: copy " << path << ": " << HostErrorText(error) << "\n";
   }
   return written;
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "platform/host.h"
 #include "platform/machine.h"
 
 void HeadlessFrontend::WaitForKey() {
@@ -17,14 +18,14 @@ void HeadlessFrontend::ConsoleOutput(std::string_view bytes) {
     if (ch != '\r') console_out_.put(ch);
   }
   // The stream keeps no reason of its own: take the host's at the first failure.
-  if (!console_out_ && console_errno_ == 0) console_errno_ = errno != 0 ? errno : EIO;
+  if (!console_out_ && console_errno_ == 0) console_errno_ = HostErrno(errno);
 }
 
 bool HeadlessFrontend::Finish(int /*exit_code*/, bool /*error_report*/) {
   errno = 0;
   if (console_out_) console_out_.flush();
   if (console_out_) return true;
-  if (console_errno_ == 0) console_errno_ = errno != 0 ? errno : EIO;
+  if (console_errno_ == 0) console_errno_ = HostErrno(errno);
   std::cerr << "kvor: the console could not be written to " << console_name_ << ": "
             << std::strerror(console_errno_) << "\n";
   return false;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 void ReserveStandardStreams() {
   for (int fd = 0; fd <= 2; ++fd) {
@@ -15,4 +16,12 @@ void ReserveStandardStreams() {
       close(opened);
     }
   }
+}
+
+int HostErrno(int error) {
+  return error != 0 ? error : EIO;
+}
+
+const char* HostErrorText(int error) {
+  return std::strerror(HostErrno(error));
 }

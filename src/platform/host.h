@@ -5,3 +5,8 @@
 // /dev/null read-only: no file the program opens later can take its number (the console
 // would be written into it), and writing to it fails, as writing to the closed one would.
 void ReserveStandardStreams();
+
+// The host's reason `error` (an errno value) for a failure; a failure that left no reason
+// (0) counts as an I/O error, so that a message never says "Success".
+int HostErrno(int error);
+const char* HostErrorText(int error);

@@ -1,5 +1,7 @@
 #include "platform/png_image.h"
 
+#include "platform/host.h"
+
 #ifndef __EMSCRIPTEN__
 #include <png.h>
 #endif
@@ -19,8 +21,7 @@ using FilePtr = std::unique_ptr<FILE, FileCloser>;
 // "cannot write PATH: REASON", with the host's reason for the last failure.
 [[maybe_unused]] std::string HostFailure(const char* what, const std::string& path,
                                          int error_number) {
-  return std::string(what) + " " + path + ": " +
-         std::strerror(error_number != 0 ? error_number : EIO);
+  return std::string(what) + " " + path + ": " + HostErrorText(error_number);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "platform/devices.h"
 #include "platform/dos.h"
+#include "platform/host.h"
 #include "platform/machine.h"
 
 namespace {
@@ -61,8 +62,8 @@ bool FinishSpeaker() {
   if (speaker.tone_log != nullptr && std::fclose(speaker.tone_log) != 0) ToneLogFailed();
   speaker.tone_log = nullptr;
   if (speaker.tone_log_failed) {
-    std::cerr << "kvor: the tone log " << TheMachine().options.tones_path << " is incomplete: "
-              << std::strerror(speaker.tone_log_errno != 0 ? speaker.tone_log_errno : EIO) << "\n";
+    std::cerr << "kvor: the tone log " << TheMachine().options.tones_path
+              << " is incomplete: " << HostErrorText(speaker.tone_log_errno) << "\n";
   }
   return !speaker.tone_log_failed;
 }

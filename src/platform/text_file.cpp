@@ -15,6 +15,7 @@
 #include "platform/devices.h"
 #include "platform/dos.h"
 #include "platform/dos_path.h"
+#include "platform/host.h"
 #include "platform/machine.h"
 #include "platform/replacement_file.h"
 
@@ -35,7 +36,7 @@ std::map<FILE*, std::string>& OpenHostFiles() {
 
 // "WHAT: REASON" with the host's reason for the failure that errno holds.
 std::string HostReason(std::string_view what) {
-  return std::string(what) + ": " + std::strerror(errno != 0 ? errno : EIO);
+  return std::string(what) + ": " + HostErrorText(errno);
 }
 
 FILE* HostFile(const TextFile& file) {
@@ -96,7 +97,7 @@ int PeekByte(TextFile& file) {
       file.host_end = true;
       if (fault || std::ferror(HostFile(file))) {
         // A ReportAll file reads on as if the data ended here.
-        FailLater(file, 100, errno != 0 ? errno : EIO, HostReason("it cannot be read"));
+        FailLater(file, 100, HostErrno(errno), HostReason("it cannot be read"));
         file.buffer.clear();
         return -1;
       }
@@ -139,7 +140,7 @@ bool FlushOutput(TextFile& file) {
                           file.buffer.size() ||
                       std::fflush(HostFile(file)) != 0;
   file.buffer.clear();
-  if (failed) FailLater(file, 101, errno != 0 ? errno : EIO, HostReason("it cannot be written"));
+  if (failed) FailLater(file, 101, HostErrno(errno), HostReason("it cannot be written"));
   return !failed;
 }
 
@@ -396,7 +397,7 @@ uint16_t CloseTextFile(TextFile& file) {
   // A file read to its end that then fails to close may not have given all its data: a
   // read error, not a write error.
   if (failed) {
-    return FailLater(file, reading ? 100 : 101, errno != 0 ? errno : EIO,
+    return FailLater(file, reading ? 100 : 101, HostErrno(errno),
                      HostReason("it cannot be closed"));
   }
   return file.error;
