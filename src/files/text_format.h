@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "charset/unicode_text.h"
+#include "platform/dos.h"
 
 // The header that saving writes as the first line.
 constexpr std::string_view FileHeader = "cyrillic";
@@ -20,8 +21,6 @@ constexpr std::string_view OldFileHeader = "KVOR3";
 
 // A file byte is the glyph code plus this: glyphs 1 to 108 are bytes 33 to 140.
 constexpr int FileByteOffset = 32;
-// The byte that ends a DOS text file's data; nothing after it is read.
-constexpr uint8_t EndOfDataByte = 26;
 
 // The most characters a text line holds, and the most lines a text holds.
 constexpr size_t TextLineCapacity = 49;

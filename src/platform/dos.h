@@ -15,8 +15,12 @@
 // How a text file object is used at the moment.
 enum class TextFileMode : uint8_t { Closed, Input, Output };
 
-// What a text file object stands for.
-enum class TextFileDevice : uint8_t { Disk, Console, Printer };
+// What a text file object stands for. A memory file reads bytes held in memory, or collects
+// the bytes written to it, instead of a host file (OpenTextBytes, CreateTextBytes).
+enum class TextFileDevice : uint8_t { Disk, Console, Printer, Memory };
+
+// The byte that ends a DOS text file's data: reading sees nothing after it.
+constexpr uint8_t EndOfDataByte = 26;
 
 // Whether a failing operation stops the program (the default) or gives its I/O result.
 // Stop: every failure takes FatalIoStop. Report: the open gives its result, later
@@ -51,8 +55,9 @@ enum class FileKinds : uint8_t {
 };
 
 // A DOS text file variable: bound to a name, then opened for reading or writing.
-// Reading takes CR, CR LF and a lone LF as a line end and stops at byte 26 or at the
-// physical end; writing ends lines with CR LF.
+// Reading takes CR, CR LF and a lone LF as a line end, gives a last line without an end as
+// a line, and stops at EndOfDataByte or at the physical end; writing ends lines with CR LF.
+// These are the rules of every text file, a memory file's too.
 struct TextFile {
   std::string name;  // as bound: the user's spelling
   TextFileDevice device = TextFileDevice::Disk;
@@ -95,6 +100,15 @@ void LimitTextInput(TextFile& file, uint64_t max_bytes);
 uint16_t CloseTextFile(TextFile& file);
 // Deletes the closed file `file` was bound to.
 void RemoveFile(TextFile& file);
+
+// Opens `file` for reading over `bytes`, as a disk file holding them reads: for code that
+// reads the text file format from data it holds. Nothing of a host file takes part (no
+// fault seam, no limit), so nothing fails. Ends with CloseTextBytes.
+void OpenTextBytes(TextFile& file, std::string bytes);
+// Opens `file` for writing into memory, to be closed with CloseTextBytes; nothing fails.
+void CreateTextBytes(TextFile& file);
+// Closes a memory file and gives the bytes written to it (none for one opened for reading).
+std::string CloseTextBytes(TextFile& file);
 
 // The rest of the current line, cut to `max_length`; the rest and the line end are skipped.
 std::string ReadTextLine(TextFile& file, size_t max_length);

@@ -24,7 +24,6 @@ TextFile PrinterStream;
 
 namespace {
 
-constexpr uint8_t kEndOfFileMark = 26;  // Ctrl-Z ends the data of a DOS text file
 constexpr size_t kBlockSize = 4096;
 
 // Every host file open through a TextFile, so that a reset of the machine closes what a
@@ -112,7 +111,7 @@ void Advance(TextFile& file) {
 }
 
 bool AtLogicalEnd(int byte) {
-  return byte < 0 || byte == kEndOfFileMark;
+  return byte < 0 || byte == EndOfDataByte;
 }
 bool IsLineEnd(int byte) {
   return byte == '\r' || byte == '\n';
@@ -155,8 +154,13 @@ void Append(TextFile& file, std::string_view bytes) {
       }
       return;
     case TextFileDevice::Disk:
+    case TextFileDevice::Memory:
       if (file.mode != TextFileMode::Output) {
         FatalIoStop(file.mode == TextFileMode::Closed ? 103 : 105, &file);
+      }
+      if (file.device == TextFileDevice::Memory) {
+        file.buffer.append(bytes);
+        return;
       }
       if (file.error != 0) return;  // a reported failure: nothing more is written
       if (FileFaultStrikes(FileFaultPoint::Write)) {
@@ -413,6 +417,36 @@ void RemoveFile(TextFile& file) {
   }
 }
 
+namespace {
+
+// `file` made a memory file in `mode`, nothing of what it was bound to kept.
+void StartMemoryFile(TextFile& file, TextFileMode mode) {
+  if (file.mode != TextFileMode::Closed) CloseHostFile(file);
+  file = TextFile{};
+  file.device = TextFileDevice::Memory;
+  file.mode = mode;
+  file.check = IoCheck::ReportAll;
+}
+
+}  // namespace
+
+void OpenTextBytes(TextFile& file, std::string bytes) {
+  StartMemoryFile(file, TextFileMode::Input);
+  // All the data is read ahead: PeekByte never asks a host file for more.
+  file.buffer = std::move(bytes);
+  file.host_end = true;
+}
+
+void CreateTextBytes(TextFile& file) {
+  StartMemoryFile(file, TextFileMode::Output);
+}
+
+std::string CloseTextBytes(TextFile& file) {
+  std::string bytes = file.mode == TextFileMode::Output ? std::move(file.buffer) : std::string();
+  file = TextFile{};
+  return bytes;
+}
+
 std::string ReadTextLine(TextFile& file, size_t max_length) {
   std::string line;
   for (int byte = PeekByte(file); !AtLogicalEnd(byte); byte = PeekByte(file)) {
@@ -428,7 +462,7 @@ std::string ReadTextLine(TextFile& file, size_t max_length) {
 
 uint8_t ReadTextChar(TextFile& file) {
   const int byte = PeekByte(file);
-  if (AtLogicalEnd(byte)) return kEndOfFileMark;
+  if (AtLogicalEnd(byte)) return EndOfDataByte;
   if (IsLineEnd(byte)) return '\r';
   Advance(file);
   return static_cast<uint8_t>(byte);

@@ -1,6 +1,7 @@
-// DOS text files: line ends, Ctrl-Z, cut lines, numbers, opens and their errors.
+// DOS text files: line ends, Ctrl-Z, cut lines, numbers, opens and their errors, files in memory.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fstream>
 #include <sstream>
 
@@ -44,16 +45,31 @@ void PrintTo(const LineCase& c, std::ostream* out) {
 
 class ReadLinesTest : public TextFileTest, public ::testing::WithParamInterface<LineCase> {};
 
+// The lines of `file` that ReadTextLine gives until AtEndOfText, then the check that
+// reading on at the end gives empty lines and stays at the end.
+std::vector<std::string> ReadAllLines(TextFile& file, size_t max_length) {
+  std::vector<std::string> lines;
+  while (!AtEndOfText(file) && lines.size() < 10) lines.push_back(ReadTextLine(file, max_length));
+  EXPECT_EQ(ReadTextLine(file, max_length), "");
+  EXPECT_TRUE(AtEndOfText(file));
+  return lines;
+}
+
 TEST_P(ReadLinesTest, GivesTheLinesUntilTheEnd) {
   const LineCase& c = GetParam();
   TextFile& file = Open(c.bytes);
-  std::vector<std::string> lines;
-  while (!AtEndOfText(file) && lines.size() < 10) lines.push_back(ReadTextLine(file, c.max_length));
-  EXPECT_EQ(lines, c.lines) << c.name;
-  // Reading on at the end gives empty lines and stays at the end.
-  EXPECT_EQ(ReadTextLine(file, c.max_length), "");
-  EXPECT_TRUE(AtEndOfText(file));
+  EXPECT_EQ(ReadAllLines(file, c.max_length), c.lines) << c.name;
   CloseTextFile(file);
+}
+
+// The same bytes held in memory read as the file on the disk.
+TEST_P(ReadLinesTest, FromMemoryGivesTheSameLines) {
+  const LineCase& c = GetParam();
+  TextFile file;
+  OpenTextBytes(file, c.bytes);
+  EXPECT_EQ(ReadAllLines(file, c.max_length), c.lines) << c.name;
+  EXPECT_EQ(CloseTextBytes(file), "");
+  EXPECT_EQ(file.mode, TextFileMode::Closed);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -176,6 +192,21 @@ TEST_F(TextFileTest, WritingEndsLinesWithCrLfAndWritesNumbersWithoutBlanks) {
   WriteLine(file_, "");
   CloseTextFile(file_);
   EXPECT_EQ(ReadHostFile("out.txt"), "cyrillic\r\nB\r\n32\r\n-7\r\n");
+}
+
+// Past a block of the disk files, and with every write of the file layer failing: a
+// memory file has no host file to flush to or fail.
+TEST_F(TextFileTest, AMemoryFileCollectsEveryByteWritten) {
+  SetFileFault(FileFaultPoint::Write, 1, true, ENOSPC);
+  const std::string long_line(5000, 'x');
+  TextFile file;
+  CreateTextBytes(file);
+  WriteLine(file, "cyrillic");
+  WriteLine(file, long_line);
+  WriteText(file, -7);
+  EXPECT_EQ(CloseTextBytes(file), "cyrillic\r\n" + long_line + "\r\n-7");
+  EXPECT_EQ(file.mode, TextFileMode::Closed);
+  ClearFileFault();
 }
 
 TEST_F(TextFileTest, CreatingEmptiesAnOldFile) {
