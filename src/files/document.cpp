@@ -15,11 +15,16 @@ std::string EncodeLine(const LineText& line) {
 }
 
 void WriteDocument(TextFile& file) {
-  WriteLine(file, FileHeader);
-  for (uint16_t i = 1; i <= Editor.LineCount; ++i) WriteLine(file, EncodeLine(TextBuffer[i]));
+  std::vector<std::string> lines;
+  lines.reserve(Editor.LineCount);
+  for (uint16_t i = 1; i <= Editor.LineCount; ++i) lines.push_back(EncodeLine(TextBuffer[i]));
+  WriteTextFileLines(file, lines);
 }
 
 namespace {
+
+static_assert(MaxLineLength == TextLineCapacity && MaxLineCount == TextLineLimit,
+              "the text buffer holds a text of the format");
 
 // The key character of the layout in use for file byte `byte`.
 uint8_t KeyOfFileByte(uint8_t byte, bool fixup, uint32_t& replaced_bytes) {
@@ -40,16 +45,13 @@ uint8_t KeyOfFileByte(uint8_t byte, bool fixup, uint32_t& replaced_bytes) {
 RetrievedDocument ReadDocument(TextFile& file) {
   RetrievedDocument document;
   LimitTextInput(file, MaxTextFileBytes);
-  const std::string header = ReadTextLine(file, 255);
-  if (file.error == 0 && IsFileHeader(header)) {
+  const TextFileLines read =
+      ReadTextFileLines(file, {.line_bytes = MaxLineLength, .lines = MaxLineCount});
+  if (read.has_header) {
     document.outcome = RetrievedDocument::Outcome::Read;
+    document.lines_dropped = read.more_lines;
     const bool fixup = InFixupLayouts(LayoutLetter);
-    while (!AtEndOfText(file)) {
-      if (document.lines.size() == MaxLineCount) {
-        document.lines_dropped = true;
-        break;
-      }
-      const std::string bytes = ReadTextLine(file, MaxLineLength);
+    for (const std::string& bytes : read.lines) {
       LineText& line = document.lines.emplace_back();
       line.length = static_cast<uint8_t>(bytes.size());
       for (size_t i = 0; i < bytes.size(); ++i) {

@@ -21,8 +21,8 @@ constexpr uint32_t MaxTextFileBytes = 1 << 20;
 // (through KeyToGlyph), without the line end.
 std::string EncodeLine(const LineText& line);
 
-// Writes FileHeader and lines 1 to LineCount of the text to `file`, open for writing, each
-// line ended with CR LF.
+// Writes lines 1 to LineCount of the text to `file`, open for writing, through the format's
+// writer (WriteTextFileLines): FileHeader, then each line's EncodeLine, each ended by CR LF.
 void WriteDocument(TextFile& file);
 
 // A text file as retrieve takes it, read whole before the text in memory changes.
@@ -44,8 +44,9 @@ struct RetrievedDocument {
   uint32_t replaced_bytes = 0;
 };
 
-// Reads `file`, opened for reading with IoCheck::ReportAll, and closes it. Stops after the
-// 300th text line when more follow; reads no more than MaxTextFileBytes and one byte.
+// Reads `file`, opened for reading with IoCheck::ReportAll, through the format's reader
+// (ReadTextFileLines), and closes it. Stops after the 300th text line when more follow;
+// reads no more than MaxTextFileBytes and one byte.
 RetrievedDocument ReadDocument(TextFile& file);
 
 // Makes `lines` the text: slots 1 to its size hold them, every other slot is empty,

@@ -1,7 +1,5 @@
 #include "files/text_format.h"
 
-#include <algorithm>
-
 #include "charset/glyph_patterns.h"
 
 uint8_t GlyphOfFileByte(uint8_t byte) {
@@ -13,6 +11,27 @@ bool IsFileHeader(std::string_view line) {
   return line == FileHeader || line == OldFileHeader;
 }
 
+TextFileLines ReadTextFileLines(TextFile& file, const TextFileLimits& limits) {
+  // Far longer than a header: a first line cut to this is still one only when it is one.
+  constexpr size_t kHeaderBytes = 255;
+  TextFileLines read;
+  read.has_header = IsFileHeader(ReadTextLine(file, kHeaderBytes));
+  if (!read.has_header) return read;
+  while (!AtEndOfText(file)) {
+    if (read.lines.size() == limits.lines) {
+      read.more_lines = true;
+      break;
+    }
+    read.lines.push_back(ReadTextLine(file, limits.line_bytes));
+  }
+  return read;
+}
+
+void WriteTextFileLines(TextFile& file, const std::vector<std::string>& lines) {
+  WriteLine(file, FileHeader);
+  for (const std::string& line : lines) WriteLine(file, line);
+}
+
 std::string DescribeFileByteProblem(const FileByteProblem& problem) {
   return "byte " + std::to_string(problem.byte) + " names no glyph (glyphs are bytes " +
          std::to_string(FileByteOfGlyph(1)) + " to " + std::to_string(FileByteOfGlyph(GlyphCount)) +
@@ -20,45 +39,35 @@ std::string DescribeFileByteProblem(const FileByteProblem& problem) {
 }
 
 TextFileContents ParseTextFile(std::string_view bytes) {
+  TextFile file;
+  OpenTextBytes(file, std::string(bytes));
+  const TextFileLines read = ReadTextFileLines(file);
+  CloseTextBytes(file);
   TextFileContents contents;
-  const size_t data_end = bytes.find(static_cast<char>(EndOfDataByte));
-  if (data_end != std::string_view::npos) bytes = bytes.substr(0, data_end);
-  size_t at = 0;
-  size_t line_number = 0;
-  // Reads the next line, its end passed over; false when the data is used up.
-  const auto next_line = [&](std::string_view& line) {
-    if (at >= bytes.size()) return false;
-    const size_t end = std::min(bytes.find_first_of("\r\n", at), bytes.size());
-    line = bytes.substr(at, end - at);
-    at = end;
-    if (at < bytes.size() && bytes[at++] == '\r' && at < bytes.size() && bytes[at] == '\n') ++at;
-    ++line_number;
-    return true;
-  };
-  std::string_view line;
-  if (!next_line(line) || !IsFileHeader(line)) return contents;
-  contents.has_header = true;
-  while (next_line(line)) {
-    GlyphLine glyphs;
-    glyphs.reserve(line.size());
+  contents.has_header = read.has_header;
+  for (size_t index = 0; index < read.lines.size(); ++index) {
+    const std::string& line = read.lines[index];
+    GlyphLine& glyphs = contents.lines.emplace_back(line.size());
     for (size_t column = 1; column <= line.size(); ++column) {
       const auto byte = static_cast<uint8_t>(line[column - 1]);
-      const uint8_t glyph = GlyphOfFileByte(byte);
-      if (glyph == 0) contents.bad_bytes.push_back({line_number, column, byte});
-      glyphs.push_back(glyph);
+      glyphs[column - 1] = GlyphOfFileByte(byte);
+      // The header is line 1 of the file, so text line 1 is file line 2.
+      if (glyphs[column - 1] == 0) contents.bad_bytes.push_back({index + 2, column, byte});
     }
-    contents.lines.push_back(std::move(glyphs));
   }
   if (!contents.bad_bytes.empty()) contents.lines.clear();
   return contents;
 }
 
 std::string FormatTextFile(const std::vector<GlyphLine>& lines) {
-  std::string bytes(FileHeader);
-  bytes += "\r\n";
+  std::vector<std::string> bytes;
+  bytes.reserve(lines.size());
   for (const GlyphLine& line : lines) {
-    for (const uint8_t glyph : line) bytes += static_cast<char>(FileByteOfGlyph(glyph));
-    bytes += "\r\n";
+    std::string& encoded = bytes.emplace_back();
+    for (const uint8_t glyph : line) encoded += static_cast<char>(FileByteOfGlyph(glyph));
   }
-  return bytes;
+  TextFile file;
+  CreateTextBytes(file);
+  WriteTextFileLines(file, bytes);
+  return CloseTextBytes(file);
 }

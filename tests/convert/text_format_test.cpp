@@ -1,5 +1,5 @@
-// The text file format: headers, line ends, the end-of-data byte and bytes that name no
-// glyph on reading; header and CR LF on writing.
+// The text file format: headers, line ends, the end-of-data byte, bytes that name no glyph
+// and the reader's limits on reading; header and CR LF on writing.
 #include "files/text_format.h"
 
 #include <gtest/gtest.h>
@@ -64,6 +64,32 @@ TEST(TextFormat, EveryByteThatNamesNoGlyphIsReportedAtItsPlace) {
                         "4:4 byte 255 names no glyph (glyphs are bytes 33 to 140)",
                     }));
   EXPECT_TRUE(contents.lines.empty());
+}
+
+// The reader within its caller's limits, as retrieve reads (49 bytes, 300 lines), here
+// smaller: a line is cut, and lines after the last are left, but only lines count as more.
+TEST(TextFormat, ReadingWithinLimitsCutsLinesAndTellsOfLinesLeft) {
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::vector<std::string> lines;
+    bool more_lines;
+  } rows[] = {
+      {"lines that fit", "cyrillic\r\nabc\r\n\r\n", {"abc", ""}, false},
+      {"a long line cut", "cyrillic\r\nabcdef\r\ngh", {"abc", "gh"}, false},
+      {"a line more", "cyrillic\r\na\r\nb\r\nc", {"a", "b"}, true},
+      {"an empty line more", "cyrillic\r\na\r\nb\r\n\r\n", {"a", "b"}, true},
+      {"byte 26 after the last line", "cyrillic\r\na\r\nb\r\n\x1A\r\nc", {"a", "b"}, false},
+      {"no header", "cyrillix\r\na\r\n", {}, false},
+  };
+  for (const auto& row : rows) {
+    TextFile file;
+    OpenTextBytes(file, row.bytes);
+    const TextFileLines read = ReadTextFileLines(file, {.line_bytes = 3, .lines = 2});
+    CloseTextBytes(file);
+    EXPECT_EQ(read.lines, row.lines) << row.what;
+    EXPECT_EQ(read.more_lines, row.more_lines) << row.what;
+  }
 }
 
 TEST(TextFormat, WritingEndsEveryLineWithCrLf) {
