@@ -39,13 +39,6 @@ const char* ReadingName(bool ukrainian) {
   return ukrainian ? "the Ukrainian reading" : "the Russian reading";
 }
 
-// Where a line of the converted text came from: the line of the input, and the column of
-// its first character there.
-struct LineSource {
-  size_t line = 0;
-  size_t column = 1;
-};
-
 }  // namespace
 
 std::vector<WrappedLine> WrapGlyphLine(std::span<const uint8_t> line, size_t width) {
@@ -113,76 +106,121 @@ std::string DescribeTextProblem(const TextProblem& problem) {
   return "";
 }
 
-GlyphText Utf8ToGlyphLines(std::string_view text, const Utf8Reading& reading) {
-  GlyphText result;
-  if (text.starts_with(Utf8ByteOrderMark)) text.remove_prefix(Utf8ByteOrderMark.size());
+namespace {
+
+// Where a line of the converted text came from: the line of the input, and the column of
+// its first character there.
+struct LineSource {
+  size_t line = 0;
+  size_t column = 1;
+};
+
+// A text being converted: the text so far, with the source of each of its lines.
+struct Conversion {
+  const Utf8Reading& reading;
+  GlyphText text;
   std::vector<LineSource> sources;
-  const auto problem = [&](TextProblemKind kind, size_t line, size_t column, uint32_t value,
-                           uint32_t limit) {
-    return TextProblem{kind, line, column, value, limit, reading.ukrainian};
-  };
-  size_t line_number = 0;
+
+  TextProblem Problem(TextProblemKind kind, size_t line, size_t column, uint32_t value,
+                      uint32_t limit) const {
+    return {kind, line, column, value, limit, reading.ukrainian};
+  }
+};
+
+// The lines of `text` after a byte order mark at its start, without their LF or CR LF; a
+// last line without an end counts, and an empty text is one empty line.
+std::vector<std::string_view> SplitUtf8Lines(std::string_view text) {
+  if (text.starts_with(Utf8ByteOrderMark)) text.remove_prefix(Utf8ByteOrderMark.size());
+  std::vector<std::string_view> lines;
   size_t start = 0;
   do {
-    ++line_number;
-    size_t end = text.find('\n', start);
-    const size_t next = end == std::string_view::npos ? text.size() + 1 : end + 1;
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view bytes = text.substr(start, end - start);
-    if (end < text.size() && bytes.ends_with('\r')) bytes.remove_suffix(1);
-    start = next;
-
-    GlyphLine glyphs;
-    size_t column = 0;  // of the character being read, counting those left out
-    for (size_t at = 0; at < bytes.size();) {
-      ++column;
-      const Utf8Char character = NextUtf8(bytes, at);
-      const uint8_t glyph = character.valid ? UnicodeToGlyph(character.code, reading.ukrainian) : 0;
-      if (glyph == 0) {
-        const TextProblemKind kind =
-            character.valid ? TextProblemKind::NoGlyph : TextProblemKind::MalformedUtf8;
-        (reading.leave_out ? result.notes : result.errors)
-            .push_back(problem(kind, line_number, column, character.code, 0));
-        if (reading.leave_out) continue;
-      }
-      glyphs.push_back(glyph);
-    }
-
-    if (glyphs.size() <= reading.line_width) {
-      result.lines.push_back(std::move(glyphs));
-      sources.push_back({line_number, 1});
-    } else if (!reading.wrap) {
-      result.errors.push_back(problem(TextProblemKind::LineTooLong, line_number, 0,
-                                      static_cast<uint32_t>(glyphs.size()),
-                                      static_cast<uint32_t>(reading.line_width)));
-      result.lines.push_back(std::move(glyphs));
-      sources.push_back({line_number, 1});
-    } else {
-      for (WrappedLine& piece : WrapGlyphLine(glyphs, reading.line_width)) {
-        if (piece.cut) {
-          result.notes.push_back(problem(TextProblemKind::WordCut, line_number,
-                                         piece.start + piece.glyphs.size() + 1, 0,
-                                         static_cast<uint32_t>(reading.line_width)));
-        }
-        sources.push_back({line_number, piece.start + 1});
-        result.lines.push_back(std::move(piece.glyphs));
-      }
-    }
+    const size_t end = std::min(text.find('\n', start), text.size());
+    std::string_view line = text.substr(start, end - start);
+    if (end < text.size() && line.ends_with('\r')) line.remove_suffix(1);
+    lines.push_back(line);
+    start = end + 1;
   } while (start < text.size());
+  return lines;
+}
 
-  if (reading.max_lines != 0 && result.lines.size() > reading.max_lines) {
-    const LineSource& first_beyond = sources[reading.max_lines];
-    result.errors.push_back(problem(TextProblemKind::TooManyLines, first_beyond.line,
-                                    first_beyond.column == 1 ? 0 : first_beyond.column,
-                                    static_cast<uint32_t>(result.lines.size()),
-                                    static_cast<uint32_t>(reading.max_lines)));
-    std::stable_sort(result.errors.begin(), result.errors.end(),
-                     [](const TextProblem& a, const TextProblem& b) {
-                       return a.line != b.line ? a.line < b.line : a.column < b.column;
-                     });
+// The glyphs of the characters of input line `line_number`: a malformed sequence or a
+// character without a glyph is an error at its column, kept as glyph 0, or under
+// `leave_out` a note, and left out.
+GlyphLine DecodeLine(std::string_view bytes, size_t line_number, Conversion& conversion) {
+  const Utf8Reading& reading = conversion.reading;
+  GlyphLine glyphs;
+  size_t column = 0;  // of the character being read, counting those left out
+  for (size_t at = 0; at < bytes.size();) {
+    ++column;
+    const Utf8Char character = NextUtf8(bytes, at);
+    const uint8_t glyph = character.valid ? UnicodeToGlyph(character.code, reading.ukrainian) : 0;
+    if (glyph == 0) {
+      const TextProblemKind kind =
+          character.valid ? TextProblemKind::NoGlyph : TextProblemKind::MalformedUtf8;
+      (reading.leave_out ? conversion.text.notes : conversion.text.errors)
+          .push_back(conversion.Problem(kind, line_number, column, character.code, 0));
+      if (reading.leave_out) continue;
+    }
+    glyphs.push_back(glyph);
   }
-  if (!result.errors.empty()) result.lines.clear();
-  return result;
+  return glyphs;
+}
+
+// Adds the glyphs of input line `line_number` to the text within the line width: whole
+// when they fit, else wrapped with a note at each word cut, or without `wrap` whole with
+// an error.
+void AddWithinWidth(GlyphLine glyphs, size_t line_number, Conversion& conversion) {
+  const size_t width = conversion.reading.line_width;
+  GlyphText& text = conversion.text;
+  if (glyphs.size() > width && conversion.reading.wrap) {
+    for (WrappedLine& piece : WrapGlyphLine(glyphs, width)) {
+      if (piece.cut) {
+        text.notes.push_back(conversion.Problem(TextProblemKind::WordCut, line_number,
+                                                piece.start + piece.glyphs.size() + 1, 0,
+                                                static_cast<uint32_t>(width)));
+      }
+      conversion.sources.push_back({line_number, piece.start + 1});
+      text.lines.push_back(std::move(piece.glyphs));
+    }
+    return;
+  }
+  if (glyphs.size() > width) {
+    text.errors.push_back(conversion.Problem(TextProblemKind::LineTooLong, line_number, 0,
+                                             static_cast<uint32_t>(glyphs.size()),
+                                             static_cast<uint32_t>(width)));
+  }
+  conversion.sources.push_back({line_number, 1});
+  text.lines.push_back(std::move(glyphs));
+}
+
+// A text of more lines than `max_lines` is an error at the first line beyond them, and
+// the errors are then put in order of place.
+void LimitLines(Conversion& conversion) {
+  const size_t max_lines = conversion.reading.max_lines;
+  GlyphText& text = conversion.text;
+  if (max_lines == 0 || text.lines.size() <= max_lines) return;
+  const LineSource& first_beyond = conversion.sources[max_lines];
+  text.errors.push_back(conversion.Problem(TextProblemKind::TooManyLines, first_beyond.line,
+                                           first_beyond.column == 1 ? 0 : first_beyond.column,
+                                           static_cast<uint32_t>(text.lines.size()),
+                                           static_cast<uint32_t>(max_lines)));
+  std::stable_sort(text.errors.begin(), text.errors.end(),
+                   [](const TextProblem& a, const TextProblem& b) {
+                     return a.line != b.line ? a.line < b.line : a.column < b.column;
+                   });
+}
+
+}  // namespace
+
+GlyphText Utf8ToGlyphLines(std::string_view text, const Utf8Reading& reading) {
+  Conversion conversion{reading, {}, {}};
+  const std::vector<std::string_view> lines = SplitUtf8Lines(text);
+  for (size_t index = 0; index < lines.size(); ++index) {
+    AddWithinWidth(DecodeLine(lines[index], index + 1, conversion), index + 1, conversion);
+  }
+  LimitLines(conversion);
+  if (!conversion.text.errors.empty()) conversion.text.lines.clear();
+  return std::move(conversion.text);
 }
 
 Utf8Text GlyphLinesToUtf8(const std::vector<GlyphLine>& lines, bool ukrainian,
