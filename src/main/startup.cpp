@@ -3,8 +3,8 @@
 #include <new>
 
 #include "charset/keyboard_layouts.h"
+#include "commands/commands.h"
 #include "config/configuration.h"
-#include "editor/editor_loop.h"
 #include "main/paste_keys.h"
 #include "main/system_reset.h"
 #include "platform/dos.h"
@@ -43,7 +43,7 @@ void StartUp() {
 
 void RunKvor() {
   StartUp();
-  RunEditor();
+  RunEditor(Commands);
   CloseGraph();
   EndProgram(0);
 }
