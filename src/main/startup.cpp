@@ -24,8 +24,8 @@ void RestoreCriticalErrorVector() {
 }
 
 void StartUp() {
-  // 1. The platform (console, printer stream, graphics library) is ready before this runs.
-  // 2. The command-line rule.
+  // The platform (console, printer stream, graphics library) is ready before this runs;
+  // then the phases in their order, from the command-line rule to the legend.
   UkrainianFont = UkrainianSwitchGiven();
   ClearConsole();
   RestoreCriticalErrorVector();
