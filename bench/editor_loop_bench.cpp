@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/editor_loop.h"
+#include "commands/commands.h"
 #include "editor/text_buffer.h"
 #include "main/startup.h"
 #include "main/system_reset.h"
@@ -95,7 +95,7 @@ std::vector<double> TimeTurns(int page_lines, const std::string& script,
   ResetSystem(std::move(options), std::move(frontend));
   try {
     StartUp();
-    RunEditor();
+    RunEditor(Commands);
   } catch (const ProgramExit&) {
   }
   return timing->turns_us;

@@ -1,23 +1,33 @@
 // The editor's main loop: the position readout, one key at a time, typing into the current
-// line, the commands bound to scan codes, and the quit dialogue.
+// line, the commands of the keys bound to them, and the quit dialogue.
 #pragma once
 
-#include <cstdint>
-#include <string_view>
+#include <span>
 
-// Runs the editor on an empty text until the quit dialogue is answered with Q or E.
-void RunEditor();
+#include "platform/dos.h"
 
-// Waits for one key through the BIOS keyboard service and gives its scan code and its
-// character (0 for function and cursor keys). No echo.
-void ReadKeyWithScanCode(uint8_t& scanCode, uint8_t& charCode);
+// What a key runs: a command of the editor, the text files or the printer.
+using Command = void (*)();
 
-// A question on the prompt row: keeps the cursor position in SavedCursorRow and
-// SavedCursorColumn, blanks the row, sounds `signal` and writes `question` in TextColor.
-void AskOnPromptRow(uint8_t signal, std::string_view question);
+// A key of the PC keyboard and the command it runs.
+struct KeyBinding {
+  PcKey key;
+  Command command;
+};
 
-// Reads whole keys until one whose upper-case character is in `answers`, and gives that
-// character. A key without a character (a function or cursor key) is no answer: its scan
-// code is not read as one. A key read once the window's close is asked gives N when N is
-// among `answers` (a question answered no); other questions wait on.
-uint8_t ReadAnswer(std::string_view answers);
+// What the editor runs besides typing, set by the layer above it, which knows every command:
+// the command of each bound key (a key without a character whose scan code no binding has,
+// such as F5, F10 or Tab, does nothing), and what saves the text when the host ends the
+// program (null: nothing is saved).
+struct EditorCommands {
+  std::span<const KeyBinding> keys;
+  HangUpHandler save_on_hang_up = nullptr;
+};
+
+// Runs the editor on an empty text with `commands` until the quit dialogue is answered with
+// Q or E.
+void RunEditor(const EditorCommands& commands);
+
+// Esc: asks on the prompt row whether to quit (Q), to quit and erase the configuration file
+// (E) or to go on editing (R).
+void QuitDialogue();

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "config/configuration.h"
-#include "editor/editor_loop.h"
+#include "editor/prompt.h"
 #include "editor/redisplay.h"
 #include "editor/text_buffer.h"
 #include "screen/glyph_images.h"
@@ -176,14 +176,11 @@ void InsertLineDown() {
 void ConfirmClearText() {
   AskOnPromptRow(0, "   Clear all text? Are you sure (Y/N) ? ");
   if (ReadAnswer("YN") == 'Y') ClearText();
-  RestoreBottomArea();
-  CursorRow = Editor.SavedCursorRow;
-  CursorColumn = Editor.SavedCursorColumn;
+  ClosePrompt();
 }
 
 void ClearText() {
-  CursorRow = Editor.SavedCursorRow;
-  CursorColumn = Editor.SavedCursorColumn;
+  PutCursorBack();
   HideCursorBar();
   CursorColumn = 1;
   Editor.CurrentLine = PageTop();

@@ -1,6 +1,6 @@
 #include "editor/line_input.h"
 
-#include "editor/editor_loop.h"
+#include "editor/prompt.h"
 #include "platform/dos.h"
 #include "platform/graph.h"
 #include "sound/signals.h"

@@ -11,8 +11,7 @@ constexpr uint16_t MaxLineCount = 300;
 
 // One line of the text: key characters as typed (32 to 126), never glyph codes. A retrieved
 // file may also bring 127 (the cursor bar's glyph) and characters above 127 (glyphs that the
-// layout has no key for). Bytes past `length`
-// have no meaning.
+// layout has no key for). Bytes past `length` have no meaning.
 struct LineText {
   uint8_t length = 0;                      // 0 to 49
   uint8_t characters[MaxLineLength] = {};  // characters 1 to length, at index 0 to length - 1

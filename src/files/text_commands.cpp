@@ -2,9 +2,9 @@
 
 #include <optional>
 
-#include "editor/editor_loop.h"
 #include "editor/line_editing.h"
 #include "editor/line_input.h"
+#include "editor/prompt.h"
 #include "editor/text_buffer.h"
 #include "files/document.h"
 #include "platform/graph.h"
@@ -43,20 +43,10 @@ std::string FailureWords(IoFailure failure) {
 
 constexpr std::string_view kFileNamePrompt = "   Enter path & file name: ";
 
-// The end of a command that left the text as it was: the bottom area back, the cursor
-// where it stood before the command.
-void RestoreAfterPrompt() {
-  RestoreBottomArea();
-  CursorRow = Editor.SavedCursorRow;
-  CursorColumn = Editor.SavedCursorColumn;
-}
-
 // Opens the prompt row and asks for the file name there; nothing when the window's close
 // ended the typing, which abandons the command (the bottom area and the cursor put back).
 std::optional<std::string> AskFileName() {
-  Editor.SavedCursorRow = CursorRow;
-  Editor.SavedCursorColumn = CursorColumn;
-  OpenPromptRow();
+  OpenPrompt();
   const int16_t y = GetY();
   OutText(kFileNamePrompt);
   std::string name;
@@ -67,7 +57,7 @@ std::optional<std::string> AskFileName() {
   OutTextXY(0, y, std::string(kFileNamePrompt) + name);
   SetColor(TextColor);
   if (CloseRequested()) {
-    RestoreAfterPrompt();
+    ClosePrompt();
     return std::nullopt;
   }
   return name;
@@ -110,9 +100,8 @@ void ShowRetrievedText(const std::vector<LineText>& lines) {
     ++CursorRow;
     CursorColumn = 1;
   }
-  RestoreBottomArea();
-  CursorRow = 1;
-  CursorColumn = 1;
+  // The prompt ends with the cursor at the text's top, where ClearText kept it.
+  ClosePrompt();
 }
 
 // Why a save failed, on the prompt row.
@@ -149,7 +138,7 @@ void Retrieve(const std::string& name) {
   // Regular files only: a FIFO would block the open, a device such as /dev/zero never end.
   if (OpenTextFile(DocumentFile, IoCheck::ReportAll, FileKinds::RegularOnly) != 0) {
     ShowMessage(11, MessageWithName("   Cannot find ", name, " ... Press any key  "));
-    RestoreAfterPrompt();
+    ClosePrompt();
     return;
   }
   // The whole file is read and checked before the old text goes.
@@ -157,39 +146,36 @@ void Retrieve(const std::string& name) {
   switch (document.outcome) {
     case RetrievedDocument::Outcome::NotCorrectFormat:
       ShowMessage(11, MessageWithName("   File ", name, " not correct format ... Press any key "));
-      RestoreAfterPrompt();
+      ClosePrompt();
       return;
     case RetrievedDocument::Outcome::TooBig:
       ShowMessage(11, MessageWithName("   File ", name, " too big (over 1 MB) ... Press any key "));
-      RestoreAfterPrompt();
+      ClosePrompt();
       return;
     case RetrievedDocument::Outcome::ReadError:
       ShowMessage(11, MessageWithName(
                           "   Cannot read ", name,
                           ": " + FailureWords(IoFailureOf(DocumentFile)) + " ... Press any key "));
-      RestoreAfterPrompt();
+      ClosePrompt();
       return;
     case RetrievedDocument::Outcome::Read:
       break;
   }
   ShowRetrievedText(document.lines);
   // What the text does not hold of the file is told once it is on the screen, with the
-  // cursor on it as at every prompt.
-  Editor.SavedCursorRow = 1;
-  Editor.SavedCursorColumn = 1;
+  // cursor on it as at every prompt. The cursor kept for them is the text's top, where
+  // ClearText put it.
   if (document.lines_dropped || document.replaced_bytes > 0) ShowCursor();
   if (document.lines_dropped) {
     ShowMessage(11, "   Only the first 300 lines were read ... Press any key ");
-    RestoreBottomArea();
+    ClosePrompt();
   }
   if (document.replaced_bytes > 0) {
     const uint32_t count = document.replaced_bytes;
     ShowMessage(11, "   " + std::to_string(count) + (count == 1 ? " byte" : " bytes") +
                         " without a glyph read as ? ... Press any key ");
-    RestoreBottomArea();
+    ClosePrompt();
   }
-  CursorRow = 1;
-  CursorColumn = 1;
 }
 
 }  // namespace
@@ -198,7 +184,7 @@ void SaveText() {
   const std::optional<std::string> name = AskFileName();
   if (!name) return;
   Save(*name);
-  RestoreAfterPrompt();
+  ClosePrompt();
 }
 
 void RetrieveText() {

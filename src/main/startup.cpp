@@ -3,8 +3,8 @@
 #include <new>
 
 #include "charset/keyboard_layouts.h"
+#include "commands/commands.h"
 #include "config/configuration.h"
-#include "editor/editor_loop.h"
 #include "main/paste_keys.h"
 #include "main/system_reset.h"
 #include "platform/dos.h"
@@ -24,8 +24,8 @@ void RestoreCriticalErrorVector() {
 }
 
 void StartUp() {
-  // 1. The platform (console, printer stream, graphics library) is ready before this runs.
-  // 2. The command-line rule.
+  // The platform (console, printer stream, graphics library) is ready before this runs;
+  // then the phases in their order, from the command-line rule to the legend.
   UkrainianFont = UkrainianSwitchGiven();
   ClearConsole();
   RestoreCriticalErrorVector();
@@ -43,7 +43,7 @@ void StartUp() {
 
 void RunKvor() {
   StartUp();
-  RunEditor();
+  RunEditor(Commands);
   CloseGraph();
   EndProgram(0);
 }

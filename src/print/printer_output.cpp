@@ -5,7 +5,7 @@
 #include "charset/glyph_patterns.h"
 #include "charset/keyboard_layouts.h"
 #include "config/configuration.h"
-#include "editor/editor_loop.h"
+#include "editor/prompt.h"
 #include "editor/text_buffer.h"
 #include "platform/dos.h"
 #include "screen/glyph_images.h"
@@ -49,9 +49,7 @@ void EndPrintCommand() {
   if (EndPrintJob() == 0) return;
   AskOnPromptRow(1, kPrinterNotReady);
   ReadAnswerKey();
-  RestoreBottomArea();
-  CursorRow = Editor.SavedCursorRow;
-  CursorColumn = Editor.SavedCursorColumn;
+  ClosePrompt();
 }
 
 }  // namespace

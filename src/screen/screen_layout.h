@@ -2,7 +2,9 @@
 // indicator and the prompt row, which doubles as the strip's last row.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <string_view>
 
 // The saved strip row 5, from (16 × CellWidth, (L + 21) × CellHeight) to
 // (40 × CellWidth, (L + 22) × CellHeight), for putting it back after a prompt. Filled once
@@ -10,6 +12,24 @@
 extern uint8_t* KeyboardStripImage;
 // Bytes of KeyboardStripImage.
 extern uint16_t KeyboardStripSize;
+
+// The strip rows, each drawn with DrawText from its start column: the keys of each key row
+// with a blank between them, behind two leading blanks.
+struct StripRow {
+  uint16_t start_column;
+  std::string_view keys;
+};
+extern const std::array<StripRow, 5> KeyboardStripRows;
+
+// The command legend's two columns, one text on each bottom row from the first (the row of
+// strip row 1): the left one from x = 1, the right one from x = 41 × CellWidth. A command's
+// key and name stand here, and nowhere else on the screen.
+extern const std::array<std::string_view, 5> LeftLegend;
+extern const std::array<std::string_view, 5> RightLegend;
+
+// The y of the prompt row's top, the bottom area's last row ((L + 21) × CellHeight): strip
+// row 5, the last legend texts and the position readout stand on it, and prompts cover it.
+int16_t PromptRowTop();
 
 // Clears the screen, draws the five strip rows of the layout in use and saves the last.
 void BuildKeyboardStrip();

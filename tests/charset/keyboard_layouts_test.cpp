@@ -192,7 +192,7 @@ TEST_F(KeyboardLayouts, UnknownLetterBuildsTheDefaultLayout) {
   }
 }
 
-TEST_F(KeyboardLayouts, RetrieveFixupReplacesTheFourGlyphsOfLayoutAOnly) {
+TEST_F(KeyboardLayouts, RetrieveFixupReplacesFourGlyphsUnderLayoutsBCAndDOnly) {
   const std::map<int, int> replaced = {
       {117, 116},  // ’ becomes the quotation mark
       {126, 116},  // « likewise

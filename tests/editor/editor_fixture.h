@@ -16,8 +16,8 @@
 
 #include "charset/glyph_patterns.h"
 #include "charset/keyboard_layouts.h"
+#include "commands/commands.h"
 #include "config/configuration.h"
-#include "editor/editor_loop.h"
 #include "editor/redisplay.h"
 #include "editor/text_buffer.h"
 #include "main/startup.h"
@@ -268,9 +268,9 @@ struct EditorRun {
 };
 
 struct EditorRunHooks {
-  std::function<void()> on_wait;           // each time the program waits for a key
-  ScreenCheck* check = nullptr;            // takes its baseline after start-up
-  std::function<void()> body = RunEditor;  // what runs after start-up
+  std::function<void()> on_wait;  // each time the program waits for a key
+  ScreenCheck* check = nullptr;   // takes its baseline after start-up
+  std::function<void()> body = [] { RunEditor(Commands); };  // what runs after start-up
 };
 
 inline EditorRun RunEditorWith(const EditorStart& start, std::vector<BiosKey> keys,

@@ -84,7 +84,7 @@ void StartWithFault(const FaultCase& c, ScreenCheck& check, std::string& fault) 
   };
   hooks.body = [&c] {
     SetFileFault(c.point, c.nth, c.lasting, ErrorOf(c.point));
-    RunEditor();
+    RunEditor(Commands);
   };
   RunEditorWith({}, Keys(kTyped), hooks);
 }

@@ -131,7 +131,7 @@ inline CheckedRun RunCheckedLooking(const std::string& script,
   };
   hooks.body = [&] {
     if (before_editor) before_editor();
-    RunEditor();
+    RunEditor(Commands);
   };
   checked.run = RunEditorWith({.adapter = adapter}, Keys(script), hooks);
   return checked;

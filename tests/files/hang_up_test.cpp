@@ -102,7 +102,7 @@ TEST_P(HangUpTest, SavesTheTextToAFreeNameAndEnds) {
   };
   hooks.body = [&] {
     try {
-      RunEditor();
+      RunEditor(Commands);
     } catch (const ProgramExit& exit) {
       exit_code = exit.code;
     }

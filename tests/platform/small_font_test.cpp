@@ -230,22 +230,12 @@ struct Placement {
 
 constexpr int kScreen = -1;
 
-// Each text of the bottom area with what lies to its right: the first key of its strip row,
-// the readout, the strip image of the prompt row (from 16 cell widths), the INS indicator, the end
-// of the rule line at 49 cell widths, or the screen edge.
+// Each text of the bottom area with what lies to its right: the strip image of the prompt row
+// (from 16 cell widths), the end of the rule line at 49 cell widths, or the screen edge. The
+// legend's texts are checked against their neighbours where the legend is drawn.
 const Placement kPlacements[] = {
-    {"F1=Clear Line", 0, 1, 12, 1},
-    {"F2=Delete Line", 0, 1, 12, 1},
-    {"F3=Insert Line Up", 0, 1, 15, 1},
-    {"F4=Clear Text", 0, 1, 16, 1},
-    {"ENTER=Insert Line Down", 0, 1, 12, 0},
     {"300/300", 12, 0, 16, 0},
     {"  1/  1", 12, 0, 16, 0},
-    {"F6=Print Text", 41, 0, 47, 1},
-    {"F7=Save Text", 41, 0, 49, 1},
-    {"F8=Retr.Text", 41, 0, 49, 1},
-    {"F9=Print Font", 41, 0, 49, 1},
-    {"ESC=quit", 41, 0, 49, 1},
     {"INS", 47, 1, 49, 1},
     {"  Press Q to quit, E to quit & erase config.file, R to return to program : _", 0, 0, kScreen,
      0},

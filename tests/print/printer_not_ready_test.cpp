@@ -51,7 +51,7 @@ PrinterRun RunWithPrinter(const std::string& printer, const std::string& keys,
   ::testing::internal::CaptureStderr();
   StartUp();
   try {
-    RunEditor();
+    RunEditor(Commands);
     ADD_FAILURE() << "the editor returned";
   } catch (const ProgramExit& exit) {
     EXPECT_EQ(exit.code, kScriptEndedExitCode) << "the program ended before its keys";

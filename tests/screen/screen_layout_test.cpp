@@ -85,18 +85,16 @@ TEST_P(ScreenLayoutTest, TheStripShowsTheGlyphOfEveryKeyOfTheLayoutInUse) {
 
 TEST_P(ScreenLayoutTest, TheLegendTextsStandInTheirRowsAndColumns) {
   const int L = GetParam().legend_row_offset;
-  const char* left[] = {"F1=Clear Line", "F2=Delete Line", "F3=Insert Line Up", "F4=Clear Text",
-                        "ENTER=Insert Line Down"};
-  const char* right[] = {"F6=Print Text", "F7=Save Text", "F8=Retr.Text", "F9=Print Font",
-                         "ESC=quit"};
   int legend_pixels = 0;
   for (int i = 0; i < 5; ++i) {
     const int top = (L + 17 + i) * CellHeight;
-    const int left_count = Count(1, top + 1, 1 + TextWidth(left[i]) - 1, top + 8, LegendColor);
-    const int right_count = Count(41 * CellWidth, top + 1, 41 * CellWidth + TextWidth(right[i]) - 1,
-                                  top + 8, LegendColor);
-    EXPECT_GT(left_count, 0) << left[i];
-    EXPECT_GT(right_count, 0) << right[i];
+    const std::string_view left = LeftLegend[i];
+    const std::string_view right = RightLegend[i];
+    const int left_count = Count(1, top + 1, 1 + TextWidth(left) - 1, top + 8, LegendColor);
+    const int right_count =
+        Count(41 * CellWidth, top + 1, 41 * CellWidth + TextWidth(right) - 1, top + 8, LegendColor);
+    EXPECT_GT(left_count, 0) << left;
+    EXPECT_GT(right_count, 0) << right;
     legend_pixels += left_count + right_count;
   }
   // Apart from the rule line, every legend-coloured pixel belongs to one of those texts.
@@ -111,6 +109,22 @@ TEST_P(ScreenLayoutTest, TheLegendTextsStandInTheirRowsAndColumns) {
   EXPECT_EQ(Count(12 * CellWidth, (L + 21) * CellHeight, 16 * CellWidth - 1,
                   (L + 22) * CellHeight - 1, 0),
             4 * CellWidth * CellHeight);
+}
+
+// Each legend text ends before what stands right of it on its row, whatever a command is
+// called: a left text before the first key of its strip row (the last, on the prompt row,
+// before the position readout at 12 cell widths); a right text before the INS indicator on
+// the first row, before the end of the rule line on the others.
+TEST_P(ScreenLayoutTest, TheLegendTextsEndBeforeWhatStandsRightOfThem) {
+  for (size_t i = 0; i < LeftLegend.size(); ++i) {
+    // A key's glyph image starts one pixel into its cell, the first key after two blanks.
+    const int first_key_x = (KeyboardStripRows[i].start_column + 1) * CellWidth + 1;
+    const int left_limit = i + 1 == LeftLegend.size() ? 12 * CellWidth : first_key_x;
+    EXPECT_LE(1 + TextWidth(LeftLegend[i]), left_limit) << '"' << LeftLegend[i] << '"';
+    const int right_limit = i == 0 ? 47 * CellWidth + 1 : 49 * CellWidth + 1;
+    EXPECT_LE(41 * CellWidth + TextWidth(RightLegend[i]), right_limit)
+        << '"' << RightLegend[i] << '"';
+  }
 }
 
 TEST_P(ScreenLayoutTest, TheInsIndicatorIsNotShownAtStartAndErasingItThenChangesNothing) {

@@ -1,0 +1,8 @@
+// The editor's commands by the keys that run them: the one place that knows the commands
+// of the editor, the text files and the printer together.
+#pragma once
+
+#include "editor/editor_loop.h"
+
+// Every key binding of the editor, and the save of the text when the host ends the program.
+extern const EditorCommands Commands;
