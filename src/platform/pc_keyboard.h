@@ -7,9 +7,15 @@
 // are `TranslatePcKey`'s. Plain code without a host, tested by itself.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
 #include "platform/bios_keyboard.h"
+
+// The PC's answer to a key past the fifteenth, which the full keyboard buffer drops: a short
+// beep of the speaker, unless a tone is sounding already.
+inline constexpr uint32_t kFullBufferBeepHz = 896;
+inline constexpr uint32_t kFullBufferBeepMs = 40;
 
 // The lock keys' states.
 struct PcLocks {
