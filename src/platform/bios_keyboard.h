@@ -20,7 +20,8 @@ struct BiosKey {
 
 // Physical keys of a US PC/AT 101/102-key keyboard. Keypad keys are separate from the
 // grey cursor block; the value is the key's set-1 make code where it has one of its
-// own, so the table stays readable next to a scan-code chart.
+// own, so the table stays readable next to a scan-code chart. The shift and lock keys
+// are here too, for the keyboard's state (`PcKeyboard`); they have no BIOS code.
 enum class PcKey : uint8_t {
   None = 0x00,
   Esc = 0x01,
@@ -51,6 +52,7 @@ enum class PcKey : uint8_t {
   LeftBracket = 0x1A,
   RightBracket = 0x1B,
   Enter = 0x1C,
+  LeftCtrl = 0x1D,
   A = 0x1E,
   S,
   D,
@@ -63,6 +65,7 @@ enum class PcKey : uint8_t {
   Semicolon = 0x27,
   Apostrophe = 0x28,
   Grave = 0x29,
+  LeftShift = 0x2A,
   Backslash = 0x2B,
   Z = 0x2C,
   X,
@@ -74,8 +77,11 @@ enum class PcKey : uint8_t {
   Comma = 0x33,
   Period = 0x34,
   Slash = 0x35,
+  RightShift = 0x36,
   KeypadMultiply = 0x37,
+  LeftAlt = 0x38,
   Space = 0x39,
+  CapsLock = 0x3A,
   F1 = 0x3B,
   F2,
   F3,
@@ -86,6 +92,7 @@ enum class PcKey : uint8_t {
   F8,
   F9,
   F10,
+  NumLock = 0x45,
   Keypad7 = 0x47,
   Keypad8 = 0x48,
   Keypad9 = 0x49,
@@ -115,6 +122,8 @@ enum class PcKey : uint8_t {
   Down,
   Left,
   Right,
+  RightCtrl,
+  RightAlt,
 };
 
 // Shift states at the moment of the key press.

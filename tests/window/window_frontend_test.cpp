@@ -1,6 +1,6 @@
-// The window frontend's answers to the close button, a full keyboard buffer and the end of
-// a run with an error report, driven by events put into SDL's queue. SDL's dummy video
-// driver stands in for the display, so these run without one.
+// The window frontend's answers to the close button, a full keyboard buffer, the focus lost
+// and the end of a run with an error report, driven by events put into SDL's queue. SDL's dummy
+// video driver stands in for the display, so these run without one.
 #include "platform/window/window_frontend.h"
 
 #include <SDL.h>
@@ -44,6 +44,12 @@ class WindowFrontendTest : public ::testing::Test {
     event.type = press ? SDL_KEYDOWN : SDL_KEYUP;
     event.key.state = press ? SDL_PRESSED : SDL_RELEASED;
     event.key.keysym.scancode = scancode;
+    SDL_PushEvent(&event);
+  }
+  static void PushWindowEvent(SDL_WindowEventID id) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = static_cast<Uint8>(id);
     SDL_PushEvent(&event);
   }
 
@@ -112,6 +118,16 @@ TEST_F(WindowFrontendTest, KeysPastFifteenAreDropped) {
   for (int i = 0; i < KeyBuffer::kCapacity; ++i) {
     EXPECT_EQ(TheMachine().keys.Pop(), (BiosKey{0x1E, 'a'})) << "key " << i;
   }
+}
+
+// Keys held when the focus goes to another window are released there, unseen here.
+TEST_F(WindowFrontendTest, FocusLossReleasesTheHeldKeys) {
+  PushKey(SDL_SCANCODE_LSHIFT, true);
+  PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+  PushKey(SDL_SCANCODE_A, true);
+  frontend_->WaitForKey();
+  ASSERT_EQ(TheMachine().keys.Size(), 1);
+  EXPECT_EQ(TheMachine().keys.Pop(), (BiosKey{0x1E, 'a'}));
 }
 
 // The run-time error report stays on view until a key or the close button ends it; then

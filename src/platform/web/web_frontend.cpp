@@ -104,7 +104,7 @@ class WebFrontend : public Frontend {
   void Schedule(const std::vector<ToneChange>& changes);
 
   double start_ms_;
-  WebKeyboard keyboard_;
+  PcKeyboard keyboard_;
   WebToneTimeline tones_;
 
   // What the last frame showed, to draw only when something changed; none before the first.
@@ -141,7 +141,10 @@ void WebFrontend::TakeEvents() {
     event.caps_lock = (flags & 4) != 0;
     event.num_lock = (flags & 8) != 0;
     event.time_ms = time_ms;
-    if (const auto key = keyboard_.HandleKey(event)) PushKey(*key, time_ms);
+    // The host's own keys (fullscreen, the clipboard's) are the page's, which keeps them from
+    // the program; one that comes through all the same types nothing.
+    const KeyboardAction action = keyboard_.HandleKey(PcKeyEventFor(event));
+    if (action.kind == KeyboardAction::Kind::Key) PushKey(action.key, time_ms);
   }
 }
 

@@ -1,7 +1,5 @@
 #include "platform/web/web_keyboard.h"
 
-#include <utility>
-
 namespace {
 
 struct CodeKey {
@@ -10,7 +8,7 @@ struct CodeKey {
 };
 
 // The one table from browser key positions to PC keys. Everything past it (shift states,
-// Num Lock, the codes themselves) is the BIOS's business and lives in TranslatePcKey.
+// Num Lock, the codes themselves) is the PC keyboard's business and lives in PcKeyboard.
 constexpr CodeKey kCodeKeys[] = {
     {"Escape", PcKey::Esc},
     {"Digit1", PcKey::Digit1},
@@ -105,10 +103,15 @@ constexpr CodeKey kCodeKeys[] = {
     {"ArrowDown", PcKey::Down},
     {"ArrowLeft", PcKey::Left},
     {"ArrowRight", PcKey::Right},
+    {"ShiftLeft", PcKey::LeftShift},
+    {"ShiftRight", PcKey::RightShift},
+    {"ControlLeft", PcKey::LeftCtrl},
+    {"ControlRight", PcKey::RightCtrl},
+    {"AltLeft", PcKey::LeftAlt},
+    {"AltRight", PcKey::RightAlt},
+    {"CapsLock", PcKey::CapsLock},
+    {"NumLock", PcKey::NumLock},
 };
-
-// An invented left Ctrl comes within this many milliseconds before its AltGr press.
-constexpr double kInventedCtrlWindowMs = 2;
 
 }  // namespace
 
@@ -119,81 +122,7 @@ PcKey PcKeyForCode(std::string_view code) {
   return PcKey::None;
 }
 
-void WebKeyboard::ReleaseAll() {
-  shift_left_ = shift_right_ = false;
-  ctrl_left_ = ctrl_right_ = false;
-  alt_left_ = alt_right_ = false;
-  ctrl_left_invented_ = false;
-  last_was_ctrl_left_press_ = false;
-  alt_code_ = 0;
-  alt_code_typed_ = false;
-}
-
-KeyModifiers WebKeyboard::Modifiers() const {
-  KeyModifiers mods;
-  mods.shift = shift_left_ || shift_right_;
-  mods.ctrl = (ctrl_left_ && !ctrl_left_invented_) || ctrl_right_;
-  mods.alt = alt_left_ || alt_right_;
-  mods.caps_lock = caps_lock_;
-  mods.num_lock = num_lock_;
-  return mods;
-}
-
-std::optional<BiosKey> WebKeyboard::HandleKey(const WebKeyEvent& event) {
-  caps_lock_ = event.caps_lock;
-  num_lock_ = event.num_lock;
-  const bool follows_ctrl_left_press = std::exchange(last_was_ctrl_left_press_, false);
-  const bool alt_before = alt_left_ || alt_right_;
-
-  if (event.code == "ShiftLeft" || event.code == "ShiftRight") {
-    (event.code == "ShiftLeft" ? shift_left_ : shift_right_) = event.press;
-    return std::nullopt;
-  }
-  if (event.code == "ControlLeft") {
-    ctrl_left_ = event.press;
-    if (!event.press) ctrl_left_invented_ = false;
-    if (event.press && !event.repeat) {
-      last_was_ctrl_left_press_ = true;
-      ctrl_left_press_ms_ = event.time_ms;
-    }
-    return std::nullopt;
-  }
-  if (event.code == "ControlRight") {
-    ctrl_right_ = event.press;
-    return std::nullopt;
-  }
-  if (event.code == "AltLeft" || event.code == "AltRight") {
-    if (event.code == "AltRight" && event.press && !event.repeat && follows_ctrl_left_press &&
-        event.time_ms - ctrl_left_press_ms_ <= kInventedCtrlWindowMs) {
-      ctrl_left_invented_ = true;
-    }
-    (event.code == "AltLeft" ? alt_left_ : alt_right_) = event.press;
-    const bool alt_after = alt_left_ || alt_right_;
-    if (!alt_before && alt_after) {
-      alt_code_ = 0;
-      alt_code_typed_ = false;
-    }
-    if (alt_before && !alt_after && std::exchange(alt_code_typed_, false)) {
-      // The BIOS delivers the code built with Alt and the keypad when Alt goes up.
-      return AltKeypadCode(alt_code_);
-    }
-    return std::nullopt;
-  }
-  if (!event.press) return std::nullopt;
-
-  const PcKey key = PcKeyForCode(event.code);
-  if (key == PcKey::None) return std::nullopt;
-  const KeyModifiers mods = Modifiers();
-  if (mods.alt) {
-    if (const int digit = KeypadDigit(key); digit >= 0) {
-      // The BIOS keeps the code in one byte, so it wraps at 256 as the digits come.
-      alt_code_ = (alt_code_ * 10 + static_cast<unsigned>(digit)) % 256;
-      alt_code_typed_ = true;
-      return std::nullopt;
-    }
-    // Any other key ends the character code being typed, as on the PC.
-    alt_code_ = 0;
-    alt_code_typed_ = false;
-  }
-  return TranslatePcKey(key, mods);
+PcKeyEvent PcKeyEventFor(const WebKeyEvent& event) {
+  return {PcKeyForCode(event.code), event.press, event.repeat, event.time_ms,
+          PcLocks{event.caps_lock, event.num_lock}};
 }

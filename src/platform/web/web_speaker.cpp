@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/pc_keyboard.h"
+
 void WebToneTimeline::SetTone(uint32_t hz, double program_ms, double audio_ms,
                               std::vector<ToneChange>& out) {
   Waited(program_ms);
@@ -33,7 +35,7 @@ void WebToneTimeline::Waited(double program_ms) {
 
 void WebToneTimeline::Beep(double audio_ms, std::vector<ToneChange>& out) {
   if (hz_ != 0 || end_ms_ > audio_ms) return;
-  out.push_back({audio_ms, kBeepHz});
-  out.push_back({audio_ms + kBeepMs, 0});
-  end_ms_ = audio_ms + kBeepMs;
+  out.push_back({audio_ms, kFullBufferBeepHz});
+  out.push_back({audio_ms + kFullBufferBeepMs, 0});
+  end_ms_ = audio_ms + kFullBufferBeepMs;
 }

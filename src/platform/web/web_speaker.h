@@ -23,8 +23,6 @@ struct ToneChange {
 class WebToneTimeline {
  public:
   static constexpr double kCushionMs = 20;
-  static constexpr uint32_t kBeepHz = 896;  // the full keyboard buffer's beep
-  static constexpr double kBeepMs = 40;
 
   // The program sets the tone at `program_ms` on its clock; `audio_ms` is the audio clock now.
   void SetTone(uint32_t hz, double program_ms, double audio_ms, std::vector<ToneChange>& out);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/pc_keyboard.h"
+
 namespace {
 
 constexpr int kSampleRateHz = 48000;
@@ -16,9 +18,6 @@ constexpr uint32_t kCushionMs = 20;
 constexpr uint32_t kQueueLimitMs = 100;
 // How little may be left in the queue before a switched-off tone's fade-out is added.
 constexpr uint32_t kFadeMarginMs = 8;
-// The keyboard buffer's full beep.
-constexpr uint32_t kBeepHz = 896;
-constexpr uint32_t kBeepMs = 40;
 
 }  // namespace
 
@@ -164,8 +163,8 @@ void SpeakerOutput::Pump() {
 
 void SpeakerOutput::Beep() {
   if (device_ == 0 || timeline_->Tone() != 0) return;
-  timeline_->SetTone(kBeepHz);
-  timeline_->Advance(kBeepMs);
+  timeline_->SetTone(kFullBufferBeepHz);
+  timeline_->Advance(kFullBufferBeepMs);
   timeline_->SetTone(0);
   Pump();
 }

@@ -54,7 +54,6 @@ class ToneTimeline {
   size_t Render(int16_t* out, size_t max, bool fade_out = true);
   // Nothing left to render and the wave silent.
   bool Idle() const { return segments_.empty() && wave_.Silent(); }
-  int SampleRate() const { return sample_rate_hz_; }
 
  private:
   struct Segment {
@@ -79,7 +78,6 @@ class SpeakerOutput {
 
   // Opens the host's default audio output; false with `error` set when there is none.
   bool Open(std::string& error);
-  bool IsOpen() const { return device_ != 0; }
   void SetTone(uint32_t hz);
   void Advance(uint32_t ms);
   // Moves due samples into the device's queue, keeping only a little queued ahead.

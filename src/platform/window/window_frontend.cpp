@@ -117,7 +117,7 @@ class WindowFrontend : public Frontend {
   uint64_t counter_hz_ = 1;
   std::unique_ptr<WindowDisplay> display_;
   std::unique_ptr<SpeakerOutput> speaker_;
-  WindowKeyboard keyboard_;
+  PcKeyboard keyboard_;
 
   ShownFrame shown_;         // what the last frame showed, to present only when it changed
   bool frame_stale_ = true;  // the window needs drawing anew (resize, expose, first frame)
@@ -174,8 +174,7 @@ bool WindowFrontend::Open(const MachineOptions& options, std::string& error) {
   // Keys are read as key positions; the host's text input (and its input methods) would
   // only get in the way.
   SDL_StopTextInput();
-  const SDL_Keymod mods = SDL_GetModState();
-  keyboard_.SetLocks((mods & KMOD_CAPS) != 0, (mods & KMOD_NUM) != 0);
+  keyboard_.SetLocks(HostLocks());
 
   speaker_ = std::make_unique<SpeakerOutput>();
   if (!options.mute) {
@@ -237,7 +236,7 @@ void WindowFrontend::HandleEvent(const SDL_Event& event) {
       break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
-      const KeyboardAction action = keyboard_.HandleKey(event.key);
+      const KeyboardAction action = keyboard_.HandleKey(PcKeyEventFor(event.key));
       if (action.kind == KeyboardAction::Kind::ToggleFullscreen) {
         display_->ToggleFullscreen();
         frame_stale_ = true;
@@ -264,12 +263,10 @@ void WindowFrontend::HandleEvent(const SDL_Event& event) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
           keyboard_.ReleaseAll();
           break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: {
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
           // The locks may have been toggled in another window meanwhile.
-          const SDL_Keymod mods = SDL_GetModState();
-          keyboard_.SetLocks((mods & KMOD_CAPS) != 0, (mods & KMOD_NUM) != 0);
+          keyboard_.SetLocks(HostLocks());
           break;
-        }
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_RESTORED:

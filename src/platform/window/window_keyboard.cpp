@@ -8,7 +8,7 @@ struct ScancodeKey {
 };
 
 // The one table from host key positions to PC keys. Everything past it (shift states,
-// Num Lock, the codes themselves) is the BIOS's business and lives in TranslatePcKey.
+// Num Lock, the codes themselves) is the PC keyboard's business and lives in PcKeyboard.
 constexpr ScancodeKey kScancodeKeys[] = {
     {SDL_SCANCODE_ESCAPE, PcKey::Esc},
     {SDL_SCANCODE_1, PcKey::Digit1},
@@ -104,10 +104,15 @@ constexpr ScancodeKey kScancodeKeys[] = {
     {SDL_SCANCODE_DOWN, PcKey::Down},
     {SDL_SCANCODE_LEFT, PcKey::Left},
     {SDL_SCANCODE_RIGHT, PcKey::Right},
+    {SDL_SCANCODE_LSHIFT, PcKey::LeftShift},
+    {SDL_SCANCODE_RSHIFT, PcKey::RightShift},
+    {SDL_SCANCODE_LCTRL, PcKey::LeftCtrl},
+    {SDL_SCANCODE_RCTRL, PcKey::RightCtrl},
+    {SDL_SCANCODE_LALT, PcKey::LeftAlt},
+    {SDL_SCANCODE_RALT, PcKey::RightAlt},
+    {SDL_SCANCODE_CAPSLOCK, PcKey::CapsLock},
+    {SDL_SCANCODE_NUMLOCKCLEAR, PcKey::NumLock},
 };
-
-// A synthetic left Ctrl comes within this many milliseconds before its AltGr press.
-constexpr uint32_t kSyntheticCtrlWindowMs = 2;
 
 }  // namespace
 
@@ -118,112 +123,16 @@ PcKey PcKeyForScancode(SDL_Scancode scancode) {
   return PcKey::None;
 }
 
-void WindowKeyboard::SetLocks(bool caps_lock, bool num_lock) {
-  caps_lock_ = caps_lock;
-  num_lock_ = num_lock;
+PcKeyEvent PcKeyEventFor(const SDL_KeyboardEvent& event) {
+  PcKeyEvent key_event;
+  key_event.key = PcKeyForScancode(event.keysym.scancode);
+  key_event.press = event.state == SDL_PRESSED;
+  key_event.repeat = event.repeat != 0;
+  key_event.time_ms = event.timestamp;
+  return key_event;
 }
 
-void WindowKeyboard::ReleaseAll() {
-  left_shift_ = right_shift_ = false;
-  left_ctrl_ = right_ctrl_ = false;
-  left_alt_ = right_alt_ = false;
-  left_ctrl_synthetic_ = false;
-  last_event_left_ctrl_press_ = false;
-  alt_code_ = 0;
-  alt_code_started_ = false;
-}
-
-KeyModifiers WindowKeyboard::Modifiers() const {
-  KeyModifiers mods;
-  mods.shift = left_shift_ || right_shift_;
-  mods.ctrl = (left_ctrl_ && !left_ctrl_synthetic_) || right_ctrl_;
-  mods.alt = left_alt_ || right_alt_;
-  mods.caps_lock = caps_lock_;
-  mods.num_lock = num_lock_;
-  return mods;
-}
-
-KeyboardAction WindowKeyboard::HandleKey(const SDL_KeyboardEvent& event) {
-  const bool press = event.state == SDL_PRESSED;
-  const bool repeat = event.repeat != 0;
-  const SDL_Scancode scancode = event.keysym.scancode;
-  const bool follows_left_ctrl_press = last_event_left_ctrl_press_;
-  last_event_left_ctrl_press_ = false;
-
-  const bool alt_before = left_alt_ || right_alt_;
-  switch (scancode) {
-    case SDL_SCANCODE_LSHIFT:
-      left_shift_ = press;
-      return {};
-    case SDL_SCANCODE_RSHIFT:
-      right_shift_ = press;
-      return {};
-    case SDL_SCANCODE_LCTRL:
-      left_ctrl_ = press;
-      if (!press) left_ctrl_synthetic_ = false;
-      if (press && !repeat) {
-        last_event_left_ctrl_press_ = true;
-        left_ctrl_press_ms_ = event.timestamp;
-      }
-      return {};
-    case SDL_SCANCODE_RCTRL:
-      right_ctrl_ = press;
-      return {};
-    case SDL_SCANCODE_LALT:
-    case SDL_SCANCODE_RALT: {
-      if (scancode == SDL_SCANCODE_RALT && press && !repeat && follows_left_ctrl_press &&
-          event.timestamp - left_ctrl_press_ms_ <= kSyntheticCtrlWindowMs) {
-        left_ctrl_synthetic_ = true;
-      }
-      (scancode == SDL_SCANCODE_LALT ? left_alt_ : right_alt_) = press;
-      const bool alt_after = left_alt_ || right_alt_;
-      if (!alt_before && alt_after) {
-        alt_code_ = 0;
-        alt_code_started_ = false;
-      }
-      if (alt_before && !alt_after && alt_code_started_) {
-        // The BIOS delivers the code built with Alt and the keypad when Alt goes up.
-        alt_code_started_ = false;
-        if (const auto key = AltKeypadCode(alt_code_)) return {KeyboardAction::Kind::Key, *key};
-      }
-      return {};
-    }
-    case SDL_SCANCODE_CAPSLOCK:
-      if (press && !repeat) caps_lock_ = !caps_lock_;
-      return {};
-    case SDL_SCANCODE_NUMLOCKCLEAR:
-      if (press && !repeat) num_lock_ = !num_lock_;
-      return {};
-    default:
-      break;
-  }
-  if (!press) return {};
-
-  const PcKey key = PcKeyForScancode(scancode);
-  if (key == PcKey::None) return {};
-  const KeyModifiers mods = Modifiers();
-  // The window's own keys; the BIOS keyboard read has no code for the first two, and
-  // never sees the clipboard's. A held key repeats none of them.
-  if (key == PcKey::F11 || (mods.alt && (key == PcKey::Enter || key == PcKey::KeypadEnter))) {
-    if (repeat) return {};
-    return {KeyboardAction::Kind::ToggleFullscreen, {}};
-  }
-  if (mods.ctrl && mods.shift && !mods.alt && (key == PcKey::V || key == PcKey::C)) {
-    if (repeat) return {};
-    return {key == PcKey::V ? KeyboardAction::Kind::Paste : KeyboardAction::Kind::Copy, {}};
-  }
-  if (mods.alt) {
-    const int digit = KeypadDigit(key);
-    if (digit >= 0) {
-      // The BIOS keeps the code in one byte, so it wraps at 256 as the digits come.
-      alt_code_ = (alt_code_ * 10 + static_cast<unsigned>(digit)) % 256;
-      alt_code_started_ = true;
-      return {};
-    }
-    // Any other key ends the character code being typed, as on the PC.
-    alt_code_ = 0;
-    alt_code_started_ = false;
-  }
-  if (const auto code = TranslatePcKey(key, mods)) return {KeyboardAction::Kind::Key, *code};
-  return {};
+PcLocks HostLocks() {
+  const SDL_Keymod mods = SDL_GetModState();
+  return {(mods & KMOD_CAPS) != 0, (mods & KMOD_NUM) != 0};
 }
