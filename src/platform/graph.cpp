@@ -322,9 +322,6 @@ int16_t GetMaxX() {
 int16_t GetMaxY() {
   return static_cast<int16_t>(Screen().height - 1);
 }
-uint16_t GetMaxColor() {
-  return static_cast<uint16_t>(Screen().colors - 1);
-}
 
 void ClearDevice() {
   std::fill(Screen().pixels.begin(), Screen().pixels.end(), 0);
@@ -466,10 +463,6 @@ void OutText(std::string_view text) {
 
 int16_t TextWidth(std::string_view text) {
   return static_cast<int16_t>(SmallFontTextWidth(text, StrokeSize()));
-}
-
-int16_t TextHeight(std::string_view /*text*/) {
-  return static_cast<int16_t>(SmallFontTextHeight(StrokeSize()));
 }
 
 void MoveTo(int16_t x, int16_t y) {
