@@ -4,9 +4,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/devices.h"
+#include "platform/console.h"
+#include "platform/graph_internal.h"
 #include "platform/machine.h"
 #include "platform/small_font.h"
+#include "platform/test_hooks.h"
 
 // A driver or font module held in the program. Registration accepts only these.
 struct GraphicsModule {

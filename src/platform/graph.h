@@ -117,6 +117,3 @@ void MoveTo(int16_t x, int16_t y);
 void MoveRel(int16_t dx, int16_t dy);
 int16_t GetX();
 int16_t GetY();
-
-// Sets the graphics library to its state before the first InitGraph (nothing registered).
-void ResetGraphics();

@@ -1,3 +1,5 @@
+#include "platform/text_file.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,12 +14,16 @@
 #include <iostream>
 #include <map>
 
-#include "platform/devices.h"
+#include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/dos_path.h"
+#include "platform/file_fault.h"
 #include "platform/host.h"
 #include "platform/machine.h"
+#include "platform/printer.h"
+#include "platform/quoted_text.h"
 #include "platform/replacement_file.h"
+#include "platform/test_hooks.h"
 
 TextFile ConsoleStream;
 TextFile PrinterStream;
@@ -178,22 +184,6 @@ uint16_t Failed(TextFile& file, uint16_t error, int host_errno, std::string_view
 }
 
 }  // namespace
-
-std::string QuotedForMessage(std::string_view text, size_t max_chars) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string quoted = "\"";
-  for (size_t i = 0; i < text.size() && i < max_chars; ++i) {
-    const uint8_t byte = static_cast<uint8_t>(text[i]);
-    if (byte < 0x20 || byte >= 0x7F) {
-      quoted += {'\\', 'x', kHex[byte >> 4], kHex[byte & 15]};
-    } else {
-      if (byte == '"' || byte == '\\') quoted += '\\';
-      quoted += static_cast<char>(byte);
-    }
-  }
-  quoted += text.size() > max_chars ? "...\"" : "\"";
-  return quoted;
-}
 
 void ResetTextFiles() {
   for (const auto& [host, replacement_path] : OpenHostFiles()) {

@@ -1,0 +1,6 @@
+// The start of the text files (text_file.cpp); the system uses them through dos.h.
+#pragma once
+
+// The start state: every host file a stopped program left open closed (a replacement's
+// new file removed), the file fault cleared, the console and printer streams open.
+void ResetTextFiles();
