@@ -9,7 +9,6 @@
 #include <deque>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "platform/bios_keyboard.h"
@@ -65,14 +64,6 @@ struct ProgramExit {
   int code = 0;
   bool error_report = false;  // a run-time error report stands on the console
 };
-
-// Writes the run-time error report for `error` (as FatalIoStop does) and gives the exit
-// that ends the run with it; for main, which reports an allocation failure as error 203.
-ProgramExit ReportRunTimeError(uint16_t error, const TextFile* file, std::string_view detail);
-
-// The report of memory that cannot be had, run-time error 203 (heap overflow), as GetMem
-// stops with it: for the C++ allocations of the run that fail.
-ProgramExit ReportHeapOverflow();
 
 // Exit status of a headless run whose key script is used up: neither 0 nor a run-time
 // error number.
@@ -166,7 +157,7 @@ struct Clipboard {
 
 // The whole emulated PC. Besides it there are only the system-facing streams
 // `ConsoleStream` and `PrinterStream` (dos.h), the host files open through text files
-// (text_file.cpp), the host's request to end with its handler (hang_up.cpp) and a test's
+// (host_file.cpp), the host's request to end with its handler (hang_up.cpp) and a test's
 // file fault (file_fault.cpp), all put back at machine start; and what outlives machine
 // starts: the printer renderer set by SetPrinterRenderer or loaded as a module
 // (printer.cpp), the modules loaded (module_loader.cpp), and the tests' refused graphics
