@@ -42,6 +42,16 @@ bool WriteImage(const std::string& path, const IndexedImage& image) {
   return false;
 }
 
+// The last screen shown (WriteLastScreenshot).
+IndexedImage LastScreenImage() {
+  const Machine& machine = TheMachine();
+  if (!machine.screen.active && machine.screen.left &&
+      machine.console.generation == machine.screen.console_generation_when_left) {
+    return GraphicsImage(machine.screen);
+  }
+  return ScreenImage();
+}
+
 }  // namespace
 
 IndexedImage ConsoleImage(const TextConsole& console, bool cursor_visible) {
@@ -93,15 +103,6 @@ ShownFrame CurrentFrame(bool console, bool cursor_on) {
 
 IndexedImage FrameImage(const ShownFrame& frame) {
   return frame.console ? ConsoleImage(TheMachine().console, frame.cursor) : ScreenImage();
-}
-
-IndexedImage LastScreenImage() {
-  const Machine& machine = TheMachine();
-  if (!machine.screen.active && machine.screen.left &&
-      machine.console.generation == machine.screen.console_generation_when_left) {
-    return GraphicsImage(machine.screen);
-  }
-  return ScreenImage();
 }
 
 bool WriteScreenshot(const std::string& path) {

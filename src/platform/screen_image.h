@@ -35,14 +35,12 @@ ShownFrame CurrentFrame(bool console, bool cursor_on);
 // The picture of `frame`, as it stands now.
 IndexedImage FrameImage(const ShownFrame& frame);
 
-// The last screen shown, for the screenshot at the end of the run: the graphics screen as it
-// stood when graphics mode was left, unless the console has been written to since (or
-// graphics never started); then the console. While graphics is on, the graphics screen.
-IndexedImage LastScreenImage();
-
 // Writes ScreenImage as PNG; the console is drawn at 8 × 16 pixels a character, without
 // the blinking cursor, so that shots of the same screen are the same. Returns false and
 // says why on standard error if it fails.
 bool WriteScreenshot(const std::string& path);
-// The same with LastScreenImage, for the screenshot at the end of the run.
+// The same with the last screen shown, for the screenshot at the end of the run: the
+// graphics screen as it stood when graphics mode was left, unless the console has been
+// written to since (or graphics never started); then the console. While graphics is on,
+// the graphics screen.
 bool WriteLastScreenshot(const std::string& path);
