@@ -8,6 +8,7 @@
 #include "platform/graph.h"
 #include "platform/headless.h"
 #include "platform/machine.h"
+#include "platform/machine_run.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 
 #include "platform/host.h"
 #include "platform/machine.h"
+#include "platform/run_time_error.h"
 #include "platform/version.h"
 
 namespace {

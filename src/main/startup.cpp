@@ -9,6 +9,8 @@
 #include "main/system_reset.h"
 #include "platform/dos.h"
 #include "platform/graph.h"
+#include "platform/machine_run.h"
+#include "platform/run_time_error.h"
 #include "screen/glyph_images.h"
 #include "screen/graphics_setup.h"
 #include "screen/screen_layout.h"

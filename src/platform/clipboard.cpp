@@ -1,11 +1,12 @@
 // The desktop clipboard: pastes as keys waiting to be read, copies from the system's hook,
 // and the key script's {paste=FILE} and {copy=FILE}.
+#include "platform/clipboard.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
 
-#include "platform/devices.h"
 #include "platform/host.h"
 #include "platform/machine.h"
 

@@ -1,6 +1,7 @@
+#include "platform/console.h"
+
 #include <cstring>
 
-#include "platform/devices.h"
 #include "platform/dos.h"
 #include "platform/machine.h"
 

@@ -4,9 +4,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/devices.h"
+#include "platform/console.h"
+#include "platform/graph_internal.h"
 #include "platform/machine.h"
 #include "platform/small_font.h"
+#include "platform/test_hooks.h"
 
 // A driver or font module held in the program. Registration accepts only these.
 struct GraphicsModule {
@@ -322,9 +324,6 @@ int16_t GetMaxX() {
 int16_t GetMaxY() {
   return static_cast<int16_t>(Screen().height - 1);
 }
-uint16_t GetMaxColor() {
-  return static_cast<uint16_t>(Screen().colors - 1);
-}
 
 void ClearDevice() {
   std::fill(Screen().pixels.begin(), Screen().pixels.end(), 0);
@@ -466,10 +465,6 @@ void OutText(std::string_view text) {
 
 int16_t TextWidth(std::string_view text) {
   return static_cast<int16_t>(SmallFontTextWidth(text, StrokeSize()));
-}
-
-int16_t TextHeight(std::string_view /*text*/) {
-  return static_cast<int16_t>(SmallFontTextHeight(StrokeSize()));
 }
 
 void MoveTo(int16_t x, int16_t y) {

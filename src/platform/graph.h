@@ -88,7 +88,6 @@ int16_t GraphResult();
 void CloseGraph();
 int16_t GetMaxX();
 int16_t GetMaxY();
-uint16_t GetMaxColor();
 
 void ClearDevice();
 void SetColor(uint16_t color);
@@ -113,12 +112,8 @@ void OutTextXY(int16_t x, int16_t y, std::string_view text);
 // Text at the current position, which then moves right by the text's width.
 void OutText(std::string_view text);
 int16_t TextWidth(std::string_view text);
-int16_t TextHeight(std::string_view text);
 
 void MoveTo(int16_t x, int16_t y);
 void MoveRel(int16_t dx, int16_t dy);
 int16_t GetX();
 int16_t GetY();
-
-// Sets the graphics library to its state before the first InitGraph (nothing registered).
-void ResetGraphics();

@@ -2,12 +2,13 @@
 // SIGTERM from a shutdown or kill. Both are caught so that the text in memory can be
 // saved first; file I/O is not safe inside a signal handler, so the handler only notes
 // the signal, and the program takes it where it next waits for a key.
+#include "platform/hang_up.h"
+
 #include <signal.h>
 
 #include <iostream>
 #include <string>
 
-#include "platform/devices.h"
 #include "platform/dos.h"
 #include "platform/machine.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "platform/ascii.h"
-#include "platform/devices.h"
+#include "platform/quoted_text.h"
 
 namespace {
 

@@ -1,9 +1,70 @@
-#include "platform/devices.h"
+#include "platform/keyboard.h"
+
+#include <optional>
+
+#include "platform/clipboard.h"
 #include "platform/dos.h"
+#include "platform/hang_up.h"
 #include "platform/machine.h"
+#include "platform/screen_image.h"
 
 void ResetKeyboard() {
   TheMachine().keyboard = ConsoleKeyboard{};
+}
+
+BiosKey NextMachineKey() {
+  Machine& machine = TheMachine();
+  Clipboard& clipboard = machine.clipboard;
+  for (;;) {
+    // A request to end is taken here, where the program waits for a key from wherever it
+    // comes, and not in the signal.
+    TakeHangUp();
+    if (const std::optional<BiosKey> key = TakePastedKey(clipboard.from_script)) return *key;
+    bool pasting = false;
+    while (!pasting && machine.script_position < machine.script.size()) {
+      const size_t index = machine.script_position++;
+      const KeyScriptItem& item = machine.script[index];
+      switch (item.kind) {
+        case KeyScriptItem::Kind::Key:
+          return item.key;
+        case KeyScriptItem::Kind::Shot:
+          if (!WriteScreenshot(item.path)) machine.script_output_failed = true;
+          break;
+        case KeyScriptItem::Kind::Copy:
+          if (!WriteScriptCopy(item.path)) machine.script_output_failed = true;
+          break;
+        case KeyScriptItem::Kind::Paste:
+          // Its keys come first, before the rest of the script.
+          PasteScriptText(item, index);
+          pasting = true;
+          break;
+      }
+    }
+    if (pasting) continue;
+    if (const std::optional<BiosKey> key = TakePastedKey(clipboard.from_host)) return *key;
+    if (!machine.keys.Empty()) return machine.keys.Pop();
+    machine.frontend->WaitForKey();
+    TakeHangUp();
+  }
+}
+
+bool CloseRequested() {
+  return TheMachine().close_requested;
+}
+
+void ClearCloseRequest() {
+  Machine& machine = TheMachine();
+  if (!machine.close_requested) return;
+  machine.close_requested = false;
+  // Typed before the quit question came, these keys (the close's own Esc among them) must
+  // not answer it: an E typed ahead would quit with the text unsaved.
+  machine.keys.Clear();
+  machine.clipboard.from_host.clear();
+}
+
+bool TypedKeyWaiting() {
+  const Machine& machine = TheMachine();
+  return !machine.keys.Empty() || !machine.clipboard.from_host.empty();
 }
 
 void CallInterrupt(uint8_t number, Registers& registers) {

@@ -1,21 +1,20 @@
 // The emulated PC: text console, graphics screen, keyboard buffer and clock, as the
-// platform services change them and the frontends show them.
+// platform services change them and the frontends show them. Only state: the services
+// (console.cpp, keyboard.cpp, speaker.cpp ...) do the work on it, and machine_run.cpp starts
+// and finishes a run; none of them is called from here.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 #include <deque>
 #include <memory>
-#include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "platform/bios_keyboard.h"
 #include "platform/dos.h"
 #include "platform/frontend.h"
 #include "platform/key_script.h"
-#include "platform/png_image.h"
 
 // The PC's text screen: 80 columns by 25 rows of character codes and a cursor.
 struct TextConsole {
@@ -65,14 +64,6 @@ struct ProgramExit {
   int code = 0;
   bool error_report = false;  // a run-time error report stands on the console
 };
-
-// Writes the run-time error report for `error` (as FatalIoStop does) and gives the exit
-// that ends the run with it; for main, which reports an allocation failure as error 203.
-ProgramExit ReportRunTimeError(uint16_t error, const TextFile* file, std::string_view detail);
-
-// The report of memory that cannot be had, run-time error 203 (heap overflow), as GetMem
-// stops with it: for the C++ allocations of the run that fail.
-ProgramExit ReportHeapOverflow();
 
 // Exit status of a headless run whose key script is used up: neither 0 nor a run-time
 // error number.
@@ -166,9 +157,11 @@ struct Clipboard {
 
 // The whole emulated PC. Besides it there are only the system-facing streams
 // `ConsoleStream` and `PrinterStream` (dos.h), the host files open through text files
-// (text_file.cpp, closed at machine start), and what outlives machine starts: the printer
-// renderer set by SetPrinterRenderer or loaded as a module (printer.cpp), the modules
-// loaded (module_loader.cpp), and the tests' refused graphics module (graph.cpp).
+// (host_file.cpp), the host's request to end with its handler (hang_up.cpp) and a test's
+// file fault (file_fault.cpp), all put back at machine start; and what outlives machine
+// starts: the printer renderer set by SetPrinterRenderer or loaded as a module
+// (printer.cpp), the modules loaded (module_loader.cpp), and the tests' refused graphics
+// module (graph.cpp).
 struct Machine {
   MachineOptions options;              // the platform's options for this run
   TextConsole console;                 // the text screen (console.cpp)
@@ -189,68 +182,5 @@ struct Machine {
   bool close_requested = false;
 };
 
+// The one machine of the program, which StartMachine puts in its start state.
 Machine& TheMachine();
-
-// Sets every platform service to its start state with `options` and `frontend`; the key
-// script, if any, must already be parsed into `script`.
-void StartMachine(MachineOptions options, std::unique_ptr<Frontend> frontend,
-                  std::vector<KeyScriptItem> script = {});
-
-// Ends the run: closes the printer stream and the tone log, writes the final screenshot,
-// lets the frontend finish. Returns the exit status to give the host.
-int FinishMachine(const ProgramExit& exit);
-
-// Takes the next key for the BIOS keyboard read: script keys first (writing the
-// screenshots and copies that come before them, typing the pastes among them), then the
-// host's pastes, then the keyboard buffer, waiting on the frontend.
-BiosKey NextMachineKey();
-
-// True when a key waits for NextMachineKey from the keyboard's side: in the keyboard buffer
-// or in a paste from the host. A frontend's wait for a key ends on it.
-bool TypedKeyWaiting();
-
-// Pastes the UTF-8 `text` of the host's clipboard: its keys are read after the keys typed
-// before it (taken out of the keyboard buffer to stand in front of them), before any typed
-// later, however many. Before the system registers its paste hook nothing is pasted; a
-// text longer than kPasteMaxBytes is refused whole. Both say so on standard error, and
-// the refusal sounds the left-out signal.
-void PasteHostText(std::string_view text);
-
-// What a copy takes now: the system's text as UTF-8, or nothing before the editor runs.
-std::optional<std::string> CopiedText();
-
-// The screen as a picture: the graphics screen in graphics mode, else the text console.
-IndexedImage ScreenImage();
-
-// The text console as the PC's text mode shows it (light grey on black, 8 × 16 a cell),
-// with the underline cursor on lines 13 and 14 of its cell when `cursor_visible`.
-IndexedImage ConsoleImage(const TextConsole& console, bool cursor_visible);
-
-// What a frontend's frame shows, so that it draws again only when something changed: the
-// console (with or without its blinking cursor) or the graphics screen, each at the
-// generation it had.
-struct ShownFrame {
-  bool console = false;
-  bool cursor = false;
-  uint64_t console_generation = 0;
-  uint64_t screen_generation = 0;
-  bool screen_active = false;
-  friend bool operator==(const ShownFrame&, const ShownFrame&) = default;
-};
-
-// The frame to show now: the console when `console` (the text mode, or a run-time error
-// report kept on view), with its cursor when `cursor_on`, else the graphics screen.
-ShownFrame CurrentFrame(bool console, bool cursor_on);
-
-// The picture of `frame`, as it stands now.
-IndexedImage FrameImage(const ShownFrame& frame);
-
-// The last screen shown, for the screenshot at the end of the run: the graphics screen as it
-// stood when graphics mode was left, unless the console has been written to since (or
-// graphics never started); then the console. While graphics is on, the graphics screen.
-IndexedImage LastScreenImage();
-
-// Writes ScreenImage as PNG; the console is drawn at 8 × 16 pixels a character, without
-// the blinking cursor, so that shots of the same screen are the same. Returns false and
-// says why on standard error if it fails.
-bool WriteScreenshot(const std::string& path);

@@ -3,7 +3,8 @@
 #include <string_view>
 
 #include "kvor_build_info.h"
-#include "platform/devices.h"
+#include "platform/graph_internal.h"
+#include "platform/quoted_text.h"
 
 namespace {
 

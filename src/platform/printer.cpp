@@ -1,3 +1,5 @@
+#include "platform/printer.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -14,9 +16,11 @@
 #include <string>
 
 #include "platform/ascii.h"
-#include "platform/devices.h"
+#include "platform/hang_up.h"
 #include "platform/machine.h"
 #include "platform/module_loader.h"
+#include "platform/printer_renderer.h"
+#include "platform/test_hooks.h"
 
 namespace {
 

@@ -1,9 +1,11 @@
+#include "platform/process.h"
+
 #include <memory>
 #include <vector>
 
-#include "platform/devices.h"
 #include "platform/dos.h"
 #include "platform/machine.h"
+#include "platform/test_hooks.h"
 
 namespace {
 

@@ -9,29 +9,11 @@
 #include <filesystem>
 #include <random>
 
-#include "platform/devices.h"
+#include "platform/file_fault.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// ---- the fault seam
-
-struct FileFault {
-  bool armed = false;
-  FileFaultPoint point = FileFaultPoint::Write;
-  uint32_t nth = 0;   // the operation that fails first
-  uint32_t seen = 0;  // operations of `point` since the fault was set
-  bool lasting = false;
-  int host_errno = 0;
-};
-
-FileFault& TheFileFault() {
-  static FileFault fault;
-  return fault;
-}
-
-// ---- links and names
 
 // The file that writing `path` reaches: each symbolic link followed to what it names, a
 // relative link from its own directory. A link to nothing gives the path it names, where
@@ -83,23 +65,6 @@ void SyncDirectoryOf(const std::string& path) {
 }
 
 }  // namespace
-
-void SetFileFault(FileFaultPoint point, uint32_t nth, bool lasting, int host_errno) {
-  TheFileFault() = FileFault{true, point, nth, 0, lasting, host_errno};
-}
-
-void ClearFileFault() {
-  TheFileFault() = FileFault{};
-}
-
-bool FileFaultStrikes(FileFaultPoint point) {
-  FileFault& fault = TheFileFault();
-  if (!fault.armed || fault.point != point) return false;
-  ++fault.seen;
-  if (fault.seen < fault.nth || (fault.seen > fault.nth && !fault.lasting)) return false;
-  errno = fault.host_errno;
-  return true;
-}
 
 ReplacementStart StartReplacement(const std::string& host_path, bool new_only,
                                   Replacement& replacement) {

@@ -1,9 +1,10 @@
+#include "platform/speaker.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
 
-#include "platform/devices.h"
 #include "platform/dos.h"
 #include "platform/host.h"
 #include "platform/machine.h"

@@ -1,23 +1,20 @@
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/text_file.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <iostream>
-#include <map>
+#include <string>
 
-#include "platform/devices.h"
+#include "platform/console.h"
 #include "platform/dos.h"
-#include "platform/dos_path.h"
+#include "platform/file_fault.h"
 #include "platform/host.h"
-#include "platform/machine.h"
-#include "platform/replacement_file.h"
+#include "platform/host_file.h"
+#include "platform/printer.h"
+#include "platform/quoted_text.h"
+#include "platform/test_hooks.h"
 
 TextFile ConsoleStream;
 TextFile PrinterStream;
@@ -25,41 +22,6 @@ TextFile PrinterStream;
 namespace {
 
 constexpr size_t kBlockSize = 4096;
-
-// Every host file open through a TextFile, so that a reset of the machine closes what a
-// stopped program left open; for a replacement, with its new file, which goes too.
-std::map<FILE*, std::string>& OpenHostFiles() {
-  static std::map<FILE*, std::string> files;
-  return files;
-}
-
-// "WHAT: REASON" with the host's reason for the failure that errno holds.
-std::string HostReason(std::string_view what) {
-  return std::string(what) + ": " + HostErrorText(errno);
-}
-
-FILE* HostFile(const TextFile& file) {
-  return static_cast<FILE*>(file.handle);
-}
-
-// Closes the host file of `file`, unless a machine reset has closed it already; an
-// unfinished replacement is discarded, its target untouched.
-void CloseHostFile(TextFile& file) {
-  if (FILE* host = HostFile(file); host != nullptr && OpenHostFiles().erase(host) == 1) {
-    std::fclose(host);
-    if (file.kind != CreateKind::Direct) std::remove(file.host_path.c_str());
-  }
-  file.handle = nullptr;
-}
-
-// A failure of an operation on `file` after its open: for a ReportAll file the first one
-// is kept in the file, else the program stops. Gives the error kept.
-uint16_t FailLater(TextFile& file, uint16_t error, int host_errno, std::string_view detail) {
-  file.host_errno = host_errno;
-  if (file.check != IoCheck::ReportAll) FatalIoStop(error, &file, detail);
-  if (file.error == 0) file.error = error;
-  return file.error;
-}
 
 // ---- reading
 
@@ -173,38 +135,10 @@ void Append(TextFile& file, std::string_view bytes) {
   }
 }
 
-// A failed open or create: the error is given, or the program stops.
-uint16_t Failed(TextFile& file, uint16_t error, int host_errno, std::string_view detail) {
-  file.host_errno = host_errno;
-  if (file.check == IoCheck::Stop) FatalIoStop(error, &file, detail);
-  file.error = error;
-  return error;
-}
-
 }  // namespace
 
-std::string QuotedForMessage(std::string_view text, size_t max_chars) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string quoted = "\"";
-  for (size_t i = 0; i < text.size() && i < max_chars; ++i) {
-    const uint8_t byte = static_cast<uint8_t>(text[i]);
-    if (byte < 0x20 || byte >= 0x7F) {
-      quoted += {'\\', 'x', kHex[byte >> 4], kHex[byte & 15]};
-    } else {
-      if (byte == '"' || byte == '\\') quoted += '\\';
-      quoted += static_cast<char>(byte);
-    }
-  }
-  quoted += text.size() > max_chars ? "...\"" : "\"";
-  return quoted;
-}
-
 void ResetTextFiles() {
-  for (const auto& [host, replacement_path] : OpenHostFiles()) {
-    std::fclose(host);
-    if (!replacement_path.empty()) std::remove(replacement_path.c_str());
-  }
-  OpenHostFiles().clear();
+  CloseHostFiles();
   ClearFileFault();
   ConsoleStream = TextFile{};
   ConsoleStream.name = "CON";
@@ -216,205 +150,18 @@ void ResetTextFiles() {
   PrinterStream.mode = TextFileMode::Output;
 }
 
-void BindFileName(TextFile& file, std::string_view name) {
-  if (file.mode != TextFileMode::Closed) CloseHostFile(file);
-  file = TextFile{};
-  file.name = std::string(name);
-}
-
-namespace {
-
-// What a name that is not a regular file is refused with. ENXIO is also what the host
-// gives for a FIFO without a reader and for a socket, opened without waiting.
-constexpr int kNotRegularErrno = ENXIO;
-constexpr std::string_view kNotRegularDetail = "it is a device, a FIFO or a socket, not a file";
-
-bool IsRegular(const struct stat& status) {
-  return S_ISREG(status.st_mode);
-}
-
-// Opens `path` as a regular file only, without waiting for a FIFO's other end or a device:
-// the open does not block, and what it opened is looked at before it is used. Null, with
-// errno set, on a failure; `not_regular` tells that the name is something else.
-FILE* OpenRegularFile(const std::string& path, bool reading, bool& not_regular) {
-  not_regular = false;
-  struct stat status {};
-  // An existing name is looked at first, so that no device is even opened.
-  if (stat(path.c_str(), &status) == 0 && !IsRegular(status)) {
-    not_regular = true;
-    errno = kNotRegularErrno;
-    return nullptr;
-  }
-  const int flags = (reading ? O_RDONLY : O_WRONLY | O_CREAT) | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
-  const int fd = open(path.c_str(), flags, 0666);
-  if (fd < 0) {
-    not_regular = errno == ENXIO;
-    return nullptr;
-  }
-  // The name may have changed hands since the look: what was opened counts.
-  const bool looked = fstat(fd, &status) == 0;
-  if (!looked || !IsRegular(status)) {
-    const int error = looked ? kNotRegularErrno : errno;
-    close(fd);
-    not_regular = looked;
-    errno = error;
-    return nullptr;
-  }
-  // Only now is a file emptied for writing: never a device's or a FIFO's.
-  if (!reading && ftruncate(fd, 0) != 0) {
-    const int error = errno;
-    close(fd);
-    errno = error;
-    return nullptr;
-  }
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  FILE* host = fdopen(fd, reading ? "rb" : "wb");
-  if (host == nullptr) {
-    const int error = errno;
-    close(fd);
-    errno = error;
-  }
-  return host;
-}
-
-// True when `path` names any entry, a link to nothing included.
-bool EntryExists(const std::string& path) {
-  struct stat status {};
-  return lstat(path.c_str(), &status) == 0;
-}
-
-// Opens the host file of `file` for reading or writing, as the DOS open and create do; a
-// replacement is created beside its target.
-uint16_t OpenHostFile(TextFile& file, TextFileMode mode, IoCheck check, CreateKind kind,
-                      FileKinds kinds) {
-  if (file.mode != TextFileMode::Closed) CloseHostFile(file);
-  // Every open starts the file's state afresh; only what it is bound to stays.
-  TextFile fresh;
-  fresh.name = std::move(file.name);
-  fresh.device = file.device;
-  fresh.check = check;
-  file = std::move(fresh);
-  const bool reading = mode == TextFileMode::Input;
-  file.host_path = ResolveDosPath(file.name);
-  // An empty name (or a blank one) would mean the console's standard input or output,
-  // which a text command has no use for.
-  if (file.host_path.empty()) {
-    return Failed(file, reading ? 2 : 3, ENOENT, "no file name was given");
-  }
-  // A new file's name must be free of anything, a folder or a link to nothing as well.
-  if (!reading && kind == CreateKind::NewFile && EntryExists(file.host_path)) {
-    return Failed(file, 80, EEXIST, std::strerror(EEXIST));
-  }
-  std::error_code error;
-  if (std::filesystem::is_directory(file.host_path, error)) {
-    return Failed(file, 5, EISDIR, std::strerror(EISDIR));
-  }
-  const bool regular_only = kinds == FileKinds::RegularOnly;
-  FILE* host = nullptr;
-  if (!reading && kind != CreateKind::Direct) {
-    Replacement replacement;
-    switch (StartReplacement(file.host_path, kind == CreateKind::NewFile, replacement)) {
-      case ReplacementStart::Created:
-        host = replacement.file;
-        file.kind = kind;
-        file.target_path = replacement.target;
-        file.host_path = replacement.temporary;
-        break;
-      case ReplacementStart::NotRegular:
-        if (regular_only) return Failed(file, 5, kNotRegularErrno, kNotRegularDetail);
-        break;  // a device: written directly, below
-      case ReplacementStart::Failed: {
-        const int start_error = errno;
-        return Failed(file, DosErrorForOpen(start_error, file.host_path), start_error,
-                      std::strerror(start_error));
-      }
-    }
-  }
-  if (host == nullptr && regular_only) {
-    bool not_regular = false;
-    host = OpenRegularFile(file.host_path, reading, not_regular);
-    if (not_regular) return Failed(file, 5, kNotRegularErrno, kNotRegularDetail);
-  } else if (host == nullptr) {
-    host = std::fopen(file.host_path.c_str(), reading ? "rb" : "wb");
-  }
-  if (!host) {
-    const int open_error = errno;
-    return Failed(file, DosErrorForOpen(open_error, file.host_path), open_error,
-                  std::strerror(open_error));
-  }
-  OpenHostFiles().emplace(host, file.kind == CreateKind::Direct ? "" : file.host_path);
-  file.handle = host;
-  file.mode = mode;
-  return 0;
-}
-
-}  // namespace
-
-uint16_t OpenTextFile(TextFile& file, IoCheck check, FileKinds kinds) {
-  return OpenHostFile(file, TextFileMode::Input, check, CreateKind::Direct, kinds);
-}
-
-uint16_t CreateTextFile(TextFile& file, IoCheck check, CreateKind kind, FileKinds kinds) {
-  return OpenHostFile(file, TextFileMode::Output, check, kind, kinds);
-}
-
 void LimitTextInput(TextFile& file, uint64_t max_bytes) {
   file.input_limit = max_bytes;
 }
 
 uint16_t CloseTextFile(TextFile& file) {
   if (file.device != TextFileDevice::Disk) return 0;  // devices stay open for the whole run
-  FILE* host = HostFile(file);
-  if (file.mode == TextFileMode::Closed || OpenHostFiles().count(host) == 0) {
+  if (file.mode == TextFileMode::Closed || !HostFileOpen(file)) {
     file.mode = TextFileMode::Closed;
     FatalIoStop(103, &file);
   }
-  const bool reading = file.mode == TextFileMode::Input;
-  if (!reading) FlushOutput(file);
-  OpenHostFiles().erase(host);
-  file.handle = nullptr;
-  file.mode = TextFileMode::Closed;
-  file.buffer.clear();
-  if (file.kind != CreateKind::Direct) {
-    Replacement replacement{file.target_path, file.host_path, host};
-    if (file.error != 0) {
-      DiscardReplacement(replacement);
-      return file.error;
-    }
-    switch (CommitReplacement(replacement, file.kind == CreateKind::NewFile)) {
-      case CommitStep::None:
-        file.host_path = file.target_path;
-        return 0;
-      case CommitStep::Sync:
-        return FailLater(file, 101, errno, HostReason("it cannot be written to the disk"));
-      case CommitStep::Close:
-        return FailLater(file, 101, errno, HostReason("it cannot be closed"));
-      case CommitStep::Rename: {
-        const int rename_error = errno;
-        return FailLater(file, DosErrorForOpen(rename_error, file.target_path), rename_error,
-                         HostReason("it cannot take the place of the old file"));
-      }
-    }
-  }
-  errno = 0;
-  const bool failed = std::fclose(host) != 0 || FileFaultStrikes(FileFaultPoint::Close);
-  // A file read to its end that then fails to close may not have given all its data: a
-  // read error, not a write error.
-  if (failed) {
-    return FailLater(file, reading ? 100 : 101, HostErrno(errno),
-                     HostReason("it cannot be closed"));
-  }
-  return file.error;
-}
-
-void RemoveFile(TextFile& file) {
-  const std::string path = file.host_path.empty() ? ResolveDosPath(file.name) : file.host_path;
-  std::error_code error;
-  if (file.name.empty() || !std::filesystem::remove(path, error)) {
-    FatalIoStop(
-        error ? DosErrorForOpen(error.value(), path) : 2, &file,
-        "it cannot be deleted: " + (error ? error.message() : std::string(std::strerror(ENOENT))));
-  }
+  if (file.mode == TextFileMode::Output) FlushOutput(file);
+  return CloseHostFile(file);
 }
 
 namespace {
@@ -534,112 +281,4 @@ void WriteDecimal(TextFile& file, int64_t number) {
 
 void WriteLine(TextFile& file) {
   Append(file, "\r\n");
-}
-
-std::string_view RunTimeErrorText(uint16_t error) {
-  switch (error) {
-    case 2:
-      return "file not found";
-    case 3:
-      return "path not found";
-    case 4:
-      return "too many open files";
-    case 5:
-      return "file access denied";
-    case 6:
-      return "invalid file handle";
-    case 12:
-      return "invalid file access code";
-    case 15:
-      return "invalid drive number";
-    case 100:
-      return "disk read error";
-    case 101:
-      return "disk write error";
-    case 102:
-      return "file not assigned";
-    case 103:
-      return "file not open";
-    case 104:
-      return "file not open for input";
-    case 105:
-      return "file not open for output";
-    case 80:
-      return "file exists";
-    case 106:
-      return "invalid numeric format";
-    case 150:
-      return "disk is write-protected";
-    case 152:
-      return "drive not ready";
-    case 159:
-      return "printer out of paper";
-    case 160:
-      return "device write fault";
-    case 161:
-      return "device read fault";
-    case 162:
-      return "hardware failure";
-    case 203:
-      return "heap overflow error";
-    default:
-      return "run-time error";
-  }
-}
-
-IoFailure IoFailureOf(const TextFile& file) {
-  if (file.error == 0 && file.host_errno == 0) return IoFailure::None;
-  switch (file.host_errno) {
-    case ENOENT:
-    case ENOTDIR:
-    case EISDIR:
-    case ENAMETOOLONG:
-    case ELOOP:
-    case EINVAL:
-    case ENXIO:  // a device, a FIFO or a socket: no file
-    case ENODEV:
-      return IoFailure::BadName;
-    case EEXIST:
-      return IoFailure::Exists;
-    case EACCES:
-    case EPERM:
-    case ETXTBSY:
-      return IoFailure::AccessDenied;
-    case ENOSPC:
-    case EDQUOT:
-      return IoFailure::DiskFull;
-    case EFBIG:
-      return IoFailure::TooBig;
-    case EROFS:
-      return IoFailure::ReadOnlyDisk;
-    default:
-      return file.error == 100 || file.mode == TextFileMode::Input ? IoFailure::ReadError
-                                                                   : IoFailure::WriteError;
-  }
-}
-
-ProgramExit ReportHeapOverflow() {
-  return ReportRunTimeError(HeapOverflowError, nullptr, "not enough memory");
-}
-
-ProgramExit ReportRunTimeError(uint16_t error, const TextFile* file, std::string_view detail) {
-  std::string report =
-      "Runtime error " + std::to_string(error) + ": " + std::string(RunTimeErrorText(error)) + ".";
-  std::string concerning;
-  if (file != nullptr) {
-    concerning = "File " + (file->name.empty() ? std::string("(no name)") : file->name);
-    if (!detail.empty()) concerning += ", " + std::string(detail);
-  } else {
-    concerning = std::string(detail);
-  }
-  if (!concerning.empty()) concerning += ".";
-  // The console may be hidden behind graphics mode; the frontend shows it for the report.
-  ConsoleWrite("\r\n" + report + "\r\n");
-  if (!concerning.empty()) ConsoleWrite(concerning + "\r\n");
-  std::cerr << "kvor: " << report << (concerning.empty() ? "" : " ") << concerning << "\n";
-  return ProgramExit{error, true};
-}
-
-void FatalIoStop(uint16_t error, const TextFile* file, std::string_view detail) {
-  throw ReportRunTimeError(error, file, detail);
 }

@@ -8,7 +8,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/clipboard.h"
+#include "platform/keyboard.h"
 #include "platform/machine.h"
+#include "platform/machine_run.h"
 #include "support/headless_machine.h"
 #include "support/host_files.h"
 

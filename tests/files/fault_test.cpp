@@ -8,7 +8,7 @@
 #include <cerrno>
 
 #include "files_fixture.h"
-#include "platform/devices.h"
+#include "platform/test_hooks.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include "files/document.h"
 #include "files_fixture.h"
-#include "platform/devices.h"
+#include "platform/test_hooks.h"
 
 namespace fs = std::filesystem;
 

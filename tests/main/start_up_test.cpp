@@ -8,6 +8,7 @@
 #include "config/configuration.h"
 #include "main/startup.h"
 #include "platform/dos.h"
+#include "platform/png_image.h"
 #include "screen/graphics_setup.h"
 #include "support/headless_machine.h"
 

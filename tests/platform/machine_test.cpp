@@ -5,10 +5,13 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/devices.h"
 #include "platform/dos.h"
 #include "platform/graph.h"
+#include "platform/machine_run.h"
 #include "platform/options.h"
+#include "platform/png_image.h"
+#include "platform/screen_image.h"
+#include "platform/test_hooks.h"
 #include "support/headless_machine.h"
 #include "support/host_files.h"
 

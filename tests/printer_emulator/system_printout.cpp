@@ -14,6 +14,7 @@
 #include "editor/text_buffer.h"
 #include "main/system_reset.h"
 #include "platform/headless.h"
+#include "platform/machine_run.h"
 #include "print/printer_output.h"
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "platform/screen_image.h"
 #include "start_up_fixture.h"
 #include "support/output_compare.h"
 

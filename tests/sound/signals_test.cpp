@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/dos.h"
+#include "platform/machine_run.h"
 #include "support/headless_machine.h"
 
 namespace {

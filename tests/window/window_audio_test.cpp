@@ -9,6 +9,7 @@
 
 #include "platform/dos.h"
 #include "platform/machine.h"
+#include "platform/machine_run.h"
 #include "platform/window/window_frontend.h"
 
 namespace {

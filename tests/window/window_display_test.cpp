@@ -8,6 +8,8 @@
 #include "platform/dos.h"
 #include "platform/headless.h"
 #include "platform/machine.h"
+#include "platform/machine_run.h"
+#include "platform/screen_image.h"
 
 namespace {
 

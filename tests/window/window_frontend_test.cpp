@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/graph.h"
+#include "platform/keyboard.h"
 #include "platform/machine.h"
+#include "platform/machine_run.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "platform/headless.h"
 #include "platform/key_script.h"
 #include "platform/machine.h"
+#include "platform/screen_image.h"
 #include "screen/graphics_setup.h"
 
 namespace {

@@ -3,8 +3,8 @@
 // of every run that does not. The module exports this one symbol.
 #include <type_traits>
 
-#include "platform/devices.h"
 #include "platform/printer_emulator/render.h"
+#include "platform/printer_renderer.h"
 
 extern "C" __attribute__((visibility("default"))) bool KvorRenderPrinterStream(
     const std::string& stream, const std::string& path, std::string& error) {

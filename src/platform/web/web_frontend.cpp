@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/clipboard.h"
+#include "platform/keyboard.h"
+#include "platform/screen_image.h"
 #include "platform/web/web_keyboard.h"
 #include "platform/web/web_speaker.h"
 

@@ -9,7 +9,10 @@
 #include <deque>
 #include <vector>
 
-#include "platform/devices.h"
+#include "platform/clipboard.h"
+#include "platform/hang_up.h"
+#include "platform/keyboard.h"
+#include "platform/screen_image.h"
 #include "platform/window/window_audio.h"
 #include "platform/window/window_display.h"
 #include "platform/window/window_keyboard.h"

@@ -1,0 +1,261 @@
+#include "platform/host_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "platform/dos.h"
+#include "platform/dos_path.h"
+#include "platform/file_fault.h"
+#include "platform/host.h"
+#include "platform/replacement_file.h"
+
+namespace {
+
+// Every host file open through a TextFile, so that a reset of the machine closes what a
+// stopped program left open; for a replacement, with its new file, which goes too.
+std::map<FILE*, std::string>& OpenHostFiles() {
+  static std::map<FILE*, std::string> files;
+  return files;
+}
+
+// Closes the host file of `file`, unless a machine reset has closed it already; an
+// unfinished replacement is discarded, its target untouched.
+void DiscardHostFile(TextFile& file) {
+  if (FILE* host = HostFile(file); host != nullptr && OpenHostFiles().erase(host) == 1) {
+    std::fclose(host);
+    if (file.kind != CreateKind::Direct) std::remove(file.host_path.c_str());
+  }
+  file.handle = nullptr;
+}
+
+// A failed open or create: the error is given, or the program stops.
+uint16_t Failed(TextFile& file, uint16_t error, int host_errno, std::string_view detail) {
+  file.host_errno = host_errno;
+  if (file.check == IoCheck::Stop) FatalIoStop(error, &file, detail);
+  file.error = error;
+  return error;
+}
+
+// What a name that is not a regular file is refused with. ENXIO is also what the host
+// gives for a FIFO without a reader and for a socket, opened without waiting.
+constexpr int kNotRegularErrno = ENXIO;
+constexpr std::string_view kNotRegularDetail = "it is a device, a FIFO or a socket, not a file";
+
+bool IsRegular(const struct stat& status) {
+  return S_ISREG(status.st_mode);
+}
+
+// Opens `path` as a regular file only, without waiting for a FIFO's other end or a device:
+// the open does not block, and what it opened is looked at before it is used. Null, with
+// errno set, on a failure; `not_regular` tells that the name is something else.
+FILE* OpenRegularFile(const std::string& path, bool reading, bool& not_regular) {
+  not_regular = false;
+  struct stat status {};
+  // An existing name is looked at first, so that no device is even opened.
+  if (stat(path.c_str(), &status) == 0 && !IsRegular(status)) {
+    not_regular = true;
+    errno = kNotRegularErrno;
+    return nullptr;
+  }
+  const int flags = (reading ? O_RDONLY : O_WRONLY | O_CREAT) | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+  const int fd = open(path.c_str(), flags, 0666);
+  if (fd < 0) {
+    not_regular = errno == ENXIO;
+    return nullptr;
+  }
+  // The name may have changed hands since the look: what was opened counts.
+  const bool looked = fstat(fd, &status) == 0;
+  if (!looked || !IsRegular(status)) {
+    const int error = looked ? kNotRegularErrno : errno;
+    close(fd);
+    not_regular = looked;
+    errno = error;
+    return nullptr;
+  }
+  // Only now is a file emptied for writing: never a device's or a FIFO's.
+  if (!reading && ftruncate(fd, 0) != 0) {
+    const int error = errno;
+    close(fd);
+    errno = error;
+    return nullptr;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  FILE* host = fdopen(fd, reading ? "rb" : "wb");
+  if (host == nullptr) {
+    const int error = errno;
+    close(fd);
+    errno = error;
+  }
+  return host;
+}
+
+// True when `path` names any entry, a link to nothing included.
+bool EntryExists(const std::string& path) {
+  struct stat status {};
+  return lstat(path.c_str(), &status) == 0;
+}
+
+// Opens the host file of `file` for reading or writing, as the DOS open and create do; a
+// replacement is created beside its target.
+uint16_t OpenHostFile(TextFile& file, TextFileMode mode, IoCheck check, CreateKind kind,
+                      FileKinds kinds) {
+  if (file.mode != TextFileMode::Closed) DiscardHostFile(file);
+  // Every open starts the file's state afresh; only what it is bound to stays.
+  TextFile fresh;
+  fresh.name = std::move(file.name);
+  fresh.device = file.device;
+  fresh.check = check;
+  file = std::move(fresh);
+  const bool reading = mode == TextFileMode::Input;
+  file.host_path = ResolveDosPath(file.name);
+  // An empty name (or a blank one) would mean the console's standard input or output,
+  // which a text command has no use for.
+  if (file.host_path.empty()) {
+    return Failed(file, reading ? 2 : 3, ENOENT, "no file name was given");
+  }
+  // A new file's name must be free of anything, a folder or a link to nothing as well.
+  if (!reading && kind == CreateKind::NewFile && EntryExists(file.host_path)) {
+    return Failed(file, 80, EEXIST, std::strerror(EEXIST));
+  }
+  std::error_code error;
+  if (std::filesystem::is_directory(file.host_path, error)) {
+    return Failed(file, 5, EISDIR, std::strerror(EISDIR));
+  }
+  const bool regular_only = kinds == FileKinds::RegularOnly;
+  FILE* host = nullptr;
+  if (!reading && kind != CreateKind::Direct) {
+    Replacement replacement;
+    switch (StartReplacement(file.host_path, kind == CreateKind::NewFile, replacement)) {
+      case ReplacementStart::Created:
+        host = replacement.file;
+        file.kind = kind;
+        file.target_path = replacement.target;
+        file.host_path = replacement.temporary;
+        break;
+      case ReplacementStart::NotRegular:
+        if (regular_only) return Failed(file, 5, kNotRegularErrno, kNotRegularDetail);
+        break;  // a device: written directly, below
+      case ReplacementStart::Failed: {
+        const int start_error = errno;
+        return Failed(file, DosErrorForOpen(start_error, file.host_path), start_error,
+                      std::strerror(start_error));
+      }
+    }
+  }
+  if (host == nullptr && regular_only) {
+    bool not_regular = false;
+    host = OpenRegularFile(file.host_path, reading, not_regular);
+    if (not_regular) return Failed(file, 5, kNotRegularErrno, kNotRegularDetail);
+  } else if (host == nullptr) {
+    host = std::fopen(file.host_path.c_str(), reading ? "rb" : "wb");
+  }
+  if (!host) {
+    const int open_error = errno;
+    return Failed(file, DosErrorForOpen(open_error, file.host_path), open_error,
+                  std::strerror(open_error));
+  }
+  OpenHostFiles().emplace(host, file.kind == CreateKind::Direct ? "" : file.host_path);
+  file.handle = host;
+  file.mode = mode;
+  return 0;
+}
+
+}  // namespace
+
+std::string HostReason(std::string_view what) {
+  return std::string(what) + ": " + HostErrorText(errno);
+}
+
+FILE* HostFile(const TextFile& file) {
+  return static_cast<FILE*>(file.handle);
+}
+
+uint16_t FailLater(TextFile& file, uint16_t error, int host_errno, std::string_view detail) {
+  file.host_errno = host_errno;
+  if (file.check != IoCheck::ReportAll) FatalIoStop(error, &file, detail);
+  if (file.error == 0) file.error = error;
+  return file.error;
+}
+
+void CloseHostFiles() {
+  for (const auto& [host, replacement_path] : OpenHostFiles()) {
+    std::fclose(host);
+    if (!replacement_path.empty()) std::remove(replacement_path.c_str());
+  }
+  OpenHostFiles().clear();
+}
+
+void BindFileName(TextFile& file, std::string_view name) {
+  if (file.mode != TextFileMode::Closed) DiscardHostFile(file);
+  file = TextFile{};
+  file.name = std::string(name);
+}
+
+uint16_t OpenTextFile(TextFile& file, IoCheck check, FileKinds kinds) {
+  return OpenHostFile(file, TextFileMode::Input, check, CreateKind::Direct, kinds);
+}
+
+uint16_t CreateTextFile(TextFile& file, IoCheck check, CreateKind kind, FileKinds kinds) {
+  return OpenHostFile(file, TextFileMode::Output, check, kind, kinds);
+}
+
+bool HostFileOpen(const TextFile& file) {
+  return OpenHostFiles().count(HostFile(file)) != 0;
+}
+
+uint16_t CloseHostFile(TextFile& file) {
+  FILE* host = HostFile(file);
+  const bool reading = file.mode == TextFileMode::Input;
+  OpenHostFiles().erase(host);
+  file.handle = nullptr;
+  file.mode = TextFileMode::Closed;
+  file.buffer.clear();
+  if (file.kind != CreateKind::Direct) {
+    Replacement replacement{file.target_path, file.host_path, host};
+    if (file.error != 0) {
+      DiscardReplacement(replacement);
+      return file.error;
+    }
+    switch (CommitReplacement(replacement, file.kind == CreateKind::NewFile)) {
+      case CommitStep::None:
+        file.host_path = file.target_path;
+        return 0;
+      case CommitStep::Sync:
+        return FailLater(file, 101, errno, HostReason("it cannot be written to the disk"));
+      case CommitStep::Close:
+        return FailLater(file, 101, errno, HostReason("it cannot be closed"));
+      case CommitStep::Rename: {
+        const int rename_error = errno;
+        return FailLater(file, DosErrorForOpen(rename_error, file.target_path), rename_error,
+                         HostReason("it cannot take the place of the old file"));
+      }
+    }
+  }
+  errno = 0;
+  const bool failed = std::fclose(host) != 0 || FileFaultStrikes(FileFaultPoint::Close);
+  // A file read to its end that then fails to close may not have given all its data: a
+  // read error, not a write error.
+  if (failed) {
+    return FailLater(file, reading ? 100 : 101, HostErrno(errno),
+                     HostReason("it cannot be closed"));
+  }
+  return file.error;
+}
+
+void RemoveFile(TextFile& file) {
+  const std::string path = file.host_path.empty() ? ResolveDosPath(file.name) : file.host_path;
+  std::error_code error;
+  if (file.name.empty() || !std::filesystem::remove(path, error)) {
+    FatalIoStop(
+        error ? DosErrorForOpen(error.value(), path) : 2, &file,
+        "it cannot be deleted: " + (error ? error.message() : std::string(std::strerror(ENOENT))));
+  }
+}

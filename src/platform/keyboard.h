@@ -1,0 +1,17 @@
+// The key read of the emulated PC (keyboard.cpp): where the BIOS keyboard read and
+// ReadConsoleChar (dos.h) take their keys from, and in what order.
+#pragma once
+
+#include "platform/bios_keyboard.h"
+
+// The start state: no half of a key left for ReadConsoleChar.
+void ResetKeyboard();
+
+// Takes the next key for the BIOS keyboard read: script keys first (writing the
+// screenshots and copies that come before them, typing the pastes among them), then the
+// host's pastes, then the keyboard buffer, waiting on the frontend.
+BiosKey NextMachineKey();
+
+// True when a key waits for NextMachineKey from the keyboard's side: in the keyboard buffer
+// or in a paste from the host. A frontend's wait for a key ends on it.
+bool TypedKeyWaiting();

@@ -1,0 +1,20 @@
+// A run of the emulated PC: its start, which puts every platform service in its start
+// state, and its end, which finishes what the run leaves behind. It stands above the
+// services: it calls them, and none of them calls it.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/frontend.h"
+#include "platform/key_script.h"
+#include "platform/machine.h"
+
+// Sets every platform service to its start state with `options` and `frontend`; the key
+// script, if any, must already be parsed into `script`.
+void StartMachine(MachineOptions options, std::unique_ptr<Frontend> frontend,
+                  std::vector<KeyScriptItem> script = {});
+
+// Ends the run: closes the printer stream and the tone log, writes the final screenshot,
+// lets the frontend finish. Returns the exit status to give the host.
+int FinishMachine(const ProgramExit& exit);
