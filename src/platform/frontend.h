@@ -9,6 +9,11 @@
 #include <cstdint>
 #include <string_view>
 
+// How far behind the program's clock a tone that starts from silence sounds, in the window
+// and the web page: the next note of a signal is then always queued before the sound device
+// needs it, even when drawing a frame or the host's scheduler holds the program up a while.
+inline constexpr uint32_t kToneCushionMs = 20;
+
 class Frontend {
  public:
   virtual ~Frontend() = default;
@@ -24,7 +29,8 @@ class Frontend {
   // Milliseconds since the machine started, on the clock that `Sleep` advances.
   virtual uint64_t NowMs() = 0;
 
-  // The speaker: a square wave of `hz`, or silence for 0.
+  // The speaker: a square wave of `hz`, or silence for 0. A frontend that sounds it plays a
+  // tone that starts from silence kToneCushionMs behind the program's clock.
   virtual void SetTone(uint32_t hz) = 0;
 
   // Bytes written to the text console, as the program wrote them (CR LF line ends).

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/frontend.h"
+
 // One change of the oscillator: from `at_ms` on the audio clock it plays `hz` (0: silent).
 struct ToneChange {
   double at_ms = 0;
@@ -22,7 +24,7 @@ struct ToneChange {
 
 class WebToneTimeline {
  public:
-  static constexpr double kCushionMs = 20;
+  static constexpr double kCushionMs = kToneCushionMs;
 
   // The program sets the tone at `program_ms` on its clock; `audio_ms` is the audio clock now.
   void SetTone(uint32_t hz, double program_ms, double audio_ms, std::vector<ToneChange>& out);

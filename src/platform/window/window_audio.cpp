@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/frontend.h"
 #include "platform/pc_keyboard.h"
 
 namespace {
@@ -9,10 +10,6 @@ namespace {
 constexpr int kSampleRateHz = 48000;
 // Samples per device buffer: about 5 ms, so that a tone starts soon after it is asked for.
 constexpr Uint16 kDeviceBufferSamples = 256;
-// A tone that starts from silence is put this far behind the program's clock, so that
-// the samples of a signal's next note are always queued before the device needs them,
-// even when drawing a frame or the host's scheduler holds the program up for a while.
-constexpr uint32_t kCushionMs = 20;
 // The most the queue holds: what the program has waited for, rendered as the device
 // takes it, so that a long silent wait does not pile up samples.
 constexpr uint32_t kQueueLimitMs = 100;
@@ -117,7 +114,7 @@ bool SpeakerOutput::Open(std::string& error) {
   }
   timeline_ = std::make_unique<ToneTimeline>(obtained.freq);
   limit_samples_ = static_cast<uint32_t>(obtained.freq) * kQueueLimitMs / 1000;
-  cushion_samples_ = static_cast<uint32_t>(obtained.freq) * kCushionMs / 1000;
+  cushion_samples_ = static_cast<uint32_t>(obtained.freq) * kToneCushionMs / 1000;
   fade_margin_samples_ = static_cast<uint32_t>(obtained.freq) * kFadeMarginMs / 1000;
   buffer_.resize(limit_samples_);
   SDL_PauseAudioDevice(device_, 0);
