@@ -2,7 +2,15 @@
 // printer byte stream into pages of marks. page_drawing.h draws the pages with cairo.
 //
 // Positions are in the printer's own units: dot columns of 1/120 inch across and pin rows
-// of 1/72 inch down, counted from 0 at the top left corner of the paper.
+// of 1/72 inch down, counted from 0 at the top left corner of the sheet.
+//
+// The paper is fan-fold, sheets of 11 inches joined at their perforations, loaded with the
+// head at the first sheet's top of form, half an inch below its top edge. A sheet has 66
+// line positions, 1/6 inch apart from its top edge, three above the top of form; 60 lines
+// and the 6 line ends that the system sends to skip the perforation fill them, so a page
+// of the system's text has half an inch free above and below. Line feeds go on from a
+// sheet's last line position to the next sheet's first, over the perforation; a form feed
+// moves the paper on to the next top of form.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +20,7 @@
 #include <unordered_map>
 #include <vector>
 
-// The paper: 8.5 × 11 inches, 66 lines of 1/6 inch.
+// A sheet: 8.5 × 11 inches, 66 line positions of 1/6 inch.
 constexpr int ColumnsPerInch = 120;
 constexpr int RowsPerInch = 72;
 constexpr int PageColumns = 1020;
@@ -21,6 +29,9 @@ constexpr int LinesPerPage = 66;
 // The printer's font sets 10 characters an inch; a line feed moves the paper 1/6 inch.
 constexpr int ColumnsPerCharacter = 12;
 constexpr int RowsPerLine = 12;
+// The top of form, where a sheet's first line prints: three line positions, half an inch,
+// below its top edge.
+constexpr int TopOfFormRows = 3 * RowsPerLine;
 // The head's 8 pins, 1/72 inch apart.
 constexpr int PinCount = 8;
 
@@ -74,11 +85,13 @@ struct PrintReport {
   std::vector<std::string> warnings;
 };
 
-// Prints `stream` and hands every page to `sink` as it is finished: at a form feed, at a
-// line feed that would pass the page's last line, and at the end of the stream (a last
-// page is given only if some byte of the stream arrived on it, so a stream ending with the
-// line feed that filled a page gives no empty page). Returns false when the sink refused a
-// page; `report` holds the pages given and the warnings.
+// Prints `stream` and hands every page to `sink` as it is finished: at a form feed from the
+// top of form or below it, at a line feed from the sheet's last line position, and at the
+// end of the stream. The sheet under the head at the end is a page only if something was
+// printed on it (a character, blanks too, or dots) or the paper was fed on from its top of
+// form, so a stream whose line ends have brought the next sheet to its top of form gives
+// no empty page. Returns false when the sink refused a page; `report` holds the pages given
+// and the warnings.
 bool PrintStream(std::string_view stream, const PageSink& sink, PrintReport& report,
                  std::string& error);
 
