@@ -85,11 +85,11 @@ TEST(PrintedPages, PngAndPdfArePagesOfTheStream) {
   ASSERT_EQ(RunCommand("pdfinfo out.pdf"), 0);
   EXPECT_NE(ReadHostFile("out.txt").value_or("").find("Pages:           2"), std::string::npos)
       << ReadHostFile("out.txt").value_or("");
-  // The chart's title is the one text in the printer's own font; it heads page 2's chart.
-  ASSERT_EQ(RunCommand("pdftotext -f 2 -l 2 out.pdf -"), 0);
-  EXPECT_NE(ReadHostFile("out.txt").value_or("").find("Cyrillic (Russian) Font Keyboard"),
-            std::string::npos)
-      << ReadHostFile("out.txt").value_or("");
+  // The chart's title, the one text in the printer's own font, prints in its draft font's
+  // dots like everything else: the pages hold no text.
+  ASSERT_EQ(RunCommand("pdftotext out.pdf -"), 0);
+  const std::string text = ReadHostFile("out.txt").value_or("?");
+  EXPECT_EQ(text.find_first_not_of(" \n\f"), std::string::npos) << text;
 }
 
 // The first and last pixel rows and columns of a page that hold any ink.

@@ -61,9 +61,17 @@ void ExpectTestPage(const PagePixels& page) {
   EXPECT_EQ(page.At(PixelX(120) + 3, PixelY(Top + 12) + 3), 255);
   // Neighbouring dots 1/120 inch apart run together.
   EXPECT_LT(page.At(PixelX(200) + 1, PixelY(Top + 24)), 120);
-  // The H on line 5 inks its 1/10 inch cell and stands under the line's top.
+  // The H on line 5 prints in the draft font's dots, struck once as the dots of images
+  // are: its left stem in the second column of its cell from the top pin to the seventh,
+  // the bar on the fourth pin, paper between the stems elsewhere and around the cell.
   const int line5 = Top + 48;
-  EXPECT_LT(page.Darkest(0, PixelY(line5), 24, PixelY(line5 + 8) - PixelY(line5)), 128);
+  for (int pin = 0; pin < 7; ++pin) {
+    EXPECT_EQ(page.At(PixelX(1), PixelY(line5 + pin)), page.At(PixelX(0), PixelY(Top)))
+        << "pin " << pin;
+  }
+  EXPECT_LT(page.At(PixelX(5), PixelY(line5 + 3)), 120);
+  EXPECT_EQ(page.At(PixelX(5), PixelY(line5 + 1)), 255);
+  EXPECT_EQ(page.At(PixelX(5), PixelY(line5 + 5)), 255);
   EXPECT_EQ(page.Darkest(0, PixelY(line5) - 12, 40, 10), 255);
   EXPECT_EQ(page.Darkest(30, PixelY(line5), 40, 40), 255);
 }

@@ -203,6 +203,35 @@ TEST(Stream, PrintPastTheRightEdgeIsCut) {
   EXPECT_EQ(pages[0].StrikesAt(-1, Top), 0);
 }
 
+// A character prints as the dots of the draft font, 9 columns from the second column of its
+// cell, as often as it was typed; where an image strikes the same place the strikes add.
+TEST(Stream, CharactersPrintTheDotsOfTheDraftFont) {
+  const std::vector<PrintedPage> pages = ParsePrinterStream("H\rH\r" + Image("\0\x80"s));
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_EQ(pages[0].Dots(), (std::vector<PrintedDot>{{1, Top, 1}}));
+  // H: stems in its outer columns on the top seven pins, the bar on the fourth.
+  std::vector<PrintedDot> h = {{1, Top, 3}, {9, Top, 2}};
+  for (int pin = 1; pin < 7; ++pin) {
+    h.push_back({1, Top + pin, 2});
+    if (pin == 3) {
+      for (int column : {3, 5, 7}) h.push_back({column, Top + pin, 2});
+    }
+    h.push_back({9, Top + pin, 2});
+  }
+  EXPECT_EQ(pages[0].InkedDots(), h);
+  // Blanks print nothing, and a character at the right edge loses its columns past it.
+  const std::vector<PrintedPage> edge =
+      ParsePrinterStream(std::string(84, ' ') + Image(std::string(6, '\0')) + "H ");
+  ASSERT_EQ(edge.size(), 1u);
+  std::vector<PrintedDot> cut;
+  for (int pin = 0; pin < 7; ++pin) {
+    cut.push_back({1015, Top + pin, 1});
+    if (pin == 3) cut.push_back({1017, Top + pin, 1});
+    if (pin == 3) cut.push_back({1019, Top + pin, 1});
+  }
+  EXPECT_EQ(edge[0].InkedDots(), cut);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Malformed, MarkTest,
     ::testing::Values(

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/printer_emulator/draft_font.h"
+
 // How the head stands against a line: the position's row is the top of the text line, and
 // the head's top pin (bit 7 of an image byte) prints on that row, its bottom pin seven
 // rows lower. The printer's font sits on the same line with its base line under the
@@ -434,6 +436,25 @@ std::vector<PrintedDot> DotsOf(const std::vector<uint8_t>& strikes) {
 
 std::vector<PrintedDot> PrintedPage::Dots() const {
   return DotsOf(strikes_);
+}
+
+std::vector<PrintedDot> PrintedPage::InkedDots() const {
+  if (characters_.empty()) return Dots();
+  std::vector<uint8_t> ink = strikes_;
+  if (ink.empty()) ink.assign(static_cast<size_t>(PageColumns) * PageRows, 0);
+  for (const PrintedCharacter& typed : characters_) {
+    const DraftCharacter& pins = DraftFontCharacter(typed.character);
+    for (int k = 0; k < DraftColumns; ++k) {
+      const int column = typed.column + DraftCellOffset + k;
+      for (int pin = 0; pin < PinCount; ++pin) {
+        const int row = typed.row + pin;
+        if ((pins[k] & (0x80 >> pin)) == 0 || !OnPaper(column, row)) continue;
+        uint8_t& strikes = ink[StrikeIndex(column, row)];
+        strikes = static_cast<uint8_t>(std::min(strikes + typed.strikes, 255));
+      }
+    }
+  }
+  return DotsOf(ink);
 }
 
 void PrintedPage::Strike(int column, int row) {

@@ -36,7 +36,8 @@ constexpr int TopOfFormRows = 3 * RowsPerLine;
 constexpr int PinCount = 8;
 
 // A character of the printer's font typed at a position: `column` is the left edge of its
-// 1/10 inch cell, `row` the top of the line it stands on (where the head's top pin is).
+// 1/10 inch cell, `row` the top of the line it stands on (where the head's top pin is). The
+// printer prints it as the dots of its draft font (draft_font.h).
 struct PrintedCharacter {
   int column = 0;
   int row = 0;
@@ -44,7 +45,7 @@ struct PrintedCharacter {
   int strikes = 0;  // how often it was typed there; repeated passes darken it
 };
 
-// One inked dot position and how many times a pin struck it.
+// One dot position and how many times a pin struck it.
 struct PrintedDot {
   int column = 0;
   int row = 0;
@@ -57,12 +58,16 @@ struct PrintedDot {
 // prints over it.
 class PrintedPage {
  public:
-  // Pin strikes at a dot position; 0 outside the paper. Counts stop at 255.
+  // Pin strikes of bit images at a dot position; 0 outside the paper. Counts stop at 255.
   int StrikesAt(int column, int row) const;
-  // Every struck position, top row first and left to right within a row.
+  // Every position that bit images struck, top row first and left to right within a row.
   std::vector<PrintedDot> Dots() const;
   // Characters in the order they were first typed.
   const std::vector<PrintedCharacter>& Characters() const { return characters_; }
+  // Every dot on the sheet, in the order of Dots(): those of the bit images and those of the
+  // characters in the printer's draft font, each typed as often as the character was, the
+  // strikes at one position added (up to 255). What the drawing inks.
+  std::vector<PrintedDot> InkedDots() const;
   bool Blank() const { return strikes_.empty() && characters_.empty(); }
 
   // Marks outside the paper are dropped.
