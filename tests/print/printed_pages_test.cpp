@@ -1,9 +1,11 @@
 // The program's printouts as pages: a text longer than a page and the keyboard chart,
 // printed with --printer=FILE.png and --printer=FILE.pdf, come out as the printer emulator
-// renders the same session's printer stream.
+// renders the same session's printer stream, with the margins of a dot-matrix printer's
+// pages.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -27,16 +29,21 @@ int RunCommand(const std::string& command) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// Runs the program on the same keys with `--printer=printer`: 62 lines (one more than a page
-// holds with its skip), F6, and F9, which goes on on the second page.
-void PrintSessionTo(const std::string& printer) {
+// Runs the program on `keys` (a text typed under layout A) with `--printer=printer`.
+void RunSession(const std::string& keys, const std::string& printer) {
   std::ofstream("kvor.cfg", std::ios::binary) << "\r\nA\r\n16\r\n";
-  std::string keys = "Privet, mir!";
-  for (int n = 2; n <= 62; ++n) keys += "{Enter}" + std::to_string(n);
-  std::ofstream("keys.txt", std::ios::binary) << keys << "{F6}{F9}{Esc}q";
+  std::ofstream("keys.txt", std::ios::binary) << keys << "{Esc}q";
   EXPECT_EQ(
       RunCommand(std::string(KVOR_PROGRAM) + " --headless --keys=keys.txt --printer=" + printer), 0)
       << printer << ": " << ReadHostFile("err.txt").value_or("");
+}
+
+// Runs the program on the same keys with `--printer=printer`: 62 lines (one more than a page
+// holds with its skip), F6, and F9, which goes on on the second page.
+void PrintSessionTo(const std::string& printer) {
+  std::string keys = "Privet, mir!";
+  for (int n = 2; n <= 62; ++n) keys += "{Enter}" + std::to_string(n);
+  RunSession(keys + "{F6}{F9}", printer);
 }
 
 std::vector<Rgb> Pixels(const std::string& path) {
@@ -78,11 +85,61 @@ TEST(PrintedPages, PngAndPdfArePagesOfTheStream) {
   ASSERT_EQ(RunCommand("pdfinfo out.pdf"), 0);
   EXPECT_NE(ReadHostFile("out.txt").value_or("").find("Pages:           2"), std::string::npos)
       << ReadHostFile("out.txt").value_or("");
-  // The chart's title is the one text in the printer's own font; it heads page 2's chart.
-  ASSERT_EQ(RunCommand("pdftotext -f 2 -l 2 out.pdf -"), 0);
-  EXPECT_NE(ReadHostFile("out.txt").value_or("").find("Cyrillic (Russian) Font Keyboard"),
-            std::string::npos)
-      << ReadHostFile("out.txt").value_or("");
+  // The chart's title, the one text in the printer's own font, prints in its draft font's
+  // dots like everything else: the pages hold no text.
+  ASSERT_EQ(RunCommand("pdftotext out.pdf -"), 0);
+  const std::string text = ReadHostFile("out.txt").value_or("?");
+  EXPECT_EQ(text.find_first_not_of(" \n\f"), std::string::npos) << text;
+}
+
+// The first and last pixel rows and columns of a page that hold any ink.
+struct InkBounds {
+  int top = -1, bottom = -1, left = -1, right = -1;
+};
+
+InkBounds InkOf(const std::vector<Rgb>& pixels, int width) {
+  InkBounds ink;
+  for (size_t k = 0; k < pixels.size(); ++k) {
+    if (pixels[k].r == 255) continue;
+    const int x = static_cast<int>(k % width), y = static_cast<int>(k / width);
+    if (ink.top < 0) ink.top = y;
+    ink.bottom = y;
+    if (ink.left < 0 || x < ink.left) ink.left = x;
+    ink.right = std::max(ink.right, x);
+  }
+  return ink;
+}
+
+// A text of 130 lines fills two pages and goes on on a third. The first line of each page
+// prints at the top of form, half an inch down: at 240 pixels an inch the top pin's dots
+// (1/72 inch across, centred on their row) begin in pixel row 119 of 2640. The 60th line
+// ends its line space half an inch above the bottom edge, at pixel row 2520; its lowest
+// dots, on the eighth pin (the tail of the comma), end in pixel row 2506. The
+// margins of the text keep every dot clear of the edges. The PDF's pages, shown at the same
+// resolution, agree with the PNG's.
+TEST(PrintedPages, PagesHaveHalfAnInchFreeAboveAndBelow) {
+  ScratchDirectory scratch;
+  std::string keys = "Privet, mir!";
+  for (int n = 2; n <= 130; ++n) keys += "{Enter}Privet, mir!";
+  RunSession(keys + "{F6}", "pages.png");
+  RunSession(keys + "{F6}", "pages.pdf");
+  EXPECT_TRUE(fs::exists("pages-3.png"));
+  EXPECT_FALSE(fs::exists("pages-4.png"));
+  std::vector<std::string> shown = {"pages-1.png", "pages-2.png"};
+  if (HaveTool("pdftoppm")) {
+    ASSERT_EQ(RunCommand("pdftoppm -r 240 -f 1 -l 2 -png pages.pdf shown"), 0);
+    shown.push_back("shown-1.png");
+    shown.push_back("shown-2.png");
+  }
+  for (const std::string& page : shown) {
+    const InkBounds ink = InkOf(Pixels(page), 2040);
+    EXPECT_GE(ink.top, 119) << page;
+    EXPECT_LE(ink.top, 120) << page;
+    EXPECT_GE(ink.bottom, 2505) << page;
+    EXPECT_LE(ink.bottom, 2506) << page;
+    EXPECT_GT(ink.left, 0) << page;
+    EXPECT_LT(ink.right, 2039) << page;
+  }
 }
 
 }  // namespace

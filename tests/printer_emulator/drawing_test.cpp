@@ -22,15 +22,18 @@ int PixelY(int row) {
   return (row * 10 + 5) / 3;
 }
 
+// The first line prints at the top of form, 36 rows (half an inch) below the top edge.
+constexpr int Top = 36;
+
 // ESC L with `data` as its dot columns.
 std::string Image(const std::string& data) {
   return "\x1bL"s + static_cast<char>(data.size() % 256) + static_cast<char>(data.size() / 256) +
          data;
 }
 
-// A dot at the top left corner; on the second line, one inch in, a dot struck by three
-// passes; on the third, two neighbouring dots; on line 5 the character H; then a second
-// page with one dot at the bottom pin of its first line.
+// A dot at the left edge of the first line; on the second line, one inch in, a dot struck
+// by three passes; on the third, two neighbouring dots; on line 5 the character H; then a
+// second page with one dot at the bottom pin of its first line.
 const std::string TestStream = Image("\x80") + "\r\n" +                         //
                                std::string(10, ' ') + Image("\x80") + "\r" +    //
                                std::string(10, ' ') + Image("\x80") + "\r" +    //
@@ -46,20 +49,31 @@ class DrawingTest : public ::testing::Test {
 void ExpectTestPage(const PagePixels& page) {
   ASSERT_EQ(page.width, 2040);
   ASSERT_EQ(page.height, 2640);
+  // Nothing above the top of form.
+  EXPECT_EQ(page.Darkest(0, 0, page.width, PixelY(Top) - 4), 255);
   // One strike is dark grey, three nearly black.
-  EXPECT_GT(page.At(PixelX(0), PixelY(0)), 40);
-  EXPECT_LT(page.At(PixelX(0), PixelY(0)), 120);
-  EXPECT_LT(page.At(PixelX(120), PixelY(12)), 30);
+  EXPECT_GT(page.At(PixelX(0), PixelY(Top)), 40);
+  EXPECT_LT(page.At(PixelX(0), PixelY(Top)), 120);
+  EXPECT_LT(page.At(PixelX(120), PixelY(Top + 12)), 30);
   // The dot is round and about 1/72 inch across: paper two pixels beyond its rim.
-  EXPECT_EQ(page.At(PixelX(120) + 4, PixelY(12)), 255);
-  EXPECT_EQ(page.At(PixelX(120), PixelY(12) + 4), 255);
-  EXPECT_EQ(page.At(PixelX(120) + 3, PixelY(12) + 3), 255);
+  EXPECT_EQ(page.At(PixelX(120) + 4, PixelY(Top + 12)), 255);
+  EXPECT_EQ(page.At(PixelX(120), PixelY(Top + 12) + 4), 255);
+  EXPECT_EQ(page.At(PixelX(120) + 3, PixelY(Top + 12) + 3), 255);
   // Neighbouring dots 1/120 inch apart run together.
-  EXPECT_LT(page.At(PixelX(200) + 1, PixelY(24)), 120);
-  // The H on line 5 inks its 1/10 inch cell and stands under the line's top.
-  EXPECT_LT(page.Darkest(0, PixelY(48), 24, PixelY(56) - PixelY(48)), 128);
-  EXPECT_EQ(page.Darkest(0, PixelY(48) - 12, 40, 10), 255);
-  EXPECT_EQ(page.Darkest(30, PixelY(48), 40, 40), 255);
+  EXPECT_LT(page.At(PixelX(200) + 1, PixelY(Top + 24)), 120);
+  // The H on line 5 prints in the draft font's dots, struck once as the dots of images
+  // are: its left stem in the second column of its cell from the top pin to the seventh,
+  // the bar on the fourth pin, paper between the stems elsewhere and around the cell.
+  const int line5 = Top + 48;
+  for (int pin = 0; pin < 7; ++pin) {
+    EXPECT_EQ(page.At(PixelX(1), PixelY(line5 + pin)), page.At(PixelX(0), PixelY(Top)))
+        << "pin " << pin;
+  }
+  EXPECT_LT(page.At(PixelX(5), PixelY(line5 + 3)), 120);
+  EXPECT_EQ(page.At(PixelX(5), PixelY(line5 + 1)), 255);
+  EXPECT_EQ(page.At(PixelX(5), PixelY(line5 + 5)), 255);
+  EXPECT_EQ(page.Darkest(0, PixelY(line5) - 12, 40, 10), 255);
+  EXPECT_EQ(page.Darkest(30, PixelY(line5), 40, 40), 255);
 }
 
 TEST_F(DrawingTest, PngPagesShowTheDots) {
@@ -70,8 +84,8 @@ TEST_F(DrawingTest, PngPagesShowTheDots) {
   EXPECT_EQ(report.pages, 2);
   ExpectTestPage(ReadPage("page-1.png"));
   const PagePixels second = ReadPage("page-2.png");
-  EXPECT_LT(second.At(PixelX(0), PixelY(7)), 120);
-  EXPECT_EQ(second.At(PixelX(0), PixelY(0)), 255);
+  EXPECT_LT(second.At(PixelX(0), PixelY(Top + 7)), 120);
+  EXPECT_EQ(second.At(PixelX(0), PixelY(Top)), 255);
   EXPECT_FALSE(fs::exists("page-3.png"));
 }
 
@@ -96,7 +110,8 @@ TEST_F(DrawingTest, PngResolutionSetsThePageSize) {
   const PagePixels page = ReadPage("small-1.png");
   EXPECT_EQ(page.width, 612);
   EXPECT_EQ(page.height, 792);
-  EXPECT_LT(page.Darkest(0, 0, 2, 2), 200);
+  EXPECT_LT(page.Darkest(0, Top, 2, 2), 200);
+  EXPECT_EQ(page.Darkest(0, 0, 612, Top - 1), 255);
 }
 
 struct PngNameCase {

@@ -18,8 +18,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Text line n stands on row 12 (n - 1) of its page; after the margin of 13 blanks, glyph k
-// (from 0) of the line begins at column 13 × 12 + 13 k.
+// The first line stands at the top of form, half an inch (36 rows) below the sheet's top
+// edge, so text line n of a page stands on row 36 + 12 (n - 1); after the margin of 13
+// blanks, glyph k (from 0) of the line begins at column 13 × 12 + 13 k.
+constexpr int FirstLine = 36;
 constexpr int TextMargin = 13 * ColumnsPerCharacter;
 
 // The printouts leave layout A and their font in use, which the expected dots are made with.
@@ -69,15 +71,17 @@ TEST_F(SystemPrintoutTest, TextLinesPrintTheirGlyphs) {
   std::vector<std::string> warnings;
   const std::vector<PrintedPage> pages = ParsePrinterStream(PrintedText(lines), &warnings);
   EXPECT_EQ(warnings, std::vector<std::string>{});
-  // 60 lines and the page skip fill the first page exactly; line 61 heads the second.
+  // 60 lines and the page skip fill the first page's 66 line positions, three free above
+  // and three below; line 61 heads the second at the same place as line 1.
   ASSERT_EQ(pages.size(), 2u);
-  EXPECT_EQ(DotsOfLine(pages[0], 0), LineDots(lines[0], TextMargin, 0));
-  EXPECT_EQ(DotsOfLine(pages[0], 12), std::vector<PrintedDot>{});  // the empty line 2
-  EXPECT_EQ(DotsOfLine(pages[0], 59 * 12), LineDots(lines[59], TextMargin, 59 * 12));
-  for (int row = 60 * 12; row < PageRows; row += RowsPerLine) {
+  EXPECT_EQ(DotsOfLine(pages[0], FirstLine), LineDots(lines[0], TextMargin, FirstLine));
+  EXPECT_EQ(DotsOfLine(pages[0], FirstLine + 12), std::vector<PrintedDot>{});  // the empty line 2
+  EXPECT_EQ(DotsOfLine(pages[0], FirstLine + 59 * 12),
+            LineDots(lines[59], TextMargin, FirstLine + 59 * 12));
+  for (const int row : {0, 12, 24, 756, 768, 780}) {
     EXPECT_EQ(DotsOfLine(pages[0], row), std::vector<PrintedDot>{}) << "row " << row;
   }
-  EXPECT_EQ(pages[1].Dots(), LineDots(lines[60], TextMargin, 0));
+  EXPECT_EQ(pages[1].Dots(), LineDots(lines[60], TextMargin, FirstLine));
   EXPECT_TRUE(pages[0].Characters().empty());  // margins are blanks
 }
 
@@ -87,17 +91,18 @@ TEST_F(SystemPrintoutTest, ChartHasItsTitleAndKeyRows) {
   const std::string title = "Cyrillic (Russian) Font Keyboard Equivalents";
   std::string typed;
   for (const PrintedCharacter& c : pages[0].Characters()) {
-    EXPECT_EQ(c.row, 0);
+    EXPECT_EQ(c.row, FirstLine);
     EXPECT_EQ(c.column, (15 + static_cast<int>(typed.size())) * ColumnsPerCharacter);
     typed += c.character;
     if (title[typed.size()] == ' ') typed += ' ';
   }
   EXPECT_EQ(typed, title);
   // Row 1 of the keys on line 3, row 8 on line 13, each after 18 blanks.
-  EXPECT_EQ(DotsOfLine(pages[0], 2 * 12),
-            LineDots("  ~ ! @ # $ % ^ & * ( ) _ +", 18 * ColumnsPerCharacter, 2 * 12));
-  EXPECT_EQ(DotsOfLine(pages[0], 12 * 12),
-            LineDots("       z x c v b n m , . /  \\", 18 * ColumnsPerCharacter, 12 * 12));
+  EXPECT_EQ(DotsOfLine(pages[0], FirstLine + 2 * 12),
+            LineDots("  ~ ! @ # $ % ^ & * ( ) _ +", 18 * ColumnsPerCharacter, FirstLine + 2 * 12));
+  EXPECT_EQ(
+      DotsOfLine(pages[0], FirstLine + 12 * 12),
+      LineDots("       z x c v b n m , . /  \\", 18 * ColumnsPerCharacter, FirstLine + 12 * 12));
 }
 
 // Both printouts as the user gets them: the pages exist in both formats and the first
@@ -121,14 +126,15 @@ TEST_F(SystemPrintoutTest, RenderedToPdfAndPng) {
   }
 
   // Line 17 of page 1 is text line 1, "Privet, mir!"; its P (Р under layout A) has a
-  // stem from the top pin to the base line.
+  // stem from the top pin to the base line. The text's 60th line and its page skip end 16
+  // lines into page 2, so its lines 48 to 50 print over the perforation, on page 2's top.
   const GlyphPattern& pattern = GlyphPatterns[KeyToGlyph['P']];
   int stem = 1;
   while (stem < 13 && (pattern[stem] & 0xFE) != 0xFE) ++stem;
   ASSERT_LT(stem, 13);
   const PagePixels page = ReadPage(folder + "printout-1.png");
   const int x = (TextMargin + stem - 1) * 2 + 1;
-  const int top = 16 * 12;
+  const int top = FirstLine + 16 * 12;
   for (int pin = 0; pin < 7; ++pin) {
     EXPECT_LT(page.At(x, ((top + pin) * 10 + 5) / 3), 40) << "pin " << pin;
   }

@@ -33,12 +33,6 @@ constexpr double DotDiameterPoints = 1.1;
 constexpr double InkPerStrike = 0.7;
 // Strikes past this many make no visible difference; such dots are drawn as this many.
 constexpr int DarkestStrikes = 4;
-// The printer's font: a monospaced face as wide as the 1/10 inch cell and with capitals
-// about seven pin rows high, the height of the glyphs of bit images.
-constexpr double FontWidthPoints = 11.5;
-constexpr double FontHeightPoints = 9.6;
-// The base line lies under the seventh pin row of the line.
-constexpr int BaseLineRows = 7;
 
 double Darkness(int strikes) {
   return 1.0 - std::pow(1.0 - InkPerStrike, strikes);
@@ -71,11 +65,13 @@ void AddDotGroup(cairo_t* cr, const std::vector<PrintedDot>& dots, int strikes) 
   }
 }
 
+// Every dot of the sheet, those of the characters in the printer's draft font with those
+// of the bit images, in one ink.
 void DrawPage(cairo_t* cr, const PrintedPage& page) {
   cairo_set_source_rgb(cr, 1, 1, 1);
   cairo_paint(cr);
 
-  const std::vector<PrintedDot> dots = page.Dots();
+  const std::vector<PrintedDot> dots = page.InkedDots();
   bool present[DarkestStrikes + 1] = {};
   for (const PrintedDot& dot : dots) present[std::min(dot.strikes, DarkestStrikes)] = true;
   cairo_set_line_width(cr, DotDiameterPoints);
@@ -86,23 +82,6 @@ void DrawPage(cairo_t* cr, const PrintedPage& page) {
     AddDotGroup(cr, dots, strikes);
     cairo_set_source_rgba(cr, 0, 0, 0, Darkness(strikes));
     cairo_stroke(cr);
-  }
-
-  if (page.Characters().empty()) return;
-  cairo_select_font_face(cr, "monospace", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-  cairo_matrix_t size;
-  cairo_matrix_init_scale(&size, FontWidthPoints, FontHeightPoints);
-  cairo_set_font_matrix(cr, &size);
-  cairo_text_extents_t extents;
-  cairo_text_extents(cr, "M", &extents);
-  const double cell_points = ColumnsPerCharacter * PointsPerColumn;
-  const double centring = (cell_points - extents.x_advance) / 2;
-  for (const PrintedCharacter& typed : page.Characters()) {
-    const char text[2] = {typed.character, '\0'};
-    cairo_set_source_rgba(cr, 0, 0, 0, Darkness(std::min(typed.strikes, DarkestStrikes)));
-    cairo_move_to(cr, typed.column * PointsPerColumn + centring,
-                  (typed.row + BaseLineRows) * PointsPerRow);
-    cairo_show_text(cr, text);
   }
 }
 

@@ -1,7 +1,8 @@
 // Printed pages drawn with cairo as an 8-pin printer puts them on paper: round dots of
 // about the pin's size, 1/72 inch across, so that neighbouring dots 1/120 inch apart run
-// together; ink that darkens where passes strike again; the printer's font as a
-// monospaced face, 10 characters an inch. To a PDF of all pages, or one PNG a page.
+// together; ink that darkens where passes strike again; characters in the dots of the
+// printer's draft font, 10 characters an inch, in the same ink. To a PDF of all pages, or
+// one PNG a page.
 #pragma once
 
 #include <memory>

@@ -3,12 +3,18 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/printer_emulator/draft_font.h"
+
 // How the head stands against a line: the position's row is the top of the text line, and
 // the head's top pin (bit 7 of an image byte) prints on that row, its bottom pin seven
 // rows lower. The printer's font sits on the same line with its base line under the
 // seventh pin, so bit images and characters of one line share their base line.
 
 namespace {
+
+// A sheet holds whole line positions, the top of form among them, so a line feed from the
+// last goes on to the next sheet's first at its top edge: no line is split between sheets.
+static_assert(PageRows == LinesPerPage * RowsPerLine && TopOfFormRows % RowsPerLine == 0);
 
 constexpr char Esc = 27;
 constexpr char CarriageReturn = 13;
@@ -196,15 +202,25 @@ class Printer {
         column_ = 0;
         ++at_;
       } else if (byte == LineFeed) {
-        touched_ = true;
+        // Feeding the paper on from the top of form uses the sheet; the line feeds that
+        // bring a sheet to its top of form do not.
+        if (row_ >= TopOfFormRows) touched_ = true;
         // An ESC/P line feed also returns the carriage.
         column_ = 0;
         row_ += RowsPerLine;
         ++at_;
-        if (row_ >= PageRows && !EndPage(error)) return false;
+        // From the last line position on to the next sheet's first, above its top of form.
+        if (row_ >= PageRows && !EndPage(row_ - PageRows, error)) return false;
       } else if (byte == FormFeed) {
         ++at_;
-        if (!EndPage(error)) return false;
+        // On to the next top of form: this sheet's, where the head stands above it, else
+        // the next sheet's.
+        column_ = 0;
+        if (row_ < TopOfFormRows) {
+          row_ = TopOfFormRows;
+        } else if (!EndPage(TopOfFormRows, error)) {
+          return false;
+        }
       } else if (byte == Esc) {
         Escape();
       } else if (byte < 32) {
@@ -215,7 +231,7 @@ class Printer {
         ++at_;
       }
     }
-    if (touched_ && !EndPage(error)) return false;
+    if (touched_ && !EndPage(TopOfFormRows, error)) return false;
     Finish();
     return true;
   }
@@ -237,12 +253,13 @@ class Printer {
   // stops there and cannot overflow however long a line runs.
   void Advance(int columns) { column_ = std::min(column_ + columns, PageColumns); }
 
-  bool EndPage(std::string& error) {
+  // Gives the sheet and goes on to the next, the head at `next_row` of it.
+  bool EndPage(int next_row, std::string& error) {
     ++report_.pages;
     const bool accepted = sink_(page_, error);
     page_ = PrintedPage();
     column_ = 0;
-    row_ = 0;
+    row_ = next_row;
     touched_ = false;
     return accepted;
   }
@@ -378,10 +395,14 @@ class Printer {
 
   size_t at_ = 0;   // the next byte
   int column_ = 0;  // the head, in 1/120 inch from the left edge (0 to PageColumns)
-  int row_ = 0;     // the top of the line, in 1/72 inch from the top of the page
-  // The page has had a character (blanks too), a line feed or dots since it began. The last
-  // page is given only then: a carriage return, an initialisation or an unknown code alone
-  // feeds no paper, though a form feed on an empty page does give a blank sheet.
+  // The top of the line, in 1/72 inch from the top edge of the sheet; the paper is loaded
+  // at the first sheet's top of form.
+  int row_ = TopOfFormRows;
+  // The sheet has had a character (blanks too) or dots, or a line feed from its top of form
+  // or below. The last sheet is given only then: a carriage return, an initialisation or an
+  // unknown code alone feeds no paper, nor do the line feeds that bring the next sheet to
+  // its top of form; a form feed from the top of form of a sheet never used does give it
+  // as a blank sheet, as a printer would.
   bool touched_ = false;
   PrintedPage page_;
 
@@ -397,17 +418,43 @@ int PrintedPage::StrikesAt(int column, int row) const {
   return strikes_[StrikeIndex(column, row)];
 }
 
-std::vector<PrintedDot> PrintedPage::Dots() const {
+namespace {
+
+// The struck positions of a sheet's strike counts, top row first.
+std::vector<PrintedDot> DotsOf(const std::vector<uint8_t>& strikes) {
   std::vector<PrintedDot> dots;
-  if (strikes_.empty()) return dots;
+  if (strikes.empty()) return dots;
   for (int row = 0; row < PageRows; ++row) {
     for (int column = 0; column < PageColumns; ++column) {
-      if (const int strikes = strikes_[StrikeIndex(column, row)]) {
-        dots.push_back({column, row, strikes});
-      }
+      if (const int count = strikes[StrikeIndex(column, row)]) dots.push_back({column, row, count});
     }
   }
   return dots;
+}
+
+}  // namespace
+
+std::vector<PrintedDot> PrintedPage::Dots() const {
+  return DotsOf(strikes_);
+}
+
+std::vector<PrintedDot> PrintedPage::InkedDots() const {
+  if (characters_.empty()) return Dots();
+  std::vector<uint8_t> ink = strikes_;
+  if (ink.empty()) ink.assign(static_cast<size_t>(PageColumns) * PageRows, 0);
+  for (const PrintedCharacter& typed : characters_) {
+    const DraftCharacter& pins = DraftFontCharacter(typed.character);
+    for (int k = 0; k < DraftColumns; ++k) {
+      const int column = typed.column + DraftCellOffset + k;
+      for (int pin = 0; pin < PinCount; ++pin) {
+        const int row = typed.row + pin;
+        if ((pins[k] & (0x80 >> pin)) == 0 || !OnPaper(column, row)) continue;
+        uint8_t& strikes = ink[StrikeIndex(column, row)];
+        strikes = static_cast<uint8_t>(std::min(strikes + typed.strikes, 255));
+      }
+    }
+  }
+  return DotsOf(ink);
 }
 
 void PrintedPage::Strike(int column, int row) {

@@ -2,7 +2,15 @@
 // printer byte stream into pages of marks. page_drawing.h draws the pages with cairo.
 //
 // Positions are in the printer's own units: dot columns of 1/120 inch across and pin rows
-// of 1/72 inch down, counted from 0 at the top left corner of the paper.
+// of 1/72 inch down, counted from 0 at the top left corner of the sheet.
+//
+// The paper is fan-fold, sheets of 11 inches joined at their perforations, loaded with the
+// head at the first sheet's top of form, half an inch below its top edge. A sheet has 66
+// line positions, 1/6 inch apart from its top edge, three above the top of form; 60 lines
+// and the 6 line ends that the system sends to skip the perforation fill them, so a page
+// of the system's text has half an inch free above and below. Line feeds go on from a
+// sheet's last line position to the next sheet's first, over the perforation; a form feed
+// moves the paper on to the next top of form.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +20,7 @@
 #include <unordered_map>
 #include <vector>
 
-// The paper: 8.5 × 11 inches, 66 lines of 1/6 inch.
+// A sheet: 8.5 × 11 inches, 66 line positions of 1/6 inch.
 constexpr int ColumnsPerInch = 120;
 constexpr int RowsPerInch = 72;
 constexpr int PageColumns = 1020;
@@ -21,11 +29,15 @@ constexpr int LinesPerPage = 66;
 // The printer's font sets 10 characters an inch; a line feed moves the paper 1/6 inch.
 constexpr int ColumnsPerCharacter = 12;
 constexpr int RowsPerLine = 12;
+// The top of form, where a sheet's first line prints: three line positions, half an inch,
+// below its top edge.
+constexpr int TopOfFormRows = 3 * RowsPerLine;
 // The head's 8 pins, 1/72 inch apart.
 constexpr int PinCount = 8;
 
 // A character of the printer's font typed at a position: `column` is the left edge of its
-// 1/10 inch cell, `row` the top of the line it stands on (where the head's top pin is).
+// 1/10 inch cell, `row` the top of the line it stands on (where the head's top pin is). The
+// printer prints it as the dots of its draft font (draft_font.h).
 struct PrintedCharacter {
   int column = 0;
   int row = 0;
@@ -33,7 +45,7 @@ struct PrintedCharacter {
   int strikes = 0;  // how often it was typed there; repeated passes darken it
 };
 
-// One inked dot position and how many times a pin struck it.
+// One dot position and how many times a pin struck it.
 struct PrintedDot {
   int column = 0;
   int row = 0;
@@ -46,12 +58,16 @@ struct PrintedDot {
 // prints over it.
 class PrintedPage {
  public:
-  // Pin strikes at a dot position; 0 outside the paper. Counts stop at 255.
+  // Pin strikes of bit images at a dot position; 0 outside the paper. Counts stop at 255.
   int StrikesAt(int column, int row) const;
-  // Every struck position, top row first and left to right within a row.
+  // Every position that bit images struck, top row first and left to right within a row.
   std::vector<PrintedDot> Dots() const;
   // Characters in the order they were first typed.
   const std::vector<PrintedCharacter>& Characters() const { return characters_; }
+  // Every dot on the sheet, in the order of Dots(): those of the bit images and those of the
+  // characters in the printer's draft font, each typed as often as the character was, the
+  // strikes at one position added (up to 255). What the drawing inks.
+  std::vector<PrintedDot> InkedDots() const;
   bool Blank() const { return strikes_.empty() && characters_.empty(); }
 
   // Marks outside the paper are dropped.
@@ -74,11 +90,13 @@ struct PrintReport {
   std::vector<std::string> warnings;
 };
 
-// Prints `stream` and hands every page to `sink` as it is finished: at a form feed, at a
-// line feed that would pass the page's last line, and at the end of the stream (a last
-// page is given only if some byte of the stream arrived on it, so a stream ending with the
-// line feed that filled a page gives no empty page). Returns false when the sink refused a
-// page; `report` holds the pages given and the warnings.
+// Prints `stream` and hands every page to `sink` as it is finished: at a form feed from the
+// top of form or below it, at a line feed from the sheet's last line position, and at the
+// end of the stream. The sheet under the head at the end is a page only if something was
+// printed on it (a character, blanks too, or dots) or the paper was fed on from its top of
+// form, so a stream whose line ends have brought the next sheet to its top of form gives
+// no empty page. Returns false when the sink refused a page; `report` holds the pages given
+// and the warnings.
 bool PrintStream(std::string_view stream, const PageSink& sink, PrintReport& report,
                  std::string& error);
 
