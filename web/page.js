@@ -90,7 +90,7 @@ const KvorPage = (() => {
   // The browser's own keys, which the program has no use for: zoom (Ctrl with = + - 0) and
   // find (Ctrl+F, Ctrl+G), and everything with the Mac's Command key, which the PC has not.
   function BrowserKey(event) {
-    if (event.metaKey) return true;
+    if (event.metaKey || event.code === 'MetaLeft' || event.code === 'MetaRight') return true;
     if (!event.ctrlKey || event.altKey) return false;
     return ['Equal', 'Minus', 'Digit0', 'NumpadAdd', 'NumpadSubtract', 'Numpad0', 'KeyF',
             'KeyG'].includes(event.code);
@@ -201,14 +201,16 @@ const KvorPage = (() => {
   }
 
   // The browser raises its paste event as the key's default action, at once. A held key
-  // pastes once, as in the window. Where Ctrl+Shift+V raises no paste event, the page reads
-  // the clipboard itself, which the browser may first ask the visitor to allow.
+  // pastes once, as in the window. Where Ctrl+Shift+V or Cmd+V (outside a Mac) raises no
+  // paste event, the page reads the clipboard itself, which the browser may first ask the
+  // visitor to allow.
   function PasteKey(event, shifted) {
     const key = {repeat: event.repeat, pasted: false};
+    const readItself = shifted || event.metaKey;
     pasteKey = key;
     setTimeout(() => {
       if (pasteKey === key) pasteKey = null;
-      if (key.repeat || key.pasted || !shifted || ended) return;
+      if (key.repeat || key.pasted || !readItself || ended) return;
       if (!navigator.clipboard || !navigator.clipboard.readText) return;
       navigator.clipboard.readText().then(QueuePaste, (error) => {
         Notice('Nothing pasted: the browser did not let the page read the clipboard (' +
@@ -319,6 +321,8 @@ const KvorPage = (() => {
   }
 
   new ResizeObserver(Layout).observe(stage);
+  // The editor has the keyboard from the start, and a screen reader names it.
+  stage.focus({preventScroll: true});
   window.addEventListener('resize', Layout);
 
   function ToggleFullscreen() {
@@ -900,7 +904,7 @@ const KvorPage = (() => {
 
   // The rows of the console that are not blank, as a list.
   function ConsoleRows(text) {
-    return text.split('\n').filter((row) => row.trim() !== '');
+    return text.split('\n').map((row) => row.trim()).filter((row) => row !== '');
   }
 
   function ShowText(text) {
