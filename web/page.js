@@ -864,10 +864,39 @@ const KvorPage = (() => {
     tappedTimer = setTimeout(() => { bubble.hidden = true; }, 400);
   }
 
+  // The Latin letters of the keys, for the questions and file names, which take the keys'
+  // Latin characters: the same keys as the strip's, named as the questions name them.
+  const kLatinRows = ['1234567890-_', 'QWERTYUIOP', 'ASDFGHJKL:', 'ZXCVBNM.\\/'];
+  const kLatinCodes = {'-': ['Minus', false], '_': ['Minus', true], ':': ['Semicolon', true],
+                       '.': ['Period', false], '\\': ['Backslash', false], '/': ['Slash', false]};
+  for (const row of kLatinRows) {
+    for (const ch of row) {
+      const [code, shifted] = kLatinCodes[ch] ??
+                              [/[0-9]/.test(ch) ? 'Digit' + ch : 'Key' + ch, false];
+      const button = document.createElement('button');
+      button.type = 'button';
+      button.textContent = ch;
+      button.dataset.code = code;
+      if (shifted) button.dataset.shifted = 'true';
+      $('latin-keys').append(button);
+    }
+  }
+  let latinWanted = false;  // the ABC button keeps them shown
+  let latinAsked = false;   // a question or a prompt asks for them
+  function ShowLatin() {
+    $('latin-keys').hidden = !(latinWanted || latinAsked);
+    $('key-latin').setAttribute('aria-pressed', String(latinWanted));
+  }
+  $('key-latin').addEventListener('pointerdown', (event) => event.preventDefault());
+  $('key-latin').addEventListener('click', () => {
+    latinWanted = !latinWanted;
+    ShowLatin();
+  });
+
   for (const button of document.querySelectorAll('#touch-keys button[data-code]')) {
     // A tap must not take the focus from the screen, where a real keyboard's keys go.
     button.addEventListener('pointerdown', (event) => event.preventDefault());
-    button.addEventListener('click', () => TapKey(button.dataset.code, false));
+    button.addEventListener('click', () => TapKey(button.dataset.code, !!button.dataset.shifted));
   }
   $('key-shift').addEventListener('pointerdown', (event) => event.preventDefault());
   $('key-shift').addEventListener('click', () => {
@@ -909,6 +938,8 @@ const KvorPage = (() => {
 
   function ShowText(text) {
     shownText = text;
+    latinAsked = text.console !== undefined || text.prompt !== '';
+    ShowLatin();
     if (text.console !== undefined) {
       $('mirror-console').textContent = ConsoleRows(text.console).join('\n');
       $('mirror-position').textContent = '';
@@ -1150,6 +1181,7 @@ const KvorPage = (() => {
     // For tests and benchmarks.
     state: State,
     frameRgbBase64: FrameRgbBase64,
+    stripKeys: StripKeys,
     latencies: () => latencies.slice(),
     whenStored: () => new Promise((resolve) => {
       if ((!syncing && !storageDirty) || storageFailed) {

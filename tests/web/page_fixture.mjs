@@ -124,8 +124,9 @@ export async function Reload(page) {
   await page.WaitFor('KvorPage.state().started && KvorPage.state().waitingForKey', 20000);
 }
 
-// Downloads `name` through the page's file list; gives its bytes.
-export async function Download(page, name) {
+// Downloads `name` through the page's file list (its Download button, or the button
+// `selector`); gives its bytes.
+export async function Download(page, name, selector = `button[data-file="${name}"]`) {
   const folder = Folder('download');
   await page.browser.Send('Browser.setDownloadBehavior',
                           {behavior: 'allow', downloadPath: folder, eventsEnabled: true});
@@ -136,7 +137,7 @@ export async function Download(page, name) {
     });
   });
   await page.Evaluate(`document.getElementById('files').hidden = false;
-                       document.querySelector('button[data-file="${name}"]').click()`);
+                       document.querySelector('${selector}').click()`);
   await done;
   return readFileSync(path.join(folder, name));
 }
