@@ -112,10 +112,11 @@ web: deps-web
 web-serve: web
 	node web/serve.mjs $(WEB_BUILD)/site $(WEB_PORT)
 
-# The page in headless Chromium, typed at and compared with the headless program's output.
+# The page in headless Chromium, typed at and compared with the headless program's output
+# (and its conversions with kvor-convert's).
 test-web: web deps-web-test
 	$(CONFIGURE) $(TESTS_IF_INSTALLED)
-	cmake --build $(BUILD) -j $(JOBS) --target kvor
+	cmake --build $(BUILD) -j $(JOBS) --target kvor kvor-convert
 	KVOR_SITE=$(WEB_BUILD)/site KVOR_PROGRAM=$(BUILD)/src/main/kvor node --test tests/web/
 
 install: build
