@@ -3,20 +3,7 @@
 # Writes the user guide, the README up to the comment that ends it (the notes for developers
 # follow), as the web page's guide.html: cmark-gfm renders it with GitHub's tables, and the
 # page around it has the site's colours. Its pictures are the site's docs/ folder.
-file(READ ${INPUT} markdown)
-string(FIND "${markdown}" "<!-- The user guide ends here" end)
-if(end EQUAL -1)
-  message(FATAL_ERROR "${INPUT} has no comment \"<!-- The user guide ends here\"")
-endif()
-string(SUBSTRING "${markdown}" 0 ${end} markdown)
-set(guide "${OUTPUT}.md")
-file(WRITE ${guide} "${markdown}")
-execute_process(COMMAND ${CMARK} --extension table ${guide}
-                OUTPUT_VARIABLE html RESULT_VARIABLE status)
-file(REMOVE ${guide})
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "cmark-gfm could not read ${INPUT}")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/GuideHtml.cmake)
 file(WRITE ${OUTPUT} "<!DOCTYPE html>
 <html lang=\"en\">
 <head>

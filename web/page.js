@@ -567,19 +567,9 @@ const KvorPage = (() => {
       size.textContent = file.size + ' bytes';
       row.insertCell().textContent = Describe(file.name);
       const actions = row.insertCell();
-      const download = document.createElement('button');
-      download.type = 'button';
-      download.textContent = 'Download';
+      const download = FileButton('Download', () => Download(file.name));
       download.dataset.file = file.name;
-      download.addEventListener('click', (event) => {
-        BackToEditorAfterClick(event);
-        Download(file.name);
-      });
-      const remove = document.createElement('button');
-      remove.type = 'button';
-      remove.textContent = 'Delete';
-      remove.addEventListener('click', (event) => {
-        BackToEditorAfterClick(event);
+      const remove = FileButton('Delete', () => {
         if (!confirm('Delete ' + file.name + ' from this browser?')) return;
         try {
           Module.FS.unlink(KVOR_FOLDER + '/' + file.name);
@@ -593,18 +583,24 @@ const KvorPage = (() => {
       if (Describe(file.name) === '' && IsTextFile(Module.FS.readFile(KVOR_FOLDER + '/' +
                                                                       file.name))) {
         download.textContent = 'Download (KVOR)';
-        const utf8 = document.createElement('button');
-        utf8.type = 'button';
-        utf8.textContent = 'As UTF-8 text';
+        const utf8 = FileButton('As UTF-8 text', () => DownloadAsUtf8(file.name));
         utf8.dataset.utf8 = file.name;
-        utf8.addEventListener('click', (event) => {
-          BackToEditorAfterClick(event);
-          DownloadAsUtf8(file.name);
-        });
         actions.append(utf8, ' ');
       }
       actions.append(remove);
     }
+  }
+
+  // A button of the file list that does `action`.
+  function FileButton(text, action) {
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.textContent = text;
+    button.addEventListener('click', (event) => {
+      BackToEditorAfterClick(event);
+      action();
+    });
+    return button;
   }
 
   function FilesMessage(text, problems = []) {

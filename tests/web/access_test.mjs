@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import {describe, test} from 'node:test';
 
 import {TypeKeys} from './browser.mjs';
-import {OpenProgram, PressWith, SetUpPageTests} from './page_fixture.mjs';
+import {AllowClipboard, OpenProgram, PressWith, SetUpPageTests} from './page_fixture.mjs';
 
 const context = SetUpPageTests();
 
@@ -108,11 +108,7 @@ describe('the web page without a mouse', () => {
   test('zoom and find are the browser\'s; Cmd+V pastes and Cmd+Shift+C copies', async () => {
     const page = await context.browser.NewPage();
     await OpenProgram(page, context.served.url, {fresh: true});
-    await context.browser.Send('Browser.grantPermissions', {
-      origin: new URL(context.served.url).origin,
-      permissions: ['clipboardReadWrite', 'clipboardSanitizedWrite'],
-    });
-    await page.Send('Emulation.setFocusEmulationEnabled', {enabled: true});
+    await AllowClipboard(page, context.served.url);
     await TypeKeys(page, kDialogue);
     const cases = [
       // code, modifiers; none of them is kept from the browser

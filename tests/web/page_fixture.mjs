@@ -109,6 +109,16 @@ export function PressWithCtrlShift(page, code) {
   return PressWith(page, code, ['Control', 'Shift']);
 }
 
+// Lets the page read and write the clipboard without asking, and keeps it focused, as the
+// clipboard's events need.
+export async function AllowClipboard(page, url) {
+  await page.browser.Send('Browser.grantPermissions', {
+    origin: new URL(url).origin,
+    permissions: ['clipboardReadWrite', 'clipboardSanitizedWrite'],
+  });
+  await page.Send('Emulation.setFocusEmulationEnabled', {enabled: true});
+}
+
 export async function OpenProgram(page, url, {fresh = false} = {}) {
   if (fresh) {
     await page.Send('Storage.clearDataForOrigin',

@@ -10,8 +10,9 @@ import path from 'node:path';
 import {describe, test} from 'node:test';
 
 import {TypeKeys} from './browser.mjs';
-import {AssertSameScreen, Download, Folder, HeadlessScreen, OpenProgram, PageScreen,
-        PressWithCtrlShift, Reload, SetUpPageTests, Upload, program} from './page_fixture.mjs';
+import {AllowClipboard, AssertSameScreen, Download, Folder, HeadlessScreen, OpenProgram,
+        PageScreen, PressWithCtrlShift, Reload, SetUpPageTests, Upload,
+        program} from './page_fixture.mjs';
 import {ReadPng, RunHeadless} from './site.mjs';
 
 const context = SetUpPageTests();
@@ -114,11 +115,7 @@ describe('the web page', () => {
        'the program', async () => {
     const page = await context.browser.NewPage();
     await OpenProgram(page, context.served.url, {fresh: true});
-    await context.browser.Send('Browser.grantPermissions', {
-      origin: new URL(context.served.url).origin,
-      permissions: ['clipboardReadWrite', 'clipboardSanitizedWrite'],
-    });
-    await page.Send('Emulation.setFocusEmulationEnabled', {enabled: true});
+    await AllowClipboard(page, context.served.url);
     const folder = Folder('clipboard');
     const pasted = path.join(folder, 'pasted.txt');
     const kText = 'Съешь же ещё этих мягких французских булок,\nда выпей чаю — «Ёлка»!';
