@@ -294,6 +294,7 @@ const KvorPage = (() => {
   function DrawScreen() {
     screenContext.imageSmoothingEnabled = false;
     screenContext.drawImage(frame, 0, 0, screen.width, screen.height);
+    if (editorRunning) DrawStripView();
   }
 
   let editorRunning = false;
@@ -311,7 +312,10 @@ const KvorPage = (() => {
       frameContext.putImageData(frameImage, 0, 0);
       DrawScreen();
     }
-    editorRunning = graphics;
+    if (editorRunning !== graphics) {
+      editorRunning = graphics;
+      DrawStripView();
+    }
     frames += 1;
     if (firstFrameMs === null) {
       firstFrameMs = performance.now();
@@ -826,35 +830,69 @@ const KvorPage = (() => {
     if (shift === 'next') SetShift('off');
   }
 
-  // The strip key under the point (clientX, clientY) of the screen, if any.
-  function StripKeyAt(clientX, clientY) {
+  // The strip key under the point (clientX, clientY) of `canvas`, which shows `area` of the
+  // frame, if any.
+  function StripKeyAt(canvas, area, clientX, clientY) {
     const keys = StripKeys();
     if (!keys || frame.width === 0) return null;
-    const box = screen.getBoundingClientRect();
-    const x = (clientX - box.left) * frame.width / box.width;
-    const y = (clientY - box.top) * frame.height / box.height;
+    const box = canvas.getBoundingClientRect();
+    const x = area.x + (clientX - box.left) * area.width / box.width;
+    const y = area.y + (clientY - box.top) * area.height / box.height;
     return keys.keys.find((key) => x >= key.x && x < key.x + key.width && y >= key.y &&
                                    y < key.y + key.height) || null;
   }
 
-  screen.addEventListener('pointerdown', (event) => {
-    const key = StripKeyAt(event.clientX, event.clientY);
+  // The strip enlarged above the on-screen keys, where a finger can hit its keys: the part
+  // of the frame that the strip's keys cover, stretched to three times as tall as wide (the
+  // PC's pixels are taller than wide; the rest makes the keys as tall as they are wide).
+  const stripView = $('strip-view');
+  function StripArea() {
+    const keys = StripKeys();
+    if (!keys) return null;
+    const left = Math.min(...keys.keys.map((k) => k.x));
+    const top = Math.min(...keys.keys.map((k) => k.y));
+    return {x: left, y: top, width: Math.max(...keys.keys.map((k) => k.x + k.width)) - left,
+            height: Math.max(...keys.keys.map((k) => k.y + k.height)) - top};
+  }
+
+  function DrawStripView() {
+    const area = $('touch-keys').hidden || !$('latin-keys').hidden || !editorRunning ? null
+                                                                             : StripArea();
+    stripView.hidden = area === null;
+    if (area === null) return;
+    const ratio = window.devicePixelRatio || 1;
+    const width = Math.round(stripView.clientWidth * ratio);
+    const height = Math.round(width * area.height * 3 / area.width);
+    if (stripView.width !== width || stripView.height !== height) {
+      stripView.width = width;
+      stripView.height = height;
+    }
+    const context = stripView.getContext('2d');
+    context.imageSmoothingEnabled = false;
+    context.drawImage(frame, area.x, area.y, area.width, area.height, 0, 0, width, height);
+  }
+
+  function OnStripTap(event, canvas, area) {
+    const key = area && StripKeyAt(canvas, area, event.clientX, event.clientY);
     if (!key) return;
     event.preventDefault();  // no focus change, no text selection, no double-tap zoom
     stage.focus({preventScroll: true});
     const shifted = key.row === 0 && key.shown === 'shifted';
     TapKey(key.code, shifted);
     ShowTapped(event.clientX, event.clientY, shifted || shift !== 'off' ? key.shifted : key.plain);
+  }
+  screen.addEventListener('pointerdown', (event) => {
+    OnStripTap(event, screen, {x: 0, y: 0, width: frame.width, height: frame.height});
   });
+  stripView.addEventListener('pointerdown', (event) => OnStripTap(event, stripView, StripArea()));
 
   // The glyph a tap typed, for a moment above the finger, which hides the key.
   let tappedTimer = 0;
   function ShowTapped(clientX, clientY, glyph) {
     const bubble = $('tapped');
-    const box = stage.getBoundingClientRect();
     bubble.textContent = glyph;
-    bubble.style.left = (clientX - box.left) + 'px';
-    bubble.style.top = (clientY - box.top) + 'px';
+    bubble.style.left = clientX + 'px';
+    bubble.style.top = clientY + 'px';
     bubble.hidden = glyph === '';
     clearTimeout(tappedTimer);
     tappedTimer = setTimeout(() => { bubble.hidden = true; }, 400);
@@ -862,7 +900,8 @@ const KvorPage = (() => {
 
   // The Latin letters of the keys, for the questions and file names, which take the keys'
   // Latin characters: the same keys as the strip's, named as the questions name them.
-  const kLatinRows = ['1234567890-_', 'QWERTYUIOP', 'ASDFGHJKL:', 'ZXCVBNM.\\/'];
+  // The digits are the strip's own, in every layout; the start-up questions take none.
+  const kLatinRows = ['QWERTYUIOP', 'ASDFGHJKL:', 'ZXCVBNM.\\/', '-_'];
   const kLatinCodes = {'-': ['Minus', false], '_': ['Minus', true], ':': ['Semicolon', true],
                        '.': ['Period', false], '\\': ['Backslash', false], '/': ['Slash', false]};
   for (const row of kLatinRows) {
@@ -879,8 +918,13 @@ const KvorPage = (() => {
   }
   let latinWanted = false;  // the ABC button keeps them shown
   let latinAsked = false;   // a question or a prompt asks for them
+  // They take the enlarged strip's place, whose last row a prompt covers anyway.
   function ShowLatin() {
-    $('latin-keys').hidden = !(latinWanted || latinAsked);
+    const shown = latinWanted || latinAsked;
+    if (shown === $('latin-keys').hidden) {
+      $('latin-keys').hidden = !shown;
+      DrawStripView();
+    }
     $('key-latin').setAttribute('aria-pressed', String(latinWanted));
   }
   $('key-latin').addEventListener('pointerdown', (event) => event.preventDefault());

@@ -39,7 +39,7 @@ export async function ServeSite(folder, port = 0, options = {}) {
     }
     const extension = path.extname(file);
     const headers = {'Content-Type': kTypes[extension] ?? 'application/octet-stream',
-                     'Cache-Control': 'no-cache', 'Vary': 'Accept-Encoding'};
+                     'Cache-Control': 'no-store', 'Vary': 'Accept-Encoding'};
     if (kCompressed.has(extension) && /\bgzip\b/.test(request.headers['accept-encoding'] ?? '')) {
       let kept = cache.get(file);
       if (!kept || kept.mtimeMs !== stat.mtimeMs) {

@@ -27,15 +27,23 @@ async function TapElement(page, selector) {
 const Button = (label) => `#touch-keys button:not([hidden])[data-code="${label}"]`;
 const Latin = (ch) => `#latin-keys button[data-code="${ch}"]`;
 
-// Taps the strip's key at `code` in strip row `row` (0 to 4), where the canvas shows it: the
-// page's own account of the places is what is tested, through what the taps type.
-async function TapStrip(page, code, row) {
+// Taps the strip's key at `code` in strip row `row` (0 to 4), where the screen's canvas shows
+// it, or where the enlarged strip above the on-screen keys does (`enlarged`): the page's own
+// account of the places is what is tested, through what the taps type.
+async function TapStrip(page, code, row, enlarged = false) {
   const point = await page.Evaluate(`(() => {
-      const key = KvorPage.stripKeys().keys.find((k) => k.code === '${code}' && k.row === ${row});
-      const box = document.getElementById('screen').getBoundingClientRect();
+      const keys = KvorPage.stripKeys().keys;
+      const key = keys.find((k) => k.code === '${code}' && k.row === ${row});
       const frame = KvorPage.frameRgbBase64();
-      return {x: box.left + (key.x + key.width * 0.6) * box.width / frame.width,
-              y: box.top + (key.y + key.height / 2) * box.height / frame.height};
+      const area = ${enlarged} ? {
+        x: Math.min(...keys.map((k) => k.x)), y: Math.min(...keys.map((k) => k.y)),
+        right: Math.max(...keys.map((k) => k.x + k.width)),
+        bottom: Math.max(...keys.map((k) => k.y + k.height))} :
+        {x: 0, y: 0, right: frame.width, bottom: frame.height};
+      const box = document.getElementById(${enlarged} ? 'strip-view' : 'screen')
+                    .getBoundingClientRect();
+      return {x: box.left + (key.x + key.width * 0.6 - area.x) * box.width / (area.right - area.x),
+              y: box.top + (key.y + key.height / 2 - area.y) * box.height / (area.bottom - area.y)};
     })()`);
   await Tap(page, point.x, point.y);
 }
@@ -76,10 +84,25 @@ describe('the web page on a touch screen', () => {
     await TapStrip(page, 'KeyA', 3);
     await TapStrip(page, 'Comma', 4);
     await TapElement(page, Button('Space'));
-    await TapStrip(page, 'KeyM', 4);
-    await TapStrip(page, 'KeyN', 4);
-    await TapStrip(page, 'KeyP', 2);
-    await TapStrip(page, 'Period', 4);
+    // The rest on the enlarged strip above the keys, larger than the screen's.
+    // A key there, in CSS pixels, against a key on the screen.
+    const [shown, enlarged] = await page.Evaluate(`(() => {
+        const keys = KvorPage.stripKeys().keys;
+        const frame = KvorPage.frameRgbBase64();
+        const screen = document.getElementById('screen').getBoundingClientRect();
+        const view = document.getElementById('strip-view').getBoundingClientRect();
+        const width = Math.max(...keys.map((k) => k.x + k.width)) - Math.min(...keys.map((k) => k.x));
+        const height = Math.max(...keys.map((k) => k.y + k.height)) - Math.min(...keys.map((k) => k.y));
+        return [[keys[0].width * screen.width / frame.width,
+                 keys[0].height * screen.height / frame.height],
+                [keys[0].width * view.width / width, keys[0].height * view.height / height]];
+      })()`);
+    assert.ok(enlarged[0] > 1.5 * shown[0] && enlarged[1] > 2 * shown[1],
+              `a key of ${shown} CSS pixels enlarged to ${enlarged}`);
+    await TapStrip(page, 'KeyM', 4, true);
+    await TapStrip(page, 'KeyN', 4, true);
+    await TapStrip(page, 'KeyP', 2, true);
+    await TapStrip(page, 'Period', 4, true);
     // And the digit row: 1 as it shows in the second row, ! in the first.
     await TapElement(page, Button('Space'));
     await TapStrip(page, 'Digit1', 1);
