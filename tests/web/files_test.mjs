@@ -76,13 +76,13 @@ describe('ordinary files in the web page', () => {
                                             'Line 2, column 2: no glyph for U+0069 "i"']);
     assert.equal(await page.Evaluate('document.querySelectorAll("button[data-file]").length'), 0);
 
-    // A dropped file goes the same way; the name needs no change.
-    await page.Evaluate(`(() => {
-        const files = new DataTransfer();
-        files.items.add(new File(['Ёлка\\n'], 'tree.txt'));
-        document.getElementById('stage').dispatchEvent(
-            new DragEvent('drop', {dataTransfer: files, bubbles: true, cancelable: true}));
-      })()`);
+    // A file dragged onto the screen and dropped goes the same way; the name needs no change.
+    const tree = path.join(folder, 'tree.txt');
+    writeFileSync(tree, 'Ёлка\n');
+    const data = {items: [], files: [tree], dragOperationsMask: 1};
+    for (const type of ['dragEnter', 'dragOver', 'drop']) {
+      await page.Send('Input.dispatchDragEvent', {type, x: 200, y: 200, data});
+    }
     await page.WaitFor('document.getElementById("files-message").textContent.startsWith("Uploaded")');
     assert.equal(await page.Evaluate('document.getElementById("files-message").textContent'),
                  'Uploaded tree.txt, converted from UTF-8 text: retrieve it with F8, typing ' +
