@@ -32,7 +32,7 @@ TEST_PACKAGES = libgtest-dev libgmock-dev xvfb xauth xdotool xclip x11-apps popp
 BENCH_PACKAGES = libbenchmark-dev hyperfine
 # The web page's build (Debian's emscripten, which runs under node; cmark-gfm and w3m write
 # its guide), and what its test and benchmark drive it with.
-WEB_PACKAGES = emscripten nodejs cmark-gfm w3m
+WEB_PACKAGES = emscripten nodejs python3 cmark-gfm w3m
 WEB_TEST_PACKAGES = chromium
 
 # The packages of the list that are not installed.
