@@ -2,7 +2,7 @@
 # make run    builds the program and starts it in a window, in the working folder run/
 # make test   builds everything and runs every test
 # make install installs into PREFIX (default /usr/local) in the GNU folders
-# make docs-pictures  draws the guide's keyboard pictures in docs/ again
+# make docs-pictures  draws the guide's keyboard pictures in docs/ and the page's icons again
 # make web    builds the web page (build-web/site); make web-serve serves it on 127.0.0.1
 # make test-web  runs the web page in headless Chromium against the headless program
 # make fuzz   builds the text file reader's fuzz target with clang and runs it a short while
@@ -30,9 +30,9 @@ TEST_PACKAGES = libgtest-dev libgmock-dev xvfb xauth xdotool xclip x11-apps popp
   clang-14 libclang-rt-14-dev man-db groff-base desktop-file-utils
 # What the benchmarks need besides: Google Benchmark, and hyperfine to time whole processes.
 BENCH_PACKAGES = libbenchmark-dev hyperfine
-# The web page's build (Debian's emscripten, which runs under node), and what its test and
-# benchmark drive it with.
-WEB_PACKAGES = emscripten nodejs python3
+# The web page's build (Debian's emscripten, which runs under node; cmark-gfm and w3m write
+# its guide), and what its test and benchmark drive it with.
+WEB_PACKAGES = emscripten nodejs python3 cmark-gfm w3m
 WEB_TEST_PACKAGES = chromium
 
 # The packages of the list that are not installed.
@@ -108,14 +108,15 @@ web: deps-web
 	emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(WEB_BUILD) -j $(JOBS)
 
+# Served as a static host serves it, compressed (web/serve.mjs).
 web-serve: web
-	@echo "The web page: http://127.0.0.1:$(WEB_PORT)/  (Ctrl+C ends the server)"
-	python3 -m http.server --bind 127.0.0.1 --directory $(WEB_BUILD)/site $(WEB_PORT)
+	node web/serve.mjs $(WEB_BUILD)/site $(WEB_PORT)
 
-# The page in headless Chromium, typed at and compared with the headless program's output.
+# The page in headless Chromium, typed at and compared with the headless program's output
+# (and its conversions with kvor-convert's).
 test-web: web deps-web-test
 	$(CONFIGURE) $(TESTS_IF_INSTALLED)
-	cmake --build $(BUILD) -j $(JOBS) --target kvor
+	cmake --build $(BUILD) -j $(JOBS) --target kvor kvor-convert
 	KVOR_SITE=$(WEB_BUILD)/site KVOR_PROGRAM=$(BUILD)/src/main/kvor node --test tests/web/
 
 install: build
@@ -125,7 +126,7 @@ install: build
 # headless; after a change to the font, the layouts or the screen, look at them and commit.
 docs-pictures: deps-program
 	$(CONFIGURE) $(TESTS_IF_INSTALLED)
-	cmake --build $(BUILD) -j $(JOBS) --target docs_pictures
+	cmake --build $(BUILD) -j $(JOBS) --target docs_pictures web_icons
 
 # Installs the packages of the list that are missing: as root through apt-get; as another
 # user it prints the line to run.

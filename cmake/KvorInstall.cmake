@@ -50,6 +50,7 @@ add_custom_command(
           -DINPUT=${PROJECT_SOURCE_DIR}/README.md -DOUTPUT=${kvor_plain_guide}
           -P ${PROJECT_SOURCE_DIR}/cmake/PlainTextGuide.cmake
   DEPENDS ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/cmake/PlainTextGuide.cmake
+          ${PROJECT_SOURCE_DIR}/cmake/GuideHtml.cmake
   COMMENT "Writing the user guide in plain text, KVOR4.DOC")
 add_custom_target(kvor_plain_guide ALL DEPENDS ${kvor_plain_guide})
 

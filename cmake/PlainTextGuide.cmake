@@ -6,20 +6,7 @@
 # w3m sees the HTML, headings are marked so that they can be underlined afterwards (w3m
 # writes them as plain lines), code blocks are indented, and each picture becomes a line
 # naming its file, which lies beside the guide.
-file(READ ${INPUT} markdown)
-string(FIND "${markdown}" "<!-- The user guide ends here" end)
-if(end EQUAL -1)
-  message(FATAL_ERROR "${INPUT} has no comment \"<!-- The user guide ends here\"")
-endif()
-string(SUBSTRING "${markdown}" 0 ${end} markdown)
-set(guide "${OUTPUT}.md")
-file(WRITE ${guide} "${markdown}")
-execute_process(COMMAND ${CMARK} --extension table ${guide}
-                OUTPUT_VARIABLE html RESULT_VARIABLE status)
-file(REMOVE ${guide})
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "cmark-gfm could not read ${INPUT}")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/GuideHtml.cmake)
 
 string(REGEX REPLACE "<h1>([^<]*)</h1>" "<p>@@H1@@\\1</p>" html "${html}")
 string(REGEX REPLACE "<h2>([^<]*)</h2>" "<p>@@H2@@\\1</p>" html "${html}")

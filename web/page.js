@@ -12,6 +12,10 @@ const SPEAKER_LEVEL = 0.18;
 // A square wave starts and stops with a ramp this long, so that neither edge clicks.
 const SPEAKER_RAMP_S = 0.001;
 
+// How long the text mirror waits after the last change before a screen reader is told: keys
+// typed in a burst are read out once, when the typing pauses.
+const ANNOUNCE_AFTER_MS = 400;
+
 const $ = (id) => document.getElementById(id);
 
 // The program's options from the page's address: `?u&adapter=ega` runs `kvor u
@@ -67,7 +71,8 @@ const KvorPage = (() => {
     waiterTimer = setTimeout(Wake, Math.max(0, timeoutMs));
   }
 
-  // The page's own keys, which never reach the program.
+  // The page's own keys, which never reach the program: fullscreen, and Ctrl+Shift+L, which
+  // hands the keyboard back to the page's controls.
   function PageKey(event) {
     const press = event.type === 'keydown';
     if (event.code === 'F11' || (event.altKey && (event.code === 'Enter' ||
@@ -75,20 +80,60 @@ const KvorPage = (() => {
       if (press && !event.repeat) ToggleFullscreen();
       return true;
     }
+    if (event.code === 'KeyL' && event.ctrlKey && event.shiftKey && !event.altKey) {
+      if (press && !event.repeat) HandKeyboardToPage();
+      return true;
+    }
     return false;
+  }
+
+  // The browser's own keys, which the program has no use for: zoom (Ctrl with = + - 0) and
+  // find (Ctrl+F, Ctrl+G), and everything with the Mac's Command key, which the PC has not.
+  function BrowserKey(event) {
+    if (event.metaKey || event.code === 'MetaLeft' || event.code === 'MetaRight') return true;
+    if (!event.ctrlKey || event.altKey) return false;
+    return ['Equal', 'Minus', 'Digit0', 'NumpadAdd', 'NumpadSubtract', 'Numpad0', 'KeyF',
+            'KeyG'].includes(event.code);
+  }
+
+  // Keys are the program's while the focus is on the screen or on nothing; a control of the
+  // page that has the focus (after Ctrl+Shift+L or Tab, or a form field) takes them itself.
+  function KeysAreProgram() {
+    const focus = document.activeElement;
+    return !focus || focus === document.body || focus === stage;
+  }
+
+  // The locks as the last key event reported them, for the keys tapped on the screen.
+  let locks = {capsLock: false, numLock: false};
+
+  function QueueKey(code, press, repeat, timeStamp) {
+    eventsHandedOver += 1;
+    queue.push({kind: 1, code, press, repeat, capsLock: locks.capsLock, numLock: locks.numLock,
+                timeStamp});
+    Wake();
   }
 
   function OnKey(event) {
     if (event.type === 'keydown') StartAudio();
-    if (ended || event.target instanceof HTMLInputElement) return;
+    if (ended) return;
+    if (!KeysAreProgram()) {
+      // Esc on the page's controls goes back into the editor.
+      if (event.type === 'keydown' && event.code === 'Escape' &&
+          !(event.target instanceof HTMLInputElement && event.target.type !== 'checkbox')) {
+        event.preventDefault();
+        stage.focus();
+      }
+      return;
+    }
     if (PageKey(event)) {
       event.preventDefault();
       return;
     }
     // The clipboard's keys never reach the program: Ctrl+Shift+C copies its text; Ctrl+V
-    // and Ctrl+Shift+V are left to the browser, whose paste event brings the text.
-    const ctrlShift = event.ctrlKey && event.shiftKey && !event.altKey && !event.metaKey;
-    if (ctrlShift && event.code === 'KeyC') {
+    // and Ctrl+Shift+V are left to the browser, whose paste event brings the text. On a Mac
+    // Command takes Ctrl's place.
+    const command = (event.ctrlKey || event.metaKey) && !event.altKey;
+    if (command && event.shiftKey && event.code === 'KeyC') {
       event.preventDefault();
       if (event.type === 'keydown' && !event.repeat) {
         queue.push({kind: 4});
@@ -96,35 +141,43 @@ const KvorPage = (() => {
       }
       return;
     }
-    if (event.ctrlKey && event.code === 'KeyV') {
-      if (event.type === 'keydown') PasteKey(event, ctrlShift);
+    if (command && event.code === 'KeyV') {
+      if (event.type === 'keydown') PasteKey(event, event.shiftKey);
       return;
     }
     // The browser keeps its developer tools and its own copy and paste with Insert.
-    if (event.code === 'F12') return;
+    if (event.code === 'F12' || BrowserKey(event)) return;
     if (event.ctrlKey && (event.code === 'KeyC' || event.code === 'Insert')) return;
     // Everything else is the program's: F1 to F10, Backspace, Tab, Esc, Alt, the arrows
     // and Space would otherwise scroll, go back, move the focus or open a menu.
     event.preventDefault();
-    eventsHandedOver += 1;
-    queue.push({
-      kind: 1,
-      code: event.code,
-      press: event.type === 'keydown',
-      repeat: event.repeat,
-      capsLock: event.getModifierState('CapsLock'),
-      numLock: event.getModifierState('NumLock'),
-      timeStamp: event.timeStamp,
-    });
-    Wake();
+    locks = {capsLock: event.getModifierState('CapsLock'),
+             numLock: event.getModifierState('NumLock')};
+    QueueKey(event.code, event.type === 'keydown', event.repeat, event.timeStamp);
   }
   window.addEventListener('keydown', OnKey, true);
   window.addEventListener('keyup', OnKey, true);
-  window.addEventListener('blur', () => {
+
+  // Keys held when the keyboard goes elsewhere are released there, unseen by the program.
+  function ReleaseKeys() {
     queue.push({kind: 2, code: '', press: false, repeat: false, capsLock: false, numLock: false,
                 timeStamp: performance.now()});
     Wake();
+  }
+  window.addEventListener('blur', ReleaseKeys);
+  document.addEventListener('focusin', () => {
+    if (!KeysAreProgram()) ReleaseKeys();
   });
+
+  // Ctrl+Shift+L: the page's controls take Tab, Enter and Space from here on, until the
+  // screen has the focus again (Tab to it, a click on it, or Esc).
+  function HandKeyboardToPage() {
+    ReleaseKeys();
+    const first = document.querySelector('header button, header input');
+    if (first) first.focus();
+    Announce('The keyboard is the page\'s: Tab moves between its controls. Esc, or Tab to ' +
+             'the screen, types in the editor again.');
+  }
 
   // ---- The clipboard. A paste is handed to the program as its text, which the program
   // types as keys behind the keys queued before it; a copy asks the program for its text
@@ -148,14 +201,16 @@ const KvorPage = (() => {
   }
 
   // The browser raises its paste event as the key's default action, at once. A held key
-  // pastes once, as in the window. Where Ctrl+Shift+V raises no paste event, the page reads
-  // the clipboard itself, which the browser may first ask the visitor to allow.
+  // pastes once, as in the window. Where Ctrl+Shift+V or Cmd+V (outside a Mac) raises no
+  // paste event, the page reads the clipboard itself, which the browser may first ask the
+  // visitor to allow.
   function PasteKey(event, shifted) {
     const key = {repeat: event.repeat, pasted: false};
+    const readItself = shifted || event.metaKey;
     pasteKey = key;
     setTimeout(() => {
       if (pasteKey === key) pasteKey = null;
-      if (key.repeat || key.pasted || !shifted || ended) return;
+      if (key.repeat || key.pasted || !readItself || ended) return;
       if (!navigator.clipboard || !navigator.clipboard.readText) return;
       navigator.clipboard.readText().then(QueuePaste, (error) => {
         Notice('Nothing pasted: the browser did not let the page read the clipboard (' +
@@ -239,6 +294,7 @@ const KvorPage = (() => {
   function DrawScreen() {
     screenContext.imageSmoothingEnabled = false;
     screenContext.drawImage(frame, 0, 0, screen.width, screen.height);
+    if (editorRunning) DrawStripView();
   }
 
   let editorRunning = false;
@@ -256,15 +312,21 @@ const KvorPage = (() => {
       frameContext.putImageData(frameImage, 0, 0);
       DrawScreen();
     }
-    editorRunning = graphics;
+    if (editorRunning !== graphics) {
+      editorRunning = graphics;
+      DrawStripView();
+    }
     frames += 1;
     if (firstFrameMs === null) {
       firstFrameMs = performance.now();
       $('status').textContent = '';
+      $('loading').hidden = true;
     }
   }
 
   new ResizeObserver(Layout).observe(stage);
+  // The editor has the keyboard from the start, and a screen reader names it.
+  stage.focus({preventScroll: true});
   window.addEventListener('resize', Layout);
 
   function ToggleFullscreen() {
@@ -275,7 +337,7 @@ const KvorPage = (() => {
     }
   }
   $('fullscreen').addEventListener('click', (event) => {
-    event.currentTarget.blur();
+    BackToEditorAfterClick(event);
     ToggleFullscreen();
   });
 
@@ -310,8 +372,8 @@ const KvorPage = (() => {
   $('sound').checked = !args.includes('--mute');
   $('sound').addEventListener('change', (event) => {
     if (audio) audio.volume.gain.value = event.currentTarget.checked ? 1 : 0;
-    event.currentTarget.blur();  // keys typed next are the program's, not the box's
   });
+  $('sound').addEventListener('click', BackToEditorAfterClick);
 
   function AudioNowMs() {
     return audio ? audio.context.currentTime * 1000 : -1;
@@ -352,6 +414,7 @@ const KvorPage = (() => {
   }
 
   function TextFileWritten() {
+    AskToKeepStorage();
     if (!editorRunning) return;
     unsaved = false;
     saveAcknowledgement = true;
@@ -434,8 +497,9 @@ const KvorPage = (() => {
         Notice('The browser keeps no files for this page (' + ErrorText(error) +
                '); texts last until the page is closed.');
       }
-      ListFiles();
+      // The program starts now; the list, which asks the program what each file is, after.
       Module.removeRunDependency('kvor-storage');
+      ListFiles();
     });
   }
 
@@ -451,9 +515,26 @@ const KvorPage = (() => {
   }
 
   function Download(name) {
-    const bytes = Module.FS.readFile(KVOR_FOLDER + '/' + name);
+    Save(name, Module.FS.readFile(KVOR_FOLDER + '/' + name), 'application/octet-stream');
+  }
+
+  // A KVOR text downloaded as UTF-8 text, as kvor-convert --to-utf8 writes it, under its
+  // name with .utf8.txt for the extension.
+  function DownloadAsUtf8(name) {
+    const converted = ToUtf8(Module.FS.readFile(KVOR_FOLDER + '/' + name));
+    const dot = name.lastIndexOf('.');
+    const target = (dot > 0 ? name.slice(0, dot) : name) + '.utf8.txt';
+    if (!converted.bytes) {
+      FilesMessage(name + ' does not convert to UTF-8 text:', converted.errors);
+      return;
+    }
+    Save(target, converted.bytes, 'text/plain;charset=utf-8');
+    FilesMessage('Downloaded ' + name + ' as UTF-8 text, ' + target + '.', converted.notes);
+  }
+
+  function Save(name, bytes, type) {
     const link = document.createElement('a');
-    link.href = URL.createObjectURL(new Blob([bytes], {type: 'application/octet-stream'}));
+    link.href = URL.createObjectURL(new Blob([bytes], {type}));
     link.download = name;
     document.body.appendChild(link);
     link.click();
@@ -469,7 +550,7 @@ const KvorPage = (() => {
   }
 
   function ListFiles() {
-    if (!Module.FS) return;
+    if (!Module.calledRun) return;
     const list = $('file-list');
     list.replaceChildren();
     let files = [];
@@ -490,19 +571,9 @@ const KvorPage = (() => {
       size.textContent = file.size + ' bytes';
       row.insertCell().textContent = Describe(file.name);
       const actions = row.insertCell();
-      const download = document.createElement('button');
-      download.type = 'button';
-      download.textContent = 'Download';
+      const download = FileButton('Download', () => Download(file.name));
       download.dataset.file = file.name;
-      download.addEventListener('click', (event) => {
-        event.currentTarget.blur();
-        Download(file.name);
-      });
-      const remove = document.createElement('button');
-      remove.type = 'button';
-      remove.textContent = 'Delete';
-      remove.addEventListener('click', (event) => {
-        event.currentTarget.blur();
+      const remove = FileButton('Delete', () => {
         if (!confirm('Delete ' + file.name + ' from this browser?')) return;
         try {
           Module.FS.unlink(KVOR_FOLDER + '/' + file.name);
@@ -512,60 +583,461 @@ const KvorPage = (() => {
         SyncStorage();
         ListFiles();
       });
-      actions.append(download, ' ', remove);
+      actions.append(download, ' ');
+      if (Describe(file.name) === '' && IsTextFile(Module.FS.readFile(KVOR_FOLDER + '/' +
+                                                                      file.name))) {
+        download.textContent = 'Download (KVOR)';
+        const utf8 = FileButton('As UTF-8 text', () => DownloadAsUtf8(file.name));
+        utf8.dataset.utf8 = file.name;
+        actions.append(utf8, ' ');
+      }
+      actions.append(remove);
     }
   }
 
-  function FilesMessage(text) {
+  // A button of the file list that does `action`.
+  function FileButton(text, action) {
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.textContent = text;
+    button.addEventListener('click', (event) => {
+      BackToEditorAfterClick(event);
+      action();
+    });
+    return button;
+  }
+
+  function FilesMessage(text, problems = []) {
     $('files-message').textContent = text;
+    const list = $('files-problems');
+    list.replaceChildren(...problems.map((problem) => {
+      const item = document.createElement('li');
+      item.textContent = problem;
+      return item;
+    }));
+    list.hidden = problems.length === 0;
   }
 
-  // A file from the visitor's computer, under its own name, so that F8 retrieves it.
+  // ---- Calls into the program that do not wait: the converter's code, on bytes copied in.
+  function WithBytes(bytes, call) {
+    const pointer = Module._malloc(Math.max(1, bytes.length));
+    try {
+      Module.HEAPU8.set(bytes, pointer);
+      return call(pointer, bytes.length);
+    } finally {
+      Module._free(pointer);
+    }
+  }
+
+  function IsTextFile(bytes) {
+    return WithBytes(bytes, (pointer, size) => Module._KvorIsTextFile(pointer, size)) === 1;
+  }
+
+  // A conversion's outcome: the bytes when it converted, and its problems and notes as lines.
+  function Conversion(converted) {
+    const lines = (pointer) => Module.UTF8ToString(pointer).split('\n').filter((l) => l !== '');
+    const pointer = Module._KvorConvertedBytes();
+    return {
+      bytes: converted ? Module.HEAPU8.slice(pointer, pointer + Module._KvorConvertedSize()) : null,
+      errors: lines(Module._KvorConversionErrors()),
+      notes: lines(Module._KvorConversionNotes()),
+    };
+  }
+
+  function FromUtf8(bytes, wrap) {
+    return Conversion(WithBytes(bytes, (pointer, size) =>
+      Module._KvorConvertFromUtf8(pointer, size, wrap ? 1 : 0)) === 1);
+  }
+
+  function ToUtf8(bytes) {
+    return Conversion(WithBytes(bytes, (pointer, size) =>
+      Module._KvorConvertToUtf8(pointer, size)) === 1);
+  }
+
+  // A name that F8's prompt can type: it takes the characters of a US keyboard, so Russian
+  // and Ukrainian letters are written in Latin ones and whatever else is not a letter, a
+  // digit, - or _ becomes _; at most 40 characters with the extension.
+  const kLatin = {
+    а: 'a', б: 'b', в: 'v', г: 'g', ґ: 'g', д: 'd', е: 'e', ё: 'e', є: 'ie', ж: 'zh', з: 'z',
+    и: 'i', і: 'i', ї: 'i', й: 'i', к: 'k', л: 'l', м: 'm', н: 'n', о: 'o', п: 'p', р: 'r',
+    с: 's', т: 't', у: 'u', ф: 'f', х: 'kh', ц: 'ts', ч: 'ch', ш: 'sh', щ: 'shch', ъ: '',
+    ы: 'y', ь: '', э: 'e', ю: 'iu', я: 'ia', ѣ: 'e', '’': '', "'": '',
+  };
+  function TypeableName(name) {
+    if (/^[A-Za-z0-9_-][A-Za-z0-9._-]{0,39}$/.test(name)) return name;
+    const dot = name.lastIndexOf('.');
+    const part = (text) => Array.from(text.toLowerCase().normalize('NFC'))
+      .map((ch) => kLatin[ch] ?? (/[a-z0-9_-]/.test(ch) ? ch : '_')).join('')
+      .replace(/_+/g, '_').replace(/^_|_$/g, '');
+    const stem = part(dot > 0 ? name.slice(0, dot) : name).slice(0, 32) || 'text';
+    const extension = dot > 0 ? part(name.slice(dot + 1)).slice(0, 7) : '';
+    return extension ? stem + '.' + extension : stem;
+  }
+
+  // Asks the browser once to keep the page's storage when it runs short of space, as it
+  // keeps a site's the visitor bookmarked; the browser decides, and may ask the visitor.
+  let persistAsked = false;
+  function AskToKeepStorage() {
+    if (persistAsked || !navigator.storage || !navigator.storage.persist) return;
+    persistAsked = true;
+    navigator.storage.persisted().then((kept) => kept || navigator.storage.persist())
+      .catch(() => {});
+  }
+
+  // A file from the visitor's computer, under a name that F8 can type. A KVOR text file and
+  // the configuration are taken as they are; any other file is read as UTF-8 text and
+  // converted as kvor-convert --from-utf8 does (with --wrap when the box is ticked). Gives
+  // the message for the visitor and the conversion's problems, one a line.
   async function Upload(file) {
-    const name = file.name;
-    if (name === '' || name === '.' || name === '..' || /[\/\\\0]/.test(name)) {
-      return 'Not uploaded: "' + name + '" is no file name.';
-    }
+    const given = file.name;
+    const refused = (why, problems = []) => ({text: 'Not uploaded: ' + why, problems});
     if (file.size > UPLOAD_LIMIT_BYTES) {
-      return 'Not uploaded: ' + name + ' has ' + file.size + ' bytes; a KVOR text has far ' +
-             'fewer (at most ' + UPLOAD_LIMIT_BYTES + ' are taken).';
-    }
-    const path = KVOR_FOLDER + '/' + name;
-    const exists = FileNames().some((f) => f.name === name);
-    if (exists && !confirm('Replace ' + name + ' in this browser with the uploaded file?')) {
-      return 'Not uploaded: ' + name + ' kept as it was.';
+      return refused(given + ' has ' + file.size + ' bytes; a KVOR text has far ' +
+                     'fewer (at most ' + UPLOAD_LIMIT_BYTES + ' are taken).');
     }
     let bytes;
     try {
       bytes = new Uint8Array(await file.arrayBuffer());
     } catch (error) {
-      return 'Not uploaded: ' + name + ' cannot be read (' + ErrorText(error) + ').';
+      return refused(given + ' cannot be read (' + ErrorText(error) + ').');
+    }
+    const name = TypeableName(given);
+    let converted = null;
+    if (name.toUpperCase() !== 'KVOR.CFG' && !IsTextFile(bytes)) {
+      converted = FromUtf8(bytes, $('wrap').checked);
+      if (!converted.bytes) {
+        return refused(given + ' is no KVOR text file, and as UTF-8 text it does not ' +
+                       'convert into one:', converted.errors);
+      }
+      bytes = converted.bytes;
+    }
+    const exists = FileNames().some((f) => f.name === name);
+    if (exists && !confirm('Replace ' + name + ' in this browser with the uploaded file?')) {
+      return refused(name + ' kept as it was.');
     }
     try {
-      Module.FS.writeFile(path, bytes);
+      Module.FS.writeFile(KVOR_FOLDER + '/' + name, bytes);
     } catch (error) {
-      return 'Not uploaded: ' + name + ' cannot be written (' + ErrorText(error) + ').';
+      return refused(name + ' cannot be written (' + ErrorText(error) + ').');
     }
     storageDirty = true;
+    AskToKeepStorage();
     SyncStorage();
-    return 'Uploaded ' + name + ': retrieve it with F8.';
+    const as = name === given ? given : given + ' as ' + name;
+    if (name.toUpperCase() === 'KVOR.CFG') return {text: 'Uploaded ' + as + '.', problems: []};
+    const how = converted ? ', converted from UTF-8 text' : '';
+    return {text: 'Uploaded ' + as + how + ': retrieve it with F8, typing ' + name + '.',
+            problems: converted ? converted.notes : []};
+  }
+
+  async function UploadAll(files) {
+    if (!Module.calledRun) {
+      FilesMessage('Not uploaded: the program has not started yet; try again in a moment.');
+      return;
+    }
+    const messages = [];
+    const problems = [];
+    for (const file of Array.from(files)) {
+      const outcome = await Upload(file);
+      messages.push(outcome.text);
+      problems.push(...outcome.problems);
+    }
+    FilesMessage(messages.join(' '), problems);
+    ListFiles();
   }
 
   $('upload').addEventListener('change', async (event) => {
     const input = event.currentTarget;
-    const messages = [];
-    for (const file of Array.from(input.files)) messages.push(await Upload(file));
+    await UploadAll(input.files);
     input.value = '';
-    FilesMessage(messages.join(' '));
-    ListFiles();
-    stage.focus();
+  });
+  $('choose-upload').addEventListener('click', () => $('upload').click());
+
+  // Files dropped anywhere on the page are uploaded.
+  let dragDepth = 0;
+  const Dragging = (event) => event.dataTransfer && Array.from(event.dataTransfer.types)
+    .includes('Files');
+  document.addEventListener('dragenter', (event) => {
+    if (!Dragging(event)) return;
+    dragDepth += 1;
+    $('drop-hint').hidden = false;
+  });
+  document.addEventListener('dragleave', () => {
+    dragDepth = Math.max(0, dragDepth - 1);
+    if (dragDepth === 0) $('drop-hint').hidden = true;
+  });
+  document.addEventListener('dragover', (event) => {
+    if (Dragging(event)) event.preventDefault();
+  });
+  document.addEventListener('drop', (event) => {
+    if (!Dragging(event)) return;
+    event.preventDefault();
+    dragDepth = 0;
+    $('drop-hint').hidden = true;
+    $('files').hidden = false;
+    $('show-files').setAttribute('aria-expanded', 'true');
+    Layout();
+    UploadAll(event.dataTransfer.files);
+  });
+  $('show-help').addEventListener('click', (event) => {
+    BackToEditorAfterClick(event);
+    TogglePanel('help', event.currentTarget);
   });
   $('show-files').addEventListener('click', (event) => {
-    event.currentTarget.blur();
-    $('files').hidden = !$('files').hidden;
+    BackToEditorAfterClick(event);
+    TogglePanel('files', event.currentTarget);
     ListFiles();
-    Layout();
   });
+
+  // ---- Touch: the keyboard strip under the text is the on-screen keyboard. A tap on one of
+  // its keys presses and releases that key through the PC keyboard, as a real key does; the
+  // row of buttons below the screen gives the keys that the strip has not. The strip's first
+  // row shows the digit row shifted: a tap there types what it shows. The other rows show
+  // capitals, as a phone's keys do, and type small letters unless Shift is on. Shift on the
+  // buttons holds for the next key; tapped again at once, it stays on until tapped again.
+  let strip = null;  // the strip's keys where the program draws them, once the editor runs
+  let shift = 'off';  // 'off', 'next' (for one key) or 'on'
+  let taps = 0;  // keys tapped on the screen or the buttons since the page loaded
+
+  function StripKeys() {
+    if (strip === null && editorRunning && Module._KvorStripKeys) {
+      const json = Module.UTF8ToString(Module._KvorStripKeys());
+      if (json !== '') strip = JSON.parse(json);
+    }
+    return strip;
+  }
+
+  function SetShift(state) {
+    if ((state === 'off') !== (shift === 'off')) QueueKey('ShiftLeft', state !== 'off', false,
+                                                          performance.now());
+    shift = state;
+    const button = $('key-shift');
+    button.setAttribute('aria-pressed', String(state !== 'off'));
+    button.textContent = state === 'on' ? 'SHIFT' : 'Shift';
+  }
+
+  // Presses and releases the key at `code`, with Shift for this key alone when `shifted`.
+  function TapKey(code, shifted) {
+    StartAudio();
+    if (ended) return;
+    taps += 1;
+    const now = performance.now();
+    const held = shifted && shift === 'off';
+    if (held) QueueKey('ShiftLeft', true, false, now);
+    QueueKey(code, true, false, now);
+    QueueKey(code, false, false, now);
+    if (held) QueueKey('ShiftLeft', false, false, now);
+    if (shift === 'next') SetShift('off');
+  }
+
+  // The strip key under the point (clientX, clientY) of `canvas`, which shows `area` of the
+  // frame, if any.
+  function StripKeyAt(canvas, area, clientX, clientY) {
+    const keys = StripKeys();
+    if (!keys || frame.width === 0) return null;
+    const box = canvas.getBoundingClientRect();
+    const x = area.x + (clientX - box.left) * area.width / box.width;
+    const y = area.y + (clientY - box.top) * area.height / box.height;
+    return keys.keys.find((key) => x >= key.x && x < key.x + key.width && y >= key.y &&
+                                   y < key.y + key.height) || null;
+  }
+
+  // The strip enlarged above the on-screen keys, where a finger can hit its keys: the part
+  // of the frame that the strip's keys cover, stretched to three times as tall as wide (the
+  // PC's pixels are taller than wide; the rest makes the keys as tall as they are wide).
+  const stripView = $('strip-view');
+  function StripArea() {
+    const keys = StripKeys();
+    if (!keys) return null;
+    const left = Math.min(...keys.keys.map((k) => k.x));
+    const top = Math.min(...keys.keys.map((k) => k.y));
+    return {x: left, y: top, width: Math.max(...keys.keys.map((k) => k.x + k.width)) - left,
+            height: Math.max(...keys.keys.map((k) => k.y + k.height)) - top};
+  }
+
+  function DrawStripView() {
+    const area = $('touch-keys').hidden || !$('latin-keys').hidden || !editorRunning ? null
+                                                                             : StripArea();
+    stripView.hidden = area === null;
+    if (area === null) return;
+    const ratio = window.devicePixelRatio || 1;
+    const width = Math.round(stripView.clientWidth * ratio);
+    const height = Math.round(width * area.height * 3 / area.width);
+    if (stripView.width !== width || stripView.height !== height) {
+      stripView.width = width;
+      stripView.height = height;
+    }
+    const context = stripView.getContext('2d');
+    context.imageSmoothingEnabled = false;
+    context.drawImage(frame, area.x, area.y, area.width, area.height, 0, 0, width, height);
+  }
+
+  function OnStripTap(event, canvas, area) {
+    const key = area && StripKeyAt(canvas, area, event.clientX, event.clientY);
+    if (!key) return;
+    event.preventDefault();  // no focus change, no text selection, no double-tap zoom
+    stage.focus({preventScroll: true});
+    const shifted = key.row === 0 && key.shown === 'shifted';
+    TapKey(key.code, shifted);
+    ShowTapped(event.clientX, event.clientY, shifted || shift !== 'off' ? key.shifted : key.plain);
+  }
+  screen.addEventListener('pointerdown', (event) => {
+    OnStripTap(event, screen, {x: 0, y: 0, width: frame.width, height: frame.height});
+  });
+  stripView.addEventListener('pointerdown', (event) => OnStripTap(event, stripView, StripArea()));
+
+  // The glyph a tap typed, for a moment above the finger, which hides the key.
+  let tappedTimer = 0;
+  function ShowTapped(clientX, clientY, glyph) {
+    const bubble = $('tapped');
+    bubble.textContent = glyph;
+    bubble.style.left = clientX + 'px';
+    bubble.style.top = clientY + 'px';
+    bubble.hidden = glyph === '';
+    clearTimeout(tappedTimer);
+    tappedTimer = setTimeout(() => { bubble.hidden = true; }, 400);
+  }
+
+  // The Latin letters of the keys, for the questions and file names, which take the keys'
+  // Latin characters: the same keys as the strip's, named as the questions name them.
+  // The digits are the strip's own, in every layout; the start-up questions take none.
+  const kLatinRows = ['QWERTYUIOP', 'ASDFGHJKL:', 'ZXCVBNM.\\/', '-_'];
+  const kLatinCodes = {'-': ['Minus', false], '_': ['Minus', true], ':': ['Semicolon', true],
+                       '.': ['Period', false], '\\': ['Backslash', false], '/': ['Slash', false]};
+  for (const row of kLatinRows) {
+    for (const ch of row) {
+      const [code, shifted] = kLatinCodes[ch] ??
+                              [/[0-9]/.test(ch) ? 'Digit' + ch : 'Key' + ch, false];
+      const button = document.createElement('button');
+      button.type = 'button';
+      button.textContent = ch;
+      button.dataset.code = code;
+      if (shifted) button.dataset.shifted = 'true';
+      $('latin-keys').append(button);
+    }
+  }
+  let latinWanted = false;  // the ABC button keeps them shown
+  let latinAsked = false;   // a question or a prompt asks for them
+  // They take the enlarged strip's place, whose last row a prompt covers anyway.
+  function ShowLatin() {
+    const shown = latinWanted || latinAsked;
+    if (shown === $('latin-keys').hidden) {
+      $('latin-keys').hidden = !shown;
+      DrawStripView();
+    }
+    $('key-latin').setAttribute('aria-pressed', String(latinWanted));
+  }
+  $('key-latin').addEventListener('pointerdown', (event) => event.preventDefault());
+  $('key-latin').addEventListener('click', () => {
+    latinWanted = !latinWanted;
+    ShowLatin();
+  });
+
+  for (const button of document.querySelectorAll('#touch-keys button[data-code]')) {
+    // A tap must not take the focus from the screen, where a real keyboard's keys go.
+    button.addEventListener('pointerdown', (event) => event.preventDefault());
+    button.addEventListener('click', () => TapKey(button.dataset.code, !!button.dataset.shifted));
+  }
+  $('key-shift').addEventListener('pointerdown', (event) => event.preventDefault());
+  $('key-shift').addEventListener('click', () => {
+    SetShift(shift === 'off' ? 'next' : shift === 'next' ? 'on' : 'off');
+  });
+  // On a touch screen the keys are there from the start; the Keys button shows and hides them.
+  if (window.matchMedia && window.matchMedia('(pointer: coarse)').matches) {
+    $('touch-keys').hidden = false;
+    $('show-keys').setAttribute('aria-expanded', 'true');
+  }
+  $('show-keys').addEventListener('click', (event) => {
+    BackToEditorAfterClick(event);
+    TogglePanel('touch-keys', event.currentTarget);
+  });
+
+  // ---- The text mirror beside the canvas, for screen readers: the current line, the prompt
+  // row and the position in the editor, the rows of the console before it. It always holds
+  // what the screen shows; a live region tells what changed once the keys pause.
+  let shownText = {};   // what the program told last
+  let toldText = null;  // what the live region was given last
+  let announceTimer = 0;
+
+  function Announce(text) {
+    // The same words again are read out only if the region changes: clear it first.
+    const region = $('announcer');
+    region.textContent = '';
+    setTimeout(() => { region.textContent = text; }, 20);
+  }
+
+  function PositionText(text) {
+    return 'Line ' + text.lineNumber + ' of ' + text.lineCount + ', column ' + text.column +
+           (text.insertMode ? ', insert mode' : '');
+  }
+
+  // The rows of the console that are not blank, as a list.
+  function ConsoleRows(text) {
+    return text.split('\n').map((row) => row.trim()).filter((row) => row !== '');
+  }
+
+  function ShowText(text) {
+    shownText = text;
+    latinAsked = text.console !== undefined || text.prompt !== '';
+    ShowLatin();
+    if (text.console !== undefined) {
+      $('mirror-console').textContent = ConsoleRows(text.console).join('\n');
+      $('mirror-position').textContent = '';
+      $('mirror-line').textContent = '';
+      $('mirror-prompt').textContent = '';
+    } else {
+      $('mirror-console').textContent = '';
+      $('mirror-position').textContent = PositionText(text);
+      $('mirror-line').textContent = text.line === '' ? '(empty line)' : text.line;
+      $('mirror-prompt').textContent = text.prompt;
+    }
+    clearTimeout(announceTimer);
+    announceTimer = setTimeout(AnnounceChange, ANNOUNCE_AFTER_MS);
+  }
+
+  // What changed since the live region was told last, in the fewest words: the console's
+  // new rows; a prompt; the line moved to; a line changed; the character under the cursor.
+  function AnnounceChange() {
+    const now = shownText;
+    const told = toldText || {};
+    toldText = now;
+    if (now.console !== undefined) {
+      const before = told.console !== undefined ? ConsoleRows(told.console) : [];
+      const rows = ConsoleRows(now.console);
+      let same = 0;
+      while (same < before.length && same < rows.length && before[same] === rows[same]) ++same;
+      if (same < rows.length) Announce(rows.slice(same).join('\n'));
+      return;
+    }
+    const line = now.line === '' ? 'empty line' : now.line;
+    if (now.prompt !== '' && now.prompt !== told.prompt) {
+      Announce(now.prompt);
+    } else if (now.lineNumber !== told.lineNumber || told.console !== undefined ||
+               (now.prompt === '' && told.prompt !== '')) {
+      Announce('Line ' + now.lineNumber + ': ' + line);
+    } else if (now.line !== told.line) {
+      Announce(line);
+    } else if (now.column !== told.column) {
+      const character = Array.from(now.line)[now.column - 1];
+      Announce(character === undefined ? 'end of line' : character === ' ' ? 'blank' : character);
+    } else if (now.insertMode !== told.insertMode) {
+      Announce(now.insertMode ? 'Insert mode' : 'Overwrite mode');
+    }
+  }
+
+  // A click with the mouse or a tap leaves the keyboard with the editor, as before it; a
+  // button pressed with Enter or Space keeps the focus, for a keyboard user goes on there.
+  function BackToEditorAfterClick(event) {
+    if (event.detail > 0) stage.focus({preventScroll: true});
+  }
+
+  // Shows or hides a panel below the screen, and says which on its button.
+  function TogglePanel(id, button) {
+    const panel = $(id);
+    panel.hidden = !panel.hidden;
+    button.setAttribute('aria-expanded', String(!panel.hidden));
+    Layout();
+  }
 
   // ---- Messages and the end of the program.
   function Notice(text) {
@@ -585,18 +1057,111 @@ const KvorPage = (() => {
   }
   $('restart').addEventListener('click', () => location.reload());
 
+  // ---- Loading: the program's code fetched with its bytes counted, a failure in plain words
+  // with a way to try again.
+  let bytesLoaded = 0;
+  let loadFailed = false;
+
+  function LoadFailed(why) {
+    if (loadFailed || firstFrameMs !== null) return;
+    loadFailed = true;
+    $('status').textContent = '';
+    $('loading-text').textContent = 'The program could not be loaded: ' + why + '. Check the ' +
+                                    'connection, then try again.';
+    $('progress').hidden = true;
+    $('retry').hidden = false;
+    $('retry').focus();
+  }
+  $('retry').addEventListener('click', () => location.reload());
+
+  function ShowProgress(received, total) {
+    const kb = (bytes) => Math.round(bytes / 1024) + ' KB';
+    const bar = $('progress');
+    if (total > 0) {
+      bar.max = total;
+      bar.value = Math.min(received, total);
+    }
+    $('loading-text').textContent = 'Loading the program: ' + kb(received) +
+                                    (total > 0 ? ' of ' + kb(total) : '') + '…';
+  }
+
+  async function FetchProgram() {
+    let response;
+    try {
+      response = await fetch('kvor.wasm', {credentials: 'same-origin'});
+    } catch (error) {
+      throw new Error('the server cannot be reached');
+    }
+    if (!response.ok) {
+      throw new Error('the server answered ' + response.status +
+                      (response.statusText ? ' (' + response.statusText + ')' : ''));
+    }
+    // A compressed transfer's length is not the length of the bytes read.
+    const encoded = (response.headers.get('Content-Encoding') || 'identity') !== 'identity';
+    const total = encoded ? 0 : Number(response.headers.get('Content-Length')) || 0;
+    if (!response.body) return new Uint8Array(await response.arrayBuffer());
+    const reader = response.body.getReader();
+    const chunks = [];
+    for (;;) {
+      let part;
+      try {
+        part = await reader.read();
+      } catch (error) {
+        throw new Error('the connection broke off after ' + bytesLoaded + ' bytes');
+      }
+      if (part.done) break;
+      chunks.push(part.value);
+      bytesLoaded += part.value.length;
+      ShowProgress(bytesLoaded, total);
+    }
+    const bytes = new Uint8Array(bytesLoaded);
+    let at = 0;
+    for (const chunk of chunks) {
+      bytes.set(chunk, at);
+      at += chunk.length;
+    }
+    return bytes;
+  }
+
+  function InstantiateProgram(imports, receive) {
+    FetchProgram()
+      .then((bytes) => WebAssembly.instantiate(bytes, imports).catch(() => {
+        throw new Error('what came is not the program (the page may be only half updated)');
+      }))
+      .then((result) => {
+        $('loading').hidden = true;
+        receive(result.instance, result.module);
+      }, (error) => LoadFailed(error.message));
+    return {};
+  }
+
   const errors = [];
   window.Module = {
     arguments: args,
     preRun: [MountStorage],
+    instantiateWasm: InstantiateProgram,
     print: (text) => console.log(text),
     printErr: (text) => {
       console.warn(text);
       errors.push(text);
       Notice(text);
     },
-    onAbort: (what) => Notice('The program stopped: ' + what),
+    onAbort: (what) => {
+      if (firstFrameMs === null) {
+        LoadFailed('it stopped as it started (' + what + ')');
+      } else {
+        Notice('The program stopped: ' + what);
+      }
+    },
   };
+  if (typeof WebAssembly !== 'object') {
+    LoadFailed('this browser cannot run it (it has no WebAssembly)');
+  } else {
+    const script = document.createElement('script');
+    script.src = 'kvor.js';
+    script.onerror = () => LoadFailed('kvor.js did not come');
+    document.body.appendChild(script);
+  }
 
   // What tests and benchmarks read: the state of the run, and the frame as RGB bytes.
   function State() {
@@ -606,6 +1171,7 @@ const KvorPage = (() => {
       queued: queue.length,
       eventsHandedOver,
       pastes,
+      taps,
       syncing: syncing || storageDirty,
       editor: editorRunning,
       ended,
@@ -614,6 +1180,8 @@ const KvorPage = (() => {
       frames,
       firstFrameMs,
       latencies: latencies.length,
+      persistAsked,
+      bytesLoaded,
       errors: errors.slice(),
     };
   }
@@ -649,9 +1217,11 @@ const KvorPage = (() => {
     keyDelivered: KeyDelivered,
     keyAnswered: (ms) => latencies.push(ms),
     programEnded: ProgramEnded,
+    showText: ShowText,
     // For tests and benchmarks.
     state: State,
     frameRgbBase64: FrameRgbBase64,
+    stripKeys: StripKeys,
     latencies: () => latencies.slice(),
     whenStored: () => new Promise((resolve) => {
       if ((!syncing && !storageDirty) || storageFailed) {

@@ -50,18 +50,39 @@ void TypeCharacter(uint8_t ch) {
   CursorColumn = column < MaxLineLength ? static_cast<uint16_t>(column + 1) : MaxLineLength;
 }
 
+// The glyphs that the key characters of `line` show under the layout in use.
+GlyphLine GlyphsOfLine(const LineText& line) {
+  GlyphLine glyphs;
+  for (const char ch : line.Text()) glyphs.push_back(KeyToGlyph[static_cast<uint8_t>(ch)]);
+  return glyphs;
+}
+
 // The text as the desktop clipboard's copy takes it: lines 1 to LineCount as UTF-8 in the
 // reading in use, "\n" after each.
 std::string TextAsUtf8() {
   std::vector<GlyphLine> lines;
   lines.reserve(Editor.LineCount);
   for (uint16_t line = 1; line <= Editor.LineCount; ++line) {
-    GlyphLine& glyphs = lines.emplace_back();
-    for (const char ch : TextBuffer[line].Text()) {
-      glyphs.push_back(KeyToGlyph[static_cast<uint8_t>(ch)]);
-    }
+    lines.push_back(GlyphsOfLine(TextBuffer[line]));
   }
   return GlyphLinesToUtf8(lines, UkrainianFont, "\n").text;
+}
+
+// The editor's side of the screen as text (a screen reader's): the current line as UTF-8,
+// the position, and the prompt row, where the texts of a prompt are drawn from one pixel
+// above its top.
+ScreenTextState EditorScreenText() {
+  ScreenTextState state;
+  state.line =
+      GlyphLinesToUtf8({GlyphsOfLine(TextBuffer[Editor.CurrentLine])}, UkrainianFont, "").text;
+  state.line_number = Editor.CurrentLine;
+  state.line_count = Editor.LineCount;
+  state.column = PromptRowOpen ? Editor.SavedCursorColumn : CursorColumn;
+  state.insert_mode = Editor.InsertMode;
+  state.prompt_open = PromptRowOpen;
+  state.prompt_top = static_cast<int16_t>(PromptRowTop() - 1);
+  state.prompt_bottom = static_cast<int16_t>(PromptRowTop() + CellHeight);
+  return state;
 }
 
 // The command of each scan code, from the bindings' keys as the BIOS reports them
@@ -115,6 +136,7 @@ void RunEditor(const EditorCommands& commands) {
   SetHangUpHandler(commands.save_on_hang_up);
   // From here on the text is there to copy (the platform's clipboard, beyond the PC).
   SetCopyHook(TextAsUtf8);
+  SetScreenTextHook(EditorScreenText);
   do {
     const std::string readout = ReadoutText();
     SetColor(HighlightColor);

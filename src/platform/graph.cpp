@@ -7,6 +7,7 @@
 #include "platform/console.h"
 #include "platform/graph_internal.h"
 #include "platform/machine.h"
+#include "platform/screen_text.h"
 #include "platform/small_font.h"
 #include "platform/test_hooks.h"
 
@@ -293,6 +294,7 @@ void InitGraph(int16_t& driver, int16_t& mode, std::string_view /*path*/) {
   screen.height = info->height;
   screen.colors = info->colors;
   screen.pixels.assign(static_cast<size_t>(info->width) * info->height, 0);
+  ForgetDrawnTexts();
   Touch();
   Graph().color = static_cast<uint16_t>(info->colors - 1);
   Graph().x = Graph().y = 0;
@@ -327,6 +329,7 @@ int16_t GetMaxY() {
 
 void ClearDevice() {
   std::fill(Screen().pixels.begin(), Screen().pixels.end(), 0);
+  ForgetDrawnTexts();
   Graph().x = Graph().y = 0;
   Touch();
 }
@@ -395,6 +398,7 @@ void PutImage(int16_t x, int16_t y, const void* buffer, uint16_t mode) {
   const int bottom = std::min<int>(y + header.height, screen.height);
   const int span = right - (x + skip_left);
   if (span <= 0 || bottom <= y + skip_top) return;
+  NoteAreaDrawn(x, y, header.width, header.height);
   // The mode is chosen once for the whole image, not for every row: a cell image has only
   // ten rows of fourteen pixels, and the editor puts hundreds of them in a burst.
   const auto each_row = [&](auto put_row) {
@@ -455,6 +459,7 @@ void OutTextXY(int16_t x, int16_t y, std::string_view text) {
   const uint8_t color = static_cast<uint8_t>(Graph().color);
   SmallFontDraw(text, x, y, StrokeSize(),
                 [color](int x1, int y1, int x2, int y2) { DrawLine(x1, y1, x2, y2, color); });
+  NoteTextDrawn(x, y, TextWidth(text), SmallFontTextHeight(StrokeSize()), color != 0, text);
   Touch();
 }
 

@@ -157,8 +157,9 @@ struct Clipboard {
 
 // The whole emulated PC. Besides it there are only the system-facing streams
 // `ConsoleStream` and `PrinterStream` (dos.h), the host files open through text files
-// (host_file.cpp), the host's request to end with its handler (hang_up.cpp) and a test's
-// file fault (file_fault.cpp), all put back at machine start; and what outlives machine
+// (host_file.cpp), the host's request to end with its handler (hang_up.cpp), the screen's
+// texts with the system's screen text hook (screen_text.cpp) and a test's file fault
+// (file_fault.cpp), all put back at machine start; and what outlives machine
 // starts: the printer renderer set by SetPrinterRenderer or loaded as a module
 // (printer.cpp), the modules loaded (module_loader.cpp), and the tests' refused graphics
 // module (graph.cpp).

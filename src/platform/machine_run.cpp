@@ -10,6 +10,7 @@
 #include "platform/printer.h"
 #include "platform/process.h"
 #include "platform/screen_image.h"
+#include "platform/screen_text.h"
 #include "platform/speaker.h"
 #include "platform/text_file.h"
 
@@ -32,6 +33,7 @@ void StartMachine(MachineOptions options, std::unique_ptr<Frontend> frontend,
   ResetHangUp();
   ResetGraphics();
   ResetClipboard();
+  ResetScreenText();
 }
 
 namespace {

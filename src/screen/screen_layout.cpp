@@ -8,6 +8,7 @@
 
 uint8_t* KeyboardStripImage = nullptr;
 uint16_t KeyboardStripSize = 0;
+bool PromptRowOpen = false;
 
 const std::array<StripRow, 5> KeyboardStripRows = {{
     {11, "  ~ ! @ # $ % ^ & * ( ) _ +"},
@@ -52,6 +53,7 @@ int16_t PromptRowTop() {
 void ResetScreenLayout() {
   KeyboardStripImage = nullptr;
   KeyboardStripSize = 0;
+  PromptRowOpen = false;
 }
 
 void BuildKeyboardStrip() {
@@ -86,11 +88,13 @@ void DrawInsIndicator(bool Erase) {
 }
 
 void OpenPromptRow() {
+  PromptRowOpen = true;
   BlankPromptRow();
   MoveTo(0, static_cast<int16_t>(PromptRowTop() - 1));
 }
 
 void RestoreBottomArea() {
+  PromptRowOpen = false;
   BlankPromptRow();
   DrawLegend();
   PutImage(PixelX(16), PromptRowTop(), KeyboardStripImage, CopyPut);

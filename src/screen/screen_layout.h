@@ -27,6 +27,11 @@ extern const std::array<StripRow, 5> KeyboardStripRows;
 extern const std::array<std::string_view, 5> LeftLegend;
 extern const std::array<std::string_view, 5> RightLegend;
 
+// True from OpenPromptRow to RestoreBottomArea: a question, a file name or a message stands
+// on the prompt row instead of the strip row and the last legend texts. For the screen's
+// text (a screen reader's); false after ResetScreenLayout.
+extern bool PromptRowOpen;
+
 // The y of the prompt row's top, the bottom area's last row ((L + 21) × CellHeight): strip
 // row 5, the last legend texts and the position readout stand on it, and prompts cover it.
 int16_t PromptRowTop();

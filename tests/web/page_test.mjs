@@ -5,146 +5,27 @@
 //
 // KVOR_SITE names the page's folder (build-web/site), KVOR_PROGRAM the native kvor.
 import assert from 'node:assert/strict';
-import {mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync, existsSync} from 'node:fs';
-import {tmpdir} from 'node:os';
+import {existsSync, readFileSync, writeFileSync} from 'node:fs';
 import path from 'node:path';
-import {after, before, describe, test} from 'node:test';
+import {describe, test} from 'node:test';
 
-import {Browser, TypeKeys} from './browser.mjs';
-import {ReadPng, RunHeadless, ServeSite} from './site.mjs';
+import {TypeKeys} from './browser.mjs';
+import {AllowClipboard, AssertSameScreen, Download, Folder, HeadlessScreen, OpenProgram,
+        PageScreen, PressWithCtrlShift, Reload, SetUpPageTests, Upload,
+        program} from './page_fixture.mjs';
+import {ReadPng, RunHeadless} from './site.mjs';
 
-const site = path.resolve(process.env.KVOR_SITE ?? 'build-web/site');
-const program = path.resolve(process.env.KVOR_PROGRAM ?? 'build/src/main/kvor');
-
-let served;
-let browser;
-let scratch;
-
-before(async () => {
-  assert.ok(existsSync(path.join(site, 'kvor.wasm')), `no web page in ${site} (make web)`);
-  assert.ok(existsSync(program), `no program at ${program} (make build)`);
-  served = await ServeSite(site);
-  scratch = mkdtempSync(path.join(tmpdir(), 'kvor-web-test-'));
-});
-
-after(async () => {
-  served?.server.close();
-  if (scratch) rmSync(scratch, {recursive: true, force: true});
-});
-
-// A folder of its own for each headless run.
-function Folder(name) {
-  const folder = path.join(scratch, name);
-  rmSync(folder, {recursive: true, force: true});
-  readdirSync(scratch);  // scratch exists
-  writeFileSync(path.join(scratch, '.keep'), '');
-  return mkdtempSync(folder + '-');
-}
-
-// The screen of the headless program after `keys`, as RGB (its key script ends with a shot).
-function HeadlessScreen(folder, keys) {
-  const shot = path.join(folder, 'shot.png');
-  const run = RunHeadless(program, folder, `${keys}{shot=${shot}}`);
-  assert.equal(run.status, 124, `headless run: ${run.stderr}`);
-  return ReadPng(shot);
-}
-
-async function PageScreen(page) {
-  const frame = await page.Evaluate('KvorPage.frameRgbBase64()');
-  return {width: frame.width, height: frame.height, rgb: Buffer.from(frame.rgb, 'base64')};
-}
-
-// Equal, or fails naming the size and the first pixel that differs.
-function AssertSameScreen(actual, expected, what) {
-  assert.deepEqual([actual.width, actual.height], [expected.width, expected.height],
-                   `${what}: size`);
-  if (actual.rgb.equals(expected.rgb)) return;
-  let differing = 0, first = -1;
-  for (let i = 0; i < actual.rgb.length; i += 3) {
-    if (actual.rgb.compare(expected.rgb, i, i + 3, i, i + 3) !== 0) {
-      if (first < 0) first = i / 3;
-      ++differing;
-    }
-  }
-  assert.fail(`${what}: ${differing} pixels differ, the first at x ${first % actual.width}, ` +
-              `y ${Math.floor(first / actual.width)}`);
-}
-
-// Ctrl+Shift+`code` pressed and released as a person would; gives whether the page kept
-// the key from the browser.
-async function PressWithCtrlShift(page, code) {
-  const kCtrl = 2, kShift = 8;
-  const key = code.replace(/^Key/, '');
-  await page.Evaluate(`window.keptFromBrowser = null; window.addEventListener('keydown',
-      function Note(e) {
-        if (e.code !== '${code}') return;
-        keptFromBrowser = e.defaultPrevented;
-        window.removeEventListener('keydown', Note);
-      })`);
-  const events = [['rawKeyDown', 'ControlLeft', 'Control', kCtrl],
-                  ['rawKeyDown', 'ShiftLeft', 'Shift', kCtrl | kShift],
-                  ['rawKeyDown', code, key, kCtrl | kShift], ['keyUp', code, key, kCtrl | kShift],
-                  ['keyUp', 'ShiftLeft', 'Shift', kCtrl], ['keyUp', 'ControlLeft', 'Control', 0]];
-  for (const [type, eventCode, eventKey, modifiers] of events) {
-    await page.Send('Input.dispatchKeyEvent',
-                    {type, code: eventCode, key: eventKey, modifiers,
-                     windowsVirtualKeyCode: eventKey.length === 1 ? eventKey.charCodeAt(0) : 0});
-  }
-  return page.Evaluate('keptFromBrowser');
-}
-
-// The page's storage emptied first, so that the program starts as on a first visit.
-async function OpenProgram(page, url, {fresh = false} = {}) {
-  if (fresh) {
-    await page.Send('Storage.clearDataForOrigin',
-                    {origin: new URL(url).origin, storageTypes: 'indexeddb'});
-  }
-  await page.Navigate(url);
-  await page.WaitFor('KvorPage.state().started && KvorPage.state().waitingForKey', 20000);
-}
-
-async function Reload(page) {
-  await page.Evaluate('KvorPage.whenStored()');
-  await page.Navigate(null, {reload: true});
-  await page.WaitFor('KvorPage.state().started && KvorPage.state().waitingForKey', 20000);
-}
-
-// Downloads `name` through the page's file list; gives its bytes.
-async function Download(page, name) {
-  const folder = Folder('download');
-  await page.browser.Send('Browser.setDownloadBehavior',
-                          {behavior: 'allow', downloadPath: folder, eventsEnabled: true});
-  const done = new Promise((resolve, reject) => {
-    const off = page.browser.On('Browser.downloadProgress', (params) => {
-      if (params.state === 'completed') { off(); resolve(); }
-      if (params.state === 'canceled') { off(); reject(new Error(`download of ${name} canceled`)); }
-    });
-  });
-  await page.Evaluate(`document.getElementById('files').hidden = false;
-                       document.querySelector('button[data-file="${name}"]').click()`);
-  await done;
-  return readFileSync(path.join(folder, name));
-}
-
-async function Upload(page, file) {
-  const {result} = await page.Send('Runtime.evaluate',
-                                   {expression: 'document.getElementById("upload")'});
-  await page.Send('DOM.setFileInputFiles', {files: [file], objectId: result.objectId});
-  await page.WaitFor('document.getElementById("files-message").textContent !== ""');
-  return page.Evaluate('document.getElementById("files-message").textContent');
-}
+const context = SetUpPageTests();
 
 describe('the web page', () => {
-  before(async () => { browser = await Browser.Launch(); });
-  after(async () => { await browser?.Close(); });
 
   // The start-up dialogue with a new configuration: layout A, 32 lines, saved.
   const kDialogue = 'ayy';
   const kTyped = 'privet, mir!';
 
   test('shows what the headless program shows, keeps the configuration, downloads it', async () => {
-    const page = await browser.NewPage();
-    await OpenProgram(page, served.url, {fresh: true});
+    const page = await context.browser.NewPage();
+    await OpenProgram(page, context.served.url, {fresh: true});
     await TypeKeys(page, kDialogue + kTyped);
     const first = Folder('first');
     AssertSameScreen(await PageScreen(page), HeadlessScreen(first, kDialogue + kTyped),
@@ -170,8 +51,8 @@ describe('the web page', () => {
       t.skip('this build of the program does not save texts with F7 yet');
       return;
     }
-    const page = await browser.NewPage();
-    await OpenProgram(page, served.url, {fresh: true});
+    const page = await context.browser.NewPage();
+    await OpenProgram(page, context.served.url, {fresh: true});
     await TypeKeys(page, kSave);
     assert.equal((await page.Evaluate('KvorPage.state()')).unsaved, false, 'saved');
     await Reload(page);
@@ -183,8 +64,8 @@ describe('the web page', () => {
   });
 
   test('an uploaded file is what the program reads; a file too large is refused', async () => {
-    const page = await browser.NewPage();
-    await OpenProgram(page, served.url, {fresh: true});
+    const page = await context.browser.NewPage();
+    await OpenProgram(page, context.served.url, {fresh: true});
     const folder = Folder('upload');
     const config = path.join(folder, 'kvor.cfg');
     writeFileSync(config, '\r\nC\r\n16\r\n');
@@ -204,8 +85,8 @@ describe('the web page', () => {
 
   test('keys the editor needs are kept from the browser; F11 and F12 are not the program\'s',
        async () => {
-    const page = await browser.NewPage();
-    await OpenProgram(page, served.url, {fresh: true});
+    const page = await context.browser.NewPage();
+    await OpenProgram(page, context.served.url, {fresh: true});
     assert.equal((await page.Evaluate('KvorPage.state()')).editor, false,
                  'in the dialogue, which ignores these keys');
     // Noted after the page's own handler has run.
@@ -232,13 +113,9 @@ describe('the web page', () => {
 
   test('the browser\'s paste types its text, Ctrl+Shift+C copies the text; neither key reaches ' +
        'the program', async () => {
-    const page = await browser.NewPage();
-    await OpenProgram(page, served.url, {fresh: true});
-    await browser.Send('Browser.grantPermissions', {
-      origin: new URL(served.url).origin,
-      permissions: ['clipboardReadWrite', 'clipboardSanitizedWrite'],
-    });
-    await page.Send('Emulation.setFocusEmulationEnabled', {enabled: true});
+    const page = await context.browser.NewPage();
+    await OpenProgram(page, context.served.url, {fresh: true});
+    await AllowClipboard(page, context.served.url);
     const folder = Folder('clipboard');
     const pasted = path.join(folder, 'pasted.txt');
     const kText = 'Съешь же ещё этих мягких французских булок,\nда выпей чаю — «Ёлка»!';
@@ -288,8 +165,8 @@ describe('the web page', () => {
   });
 
   test('leaving with keys typed in the editor asks first; after the end it does not', async () => {
-    const page = await browser.NewPage();
-    await OpenProgram(page, served.url, {fresh: true});
+    const page = await context.browser.NewPage();
+    await OpenProgram(page, context.served.url, {fresh: true});
     await TypeKeys(page, 'ann');  // layout A, 16 lines, not saved
     assert.equal((await page.Evaluate('KvorPage.state()')).unsaved, false, 'nothing typed yet');
     await TypeKeys(page, 'w');

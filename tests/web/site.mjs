@@ -1,35 +1,12 @@
 // What the browser tests and the benchmark share: the web page served from its folder on
-// 127.0.0.1, PNG files read back as RGB, and the headless program run on a key script.
+// 127.0.0.1 (web/serve.mjs, as `make web-serve` serves it), PNG files read back as RGB, and
+// the headless program run on a key script.
 import {spawnSync} from 'node:child_process';
 import {readFileSync, writeFileSync} from 'node:fs';
-import http from 'node:http';
 import path from 'node:path';
 import zlib from 'node:zlib';
 
-const kTypes = {'.html': 'text/html; charset=utf-8', '.js': 'text/javascript',
-                '.wasm': 'application/wasm'};
-
-// Serves the files of `folder` on a free port of 127.0.0.1; gives the server and its address.
-export async function ServeSite(folder) {
-  const server = http.createServer((request, response) => {
-    const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
-    const file = path.join(folder, name === '/' ? 'index.html' : path.normalize(name));
-    if (!file.startsWith(folder)) {
-      response.writeHead(403).end();
-      return;
-    }
-    try {
-      const body = readFileSync(file);
-      response.writeHead(200, {'Content-Type': kTypes[path.extname(file)] ?? 'application/octet-stream',
-                               'Cache-Control': 'no-store'});
-      response.end(body);
-    } catch (error) {
-      response.writeHead(404).end();
-    }
-  });
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  return {server, url: `http://127.0.0.1:${server.address().port}/`};
-}
+export {ServeSite} from '../../web/serve.mjs';
 
 // Reads an 8-bit palette or RGB PNG (what the program writes) as RGB bytes.
 export function ReadPng(file) {

@@ -117,4 +117,23 @@ TEST(WebKeyboard, CodesArePcKeyPositions) {
   }
 }
 
+// The on-screen keyboard taps the strip's keys by their code: each character a strip shows
+// has a code, which is the key's own.
+TEST(WebKeyboard, EveryCharacterOfAUsKeyboardHasTheCodeOfItsKey) {
+  const struct {
+    char ch;
+    const char* code;
+  } cases[] = {{'~', "Backquote"}, {'`', "Backquote"},    {'1', "Digit1"},     {'+', "Equal"},
+               {'Q', "KeyQ"},      {'}', "BracketRight"}, {':', "Semicolon"},  {'"', "Quote"},
+               {'<', "Comma"},     {'?', "Slash"},        {'\\', "Backslash"}, {' ', "Space"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(CodeForPcKey(KeyForCharacter(c.ch).key), c.code) << c.ch;
+  }
+  for (char ch = 32; ch < 127; ++ch) {
+    const PcKey key = KeyForCharacter(ch).key;
+    EXPECT_EQ(PcKeyForCode(CodeForPcKey(key)), key) << ch;
+  }
+  EXPECT_EQ(CodeForPcKey(PcKey::None), "");
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include "platform/clipboard.h"
 #include "platform/keyboard.h"
 #include "platform/screen_image.h"
+#include "platform/screen_text.h"
 #include "platform/web/web_keyboard.h"
 #include "platform/web/web_speaker.h"
 
@@ -64,6 +65,24 @@ EM_JS(void, KvorKeyDelivered, (), { KvorPage.keyDelivered(); });
 EM_JS(void, KvorKeyAnswered, (double latency_ms), { KvorPage.keyAnswered(latency_ms); });
 EM_JS(void, KvorProgramEnded, (int exit_status), { KvorPage.programEnded(exit_status); });
 
+// The screen as text for the page's mirror: in the editor its current line (UTF-8), the
+// prompt row's text, the position and the insert mode; on the console its rows, one a line.
+EM_JS(void, KvorShowEditorText,
+      (const char* line, const char* prompt, int line_number, int line_count, int column,
+       int insert_mode),
+      {
+        KvorPage.showText({
+          line : UTF8ToString(line),
+          prompt : UTF8ToString(prompt),
+          lineNumber : line_number,
+          lineCount : line_count,
+          column : column,
+          insertMode : !!insert_mode
+        });
+      });
+EM_JS(void, KvorShowConsoleText, (const char* text),
+      { KvorPage.showText({console : UTF8ToString(text)}); });
+
 namespace {
 
 // The text mode's cursor blinks every 16 frames of the VGA's 70 Hz: 8 frames on, 8 off.
@@ -105,6 +124,8 @@ class WebFrontend : public Frontend {
   // or, when nothing changed, by nothing to draw.
   void KeysAnswered(bool drawn);
   void Schedule(const std::vector<ToneChange>& changes);
+  // Tells the page the screen as text when it changed since it was told last.
+  void ShowText();
 
   double start_ms_;
   PcKeyboard keyboard_;
@@ -116,6 +137,9 @@ class WebFrontend : public Frontend {
   bool report_on_view_ = false;
 
   std::deque<double> key_times_ms_;  // the event time of each key in the buffer, oldest first
+  // What the page's mirror was told last: the editor's text, or the console's generation.
+  std::optional<ScreenText> shown_text_;
+  std::optional<uint64_t> shown_console_generation_;
 };
 
 void WebFrontend::TakeEvents() {
@@ -212,10 +236,38 @@ void WebFrontend::Schedule(const std::vector<ToneChange>& changes) {
   }
 }
 
+void WebFrontend::ShowText() {
+  if (ShowingConsole()) {
+    const TextConsole& console = TheMachine().console;
+    if (shown_console_generation_ == console.generation) return;
+    shown_console_generation_ = console.generation;
+    shown_text_.reset();
+    // The rows written, without the blanks after them; only ASCII is read out.
+    std::string text;
+    for (const auto& cells : console.cells) {
+      std::string row;
+      for (const uint8_t cell : cells)
+        row.push_back(cell >= 32 && cell < 127 ? static_cast<char>(cell) : ' ');
+      row.erase(row.find_last_not_of(' ') + 1);
+      text += row;
+      text += '\n';
+    }
+    KvorShowConsoleText(text.c_str());
+    return;
+  }
+  std::optional<ScreenText> now = CurrentScreenText();
+  if (!now || shown_text_ == now) return;
+  shown_console_generation_.reset();
+  KvorShowEditorText(now->line.c_str(), now->prompt.c_str(), now->line_number, now->line_count,
+                     now->column, now->insert_mode ? 1 : 0);
+  shown_text_ = std::move(now);
+}
+
 void WebFrontend::WaitForKey() {
   for (;;) {
     // The keys taken since the program last waited are answered now, drawn or not.
     KeysAnswered(PresentIfChanged());
+    ShowText();
     TakeEvents();
     // A paste's keys wait apart from the keyboard buffer.
     if (TypedKeyWaiting()) break;
@@ -249,6 +301,7 @@ bool WebFrontend::Finish(int /*exit_code*/, bool error_report) {
   report_on_view_ = error_report;
   SetTone(0);
   KeysAnswered(PresentIfChanged());
+  ShowText();
   return true;
 }
 

@@ -122,6 +122,14 @@ PcKey PcKeyForCode(std::string_view code) {
   return PcKey::None;
 }
 
+std::string_view CodeForPcKey(PcKey key) {
+  if (key == PcKey::None) return {};
+  for (const CodeKey& entry : kCodeKeys) {
+    if (entry.key == key) return entry.code;
+  }
+  return {};
+}
+
 PcKeyEvent PcKeyEventFor(const WebKeyEvent& event) {
   return {PcKeyForCode(event.code), event.press, event.repeat, event.time_ms,
           PcLocks{event.caps_lock, event.num_lock}};

@@ -17,6 +17,9 @@
 // a key the PC keyboard has no twin of.
 PcKey PcKeyForCode(std::string_view code);
 
+// The `KeyboardEvent.code` of the position of `key`, the way back; "" for PcKey::None.
+std::string_view CodeForPcKey(PcKey key);
+
 // One key event as the page hands it over.
 struct WebKeyEvent {
   std::string_view code;   // KeyboardEvent.code
