@@ -191,8 +191,9 @@ TEST_P(SpellingTest, NamesTheFileThatDosWould) {
                             }).fault;
   EXPECT_EQ(fault, "");
   if (refused) {
+    const bool blank = c.typed.find_first_not_of(' ') == std::string::npos;
     EXPECT_EQ(save_row, PromptRowShowing(kInvalidName));
-    EXPECT_EQ(retrieve_row, PromptRowShowing(CannotFind(c.typed)));
+    EXPECT_EQ(retrieve_row, PromptRowShowing(blank ? kInvalidName : CannotFind(c.typed)));
     EXPECT_EQ(TextLines(), std::vector<std::string>{"da"});
     EXPECT_EQ(SignalsSoFar(), (std::vector<int>{1, 11}));
   } else {
@@ -228,6 +229,58 @@ INSTANTIATE_TEST_SUITE_P(
                                    [] { fs::create_directory("sub"); }, "sub/doc.txt"},
                       SpellingCase{"255_characters", k255, nullptr, k255.c_str()}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// ---- files that are there but cannot be read
+
+// The effective user nobody while it lives, when the test runs as root, for whom no
+// permission bites; any other user is refused already.
+class AsNobody {
+ public:
+  AsNobody() : root_(geteuid() == 0) {
+    if (root_ && (setegid(65534) != 0 || seteuid(65534) != 0)) ADD_FAILURE() << "not nobody";
+  }
+  ~AsNobody() {
+    if (root_ && (seteuid(0) != 0 || setegid(0) != 0)) ADD_FAILURE() << "not root again";
+  }
+  AsNobody(const AsNobody&) = delete;
+  AsNobody& operator=(const AsNobody&) = delete;
+
+ private:
+  bool root_;
+};
+
+// A file that F8 finds but may not read is not missing: the message says why, and the
+// text stays. The same with no name at all is refused as F7 refuses it.
+TEST(UnreadableFile, IsNamedWithItsReasonAndAnEmptyNameIsInvalid) {
+  const struct {
+    const char* typed;
+    std::string message;
+  } cases[] = {
+      {"locked.txt", "   Cannot read locked.txt: access denied ... Press any key "},
+      {"LOCKED.TXT", "   Cannot read LOCKED.TXT: access denied ... Press any key "},
+      {"", kInvalidName},
+      {"missing.txt", CannotFind("missing.txt")},
+  };
+  for (const auto& c : cases) {
+    ScratchDirectory scratch;
+    fs::permissions(scratch.path(), fs::perms::all);  // nobody looks for names here
+    WriteHostBytes("locked.txt", "cyrillic\r\nold\r\n");
+    fs::permissions("locked.txt", fs::perms::none);
+    ScreenCheck check;
+    std::string fault;
+    StartChecked("da", check, fault);
+    std::vector<uint8_t> row;
+    {
+      AsNobody nobody;
+      row = RunCommandShowing(RetrieveText, std::string(c.typed) + "{Enter}{Home}");
+    }
+    EXPECT_EQ(row, PromptRowShowing(c.message)) << c.typed;
+    EXPECT_EQ(SignalsSoFar(), std::vector<int>{11}) << c.typed;
+    EXPECT_EQ(TextLines(), std::vector<std::string>{"da"}) << c.typed;
+    EXPECT_EQ(CursorColumn, 3) << c.typed;
+    EXPECT_EQ(fault, "") << c.typed;
+  }
+}
 
 // ---- messages that fit the prompt row
 
