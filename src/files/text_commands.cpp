@@ -117,8 +117,10 @@ void ShowReadFailure(const std::string& name) {
                           ": " + FailureWords(IoFailureOf(DocumentFile)) + " ... Press any key "));
 }
 
-// Why a save failed, on the prompt row.
+// Why a save failed, on the prompt row. The platform is told first, so that standard error
+// says it and the run's exit status tells of it however the message's wait ends.
 void ShowSaveFailure(const std::string& name) {
+  ReportUnwrittenFile(DocumentFile);
   if (IoFailureOf(DocumentFile) == IoFailure::BadName) {
     ShowMessage(1, std::string(kInvalidFileName));
   } else {

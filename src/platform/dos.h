@@ -69,6 +69,7 @@ struct TextFile {
   IoCheck check = IoCheck::Stop;  // as the open or create was asked
   uint16_t error = 0;             // ReportAll: the first failure's DOS error number, 0 for none
   int host_errno = 0;             // the host's reason for the last failure reported
+  std::string failure;            // that failure in words, with the host's reason
   void* handle = nullptr;         // the open host file
   std::string buffer;             // input: bytes read ahead; output: bytes not yet written
   size_t buffer_position = 0;     // input: next byte of `buffer`
@@ -162,6 +163,12 @@ enum class IoFailure : uint8_t {
   WriteError,    // the disk failed to take the data
 };
 IoFailure IoFailureOf(const TextFile& file);
+
+// Tells the platform that `file`, a ReportAll file that the program was to write, was not
+// written (its create or its close failed): standard error gets the name and the reason,
+// and the run ends with exit status 1 however well it ends otherwise, as after a print job
+// that the printer did not take.
+void ReportUnwrittenFile(const TextFile& file);
 
 // ---------------------------------------------------------------------------------------
 // Print jobs on PrinterStream

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <iostream>
 #include <map>
 #include <string>
 
@@ -15,6 +16,8 @@
 #include "platform/dos_path.h"
 #include "platform/file_fault.h"
 #include "platform/host.h"
+#include "platform/machine.h"
+#include "platform/quoted_text.h"
 #include "platform/replacement_file.h"
 
 namespace {
@@ -39,6 +42,7 @@ void DiscardHostFile(TextFile& file) {
 // A failed open or create: the error is given, or the program stops.
 uint16_t Failed(TextFile& file, uint16_t error, int host_errno, std::string_view detail) {
   file.host_errno = host_errno;
+  file.failure = std::string(detail);
   if (file.check == IoCheck::Stop) FatalIoStop(error, &file, detail);
   file.error = error;
   return error;
@@ -181,8 +185,18 @@ FILE* HostFile(const TextFile& file) {
 uint16_t FailLater(TextFile& file, uint16_t error, int host_errno, std::string_view detail) {
   file.host_errno = host_errno;
   if (file.check != IoCheck::ReportAll) FatalIoStop(error, &file, detail);
-  if (file.error == 0) file.error = error;
+  if (file.error == 0) {
+    file.error = error;
+    file.failure = std::string(detail);
+  }
   return file.error;
+}
+
+void ReportUnwrittenFile(const TextFile& file) {
+  constexpr size_t kNameShown = 255;  // a DOS string's most: the whole name
+  std::cerr << "kvor: " << QuotedForMessage(file.name, kNameShown) << " was not written: "
+            << (file.failure.empty() ? RunTimeErrorText(file.error) : file.failure) << "\n";
+  TheMachine().file_unwritten = true;
 }
 
 void CloseHostFiles() {

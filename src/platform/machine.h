@@ -177,6 +177,7 @@ struct Machine {
   Clipboard clipboard;                 // the pastes waiting and the system's hooks
   std::unique_ptr<Frontend> frontend;  // the window or the headless runner
   bool script_output_failed = false;   // a {shot=FILE} or {copy=FILE} could not be written
+  bool file_unwritten = false;         // a file the program wrote failed (ReportUnwrittenFile)
   // The window's close was asked in graphics mode (set by the window frontend with the Esc
   // it pushes), until the quit question takes it (ClearCloseRequest).
   bool close_requested = false;

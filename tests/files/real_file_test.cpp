@@ -1,12 +1,14 @@
 // Saves that fail on real files, through the program itself: each leaves the old file as it
 // was and no temporary file, and the text in memory saves afterwards to a file that can be
-// written. Permissions bite only for a user other than root, so as root (CI) the program is
-// run as nobody through setpriv.
+// written; the run ends with exit status 1, the reason on standard error. Permissions bite only for
+// a user other than root, so as root (CI) the program is run as nobody through setpriv.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -94,6 +96,7 @@ struct FailureCase {
   std::function<void(const fs::path&)> set_up;  // in the scratch folder, as root
   std::string saved_name;                       // typed at the failing save
   std::string target;                           // the file that must stay as it was
+  std::string reason;                           // what standard error says of the save
 };
 
 void PrintTo(const FailureCase& c, std::ostream* out) {
@@ -114,7 +117,9 @@ TEST_P(RealFileFailureTest, LeavesTheFileAndTheTextSavesElsewhere) {
   const std::string before = Read(dir / c.target);
   const ProgramRun run =
       RunProgram(dir, "da{F7}" + c.saved_name + "{Enter}{F8}{F7}ok.txt{Enter}{F9}{Esc}q", c.as, "");
-  EXPECT_EQ(run.status, 0) << run.err;
+  // The run ends with its save lost: exit status 1, and the reason on standard error.
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(run.err, "kvor: " + c.reason + "\n");
   EXPECT_EQ(Read(dir / c.target), before);
   EXPECT_EQ(Read(dir / "ok.txt"), kDaFile);
   EXPECT_EQ(run.tones, kFailedThenSaved);
@@ -132,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
                                                            fs::perms::group_read |
                                                            fs::perms::others_read);
                     },
-                    "doc.txt", "doc.txt"},
+                    "doc.txt", "doc.txt", "\"doc.txt\" was not written: Permission denied"},
         // Root could write it, but a file without a write permission is read-only.
         FailureCase{"a_read_only_file_for_root", As::Root,
                     [](const fs::path& dir) {
@@ -141,23 +146,25 @@ INSTANTIATE_TEST_SUITE_P(
                                                            fs::perms::group_read |
                                                            fs::perms::others_read);
                     },
-                    "doc.txt", "doc.txt"},
-        FailureCase{"a_folder_that_cannot_be_written", As::Nobody,
-                    [](const fs::path& dir) {
-                      fs::create_directory(dir / "sub");
-                      Write(dir / "sub/doc.txt", kOldFile);
-                      fs::permissions(dir / "sub/doc.txt", fs::perms::all & ~fs::perms::owner_exec &
-                                                               ~fs::perms::group_exec &
-                                                               ~fs::perms::others_exec);
-                      fs::permissions(dir / "sub", fs::perms::owner_all | fs::perms::group_read |
-                                                       fs::perms::group_exec |
-                                                       fs::perms::others_read |
-                                                       fs::perms::others_exec);
-                    },
-                    "sub\\doc.txt", "sub/doc.txt"},
-        FailureCase{"a_missing_folder", As::Root, [](const fs::path&) {}, "nodir/doc.txt", "nodir"},
+                    "doc.txt", "doc.txt", "\"doc.txt\" was not written: Permission denied"},
+        FailureCase{
+            "a_folder_that_cannot_be_written", As::Nobody,
+            [](const fs::path& dir) {
+              fs::create_directory(dir / "sub");
+              Write(dir / "sub/doc.txt", kOldFile);
+              fs::permissions(dir / "sub/doc.txt", fs::perms::all & ~fs::perms::owner_exec &
+                                                       ~fs::perms::group_exec &
+                                                       ~fs::perms::others_exec);
+              fs::permissions(dir / "sub", fs::perms::owner_all | fs::perms::group_read |
+                                               fs::perms::group_exec | fs::perms::others_read |
+                                               fs::perms::others_exec);
+            },
+            "sub\\doc.txt", "sub/doc.txt", "\"sub\\\\doc.txt\" was not written: Permission denied"},
+        FailureCase{"a_missing_folder", As::Root, [](const fs::path&) {}, "nodir/doc.txt", "nodir",
+                    "\"nodir/doc.txt\" was not written: No such file or directory"},
         FailureCase{"a_folder_as_the_name", As::Root,
-                    [](const fs::path& dir) { fs::create_directory(dir / "sub"); }, "SUB", "sub"}),
+                    [](const fs::path& dir) { fs::create_directory(dir / "sub"); }, "SUB", "sub",
+                    "\"SUB\" was not written: Is a directory"}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // A file-size limit refuses the write that passes it: the program must not die of SIGXFSZ
@@ -173,7 +180,9 @@ TEST(RealFileLimits, AFileSizeLimitRefusesTheSaveAndTheTextStays) {
                                     line + "{Enter}" + line + "{Enter}" + line +
                                         "{F7}doc.txt{Enter}{F8}{F2}{F2}{F7}ok.txt{Enter}{F9}{Esc}q",
                                     As::Root, "prlimit --fsize=120 --");
-  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(run.err, "kvor: \"doc.txt\" was not written: it cannot be written: " +
+                         std::string(std::strerror(EFBIG)) + "\n");
   EXPECT_EQ(Read(dir / "doc.txt"), kOldFile);
   EXPECT_EQ(Read(dir / "ok.txt"), "cyrillic\r\n" + std::string(49, 'B') + "\r\n");
   EXPECT_EQ(run.tones, kFailedThenSaved);
@@ -198,7 +207,9 @@ TEST(RealFileLimits, AFullDiskRefusesTheSaveAndTheTextStays) {
       "printf \"cyrillic\\r\\nold\\r\\n\" >disk/doc.txt && "
       "{ dd if=/dev/zero of=disk/fill bs=4k 2>/dev/null; "
       "\"$0\" \"$@\"; s=$?; cp disk/doc.txt doc.after; ls -A disk >listing; exit $s; }'");
-  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(run.err, "kvor: \"disk/doc.txt\" was not written: it cannot be written: " +
+                         std::string(std::strerror(ENOSPC)) + "\n");
   EXPECT_EQ(Read(dir / "doc.after"), kOldFile);
   EXPECT_EQ(Read(dir / "listing"), "doc.txt\nfill\n");
   EXPECT_EQ(Read(dir / "ok.txt"), kDaFile);
