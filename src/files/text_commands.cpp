@@ -30,6 +30,8 @@ std::string FailureWords(IoFailure failure) {
       return "read-only disk";
     case IoFailure::Exists:
       return "file exists";
+    case IoFailure::SeveralMatch:
+      return "several files match";
     case IoFailure::ReadError:
       return "read error";
     case IoFailure::BadName:

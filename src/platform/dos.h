@@ -155,6 +155,7 @@ enum class IoFailure : uint8_t {
   None,
   BadName,       // no file can have this name: empty, a folder, a folder missing on the way
   Exists,        // a new file was asked for and the name is taken
+  SeveralMatch,  // several files match the name but for letter case, none exactly
   AccessDenied,  // the file or its folder may not be written (or read)
   DiskFull,      // no space left, or the user's quota used up
   TooBig,        // the file would pass the size a file may have

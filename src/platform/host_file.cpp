@@ -48,6 +48,10 @@ uint16_t Failed(TextFile& file, uint16_t error, int host_errno, std::string_view
   return error;
 }
 
+// The host's error number that stands for a name that several files match but for letter
+// case: that the name is not unique.
+constexpr int kSeveralMatchErrno = ENOTUNIQ;
+
 // What a name that is not a regular file is refused with. ENXIO is also what the host
 // gives for a FIFO without a reader and for a socket, opened without waiting.
 constexpr int kNotRegularErrno = ENXIO;
@@ -119,11 +123,25 @@ uint16_t OpenHostFile(TextFile& file, TextFileMode mode, IoCheck check, CreateKi
   fresh.check = check;
   file = std::move(fresh);
   const bool reading = mode == TextFileMode::Input;
-  file.host_path = ResolveDosPath(file.name);
+  const DosPath dos_path = ResolveDosPath(file.name);
+  file.host_path = dos_path.path;
   // An empty name (or a blank one) would mean the console's standard input or output,
   // which a text command has no use for.
   if (file.host_path.empty()) {
     return Failed(file, reading ? 2 : 3, ENOENT, "no file name was given");
+  }
+  // Files that differ only in letter case, none spelt as the name: which one is meant cannot
+  // be told, so none is read or replaced, and a new file's name counts as taken. A direct
+  // create makes the name as written, beside them, and touches none of them either.
+  if (!dos_path.several.empty()) {
+    std::string detail = "several files match it but for letter case: ";
+    for (const std::string& path : dos_path.several) {
+      detail += (&path == &dos_path.several.front() ? "" : ", ") + path;
+    }
+    if (reading || kind == CreateKind::Replacement) {
+      return Failed(file, 5, kSeveralMatchErrno, detail);
+    }
+    if (kind == CreateKind::NewFile) return Failed(file, 80, EEXIST, detail);
   }
   // A new file's name must be free of anything, a folder or a link to nothing as well.
   if (!reading && kind == CreateKind::NewFile && EntryExists(file.host_path)) {
@@ -265,7 +283,7 @@ uint16_t CloseHostFile(TextFile& file) {
 }
 
 void RemoveFile(TextFile& file) {
-  const std::string path = file.host_path.empty() ? ResolveDosPath(file.name) : file.host_path;
+  const std::string path = file.host_path.empty() ? ResolveDosPath(file.name).path : file.host_path;
   std::error_code error;
   if (file.name.empty() || !std::filesystem::remove(path, error)) {
     FatalIoStop(
