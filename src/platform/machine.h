@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -136,10 +137,12 @@ struct DosProcess {
 };
 
 // One key of a paste waiting to be read, or the mark after the keys of a paste that left
-// characters out: reaching it sounds the system's left-out signal.
+// characters out: reaching it sounds the system's left-out signal; or a host's paste whose
+// keys are yet to be made, when it is reached.
 struct PastedInput {
-  BiosKey key;
+  BiosKey key = {};
   bool left_out_mark = false;
+  std::optional<std::string> text = {};
 };
 
 // The desktop clipboard's side of the machine (clipboard.cpp).
