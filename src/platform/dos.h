@@ -63,7 +63,8 @@ struct TextFile {
   TextFileDevice device = TextFileDevice::Disk;
   TextFileMode mode = TextFileMode::Closed;
   std::string host_path;    // the host file it was found as when opened (for a
-                            // replacement: the new file, until the close commits it)
+                            // replacement: the new file, until the close commits it;
+                            // empty while the new file has no name)
   std::string target_path;  // a replacement: the host file it takes the place of
   CreateKind kind = CreateKind::Direct;
   IoCheck check = IoCheck::Stop;  // as the open or create was asked

@@ -23,18 +23,29 @@
 namespace {
 
 // Every host file open through a TextFile, so that a reset of the machine closes what a
-// stopped program left open; for a replacement, with its new file, which goes too.
-std::map<FILE*, std::string>& OpenHostFiles() {
-  static std::map<FILE*, std::string> files;
+// stopped program left open; for a replacement, with what it is (no target for a file
+// opened directly), whose new file goes too.
+std::map<FILE*, Replacement>& OpenHostFiles() {
+  static std::map<FILE*, Replacement> files;
   return files;
 }
 
-// Closes the host file of `file`, unless a machine reset has closed it already; an
-// unfinished replacement is discarded, its target untouched.
-void DiscardHostFile(TextFile& file) {
-  if (FILE* host = HostFile(file); host != nullptr && OpenHostFiles().erase(host) == 1) {
+// Closes an open host file, an unfinished replacement discarded, its target untouched.
+void CloseOpenHostFile(FILE* host, Replacement& replacement) {
+  if (replacement.file == nullptr) {
     std::fclose(host);
-    if (file.kind != CreateKind::Direct) std::remove(file.host_path.c_str());
+  } else {
+    DiscardReplacement(replacement);
+  }
+}
+
+// Closes the host file of `file`, unless a machine reset has closed it already.
+void DiscardHostFile(TextFile& file) {
+  FILE* host = HostFile(file);
+  if (const auto open = OpenHostFiles().find(host);
+      host != nullptr && open != OpenHostFiles().end()) {
+    CloseOpenHostFile(host, open->second);
+    OpenHostFiles().erase(open);
   }
   file.handle = nullptr;
 }
@@ -153,14 +164,14 @@ uint16_t OpenHostFile(TextFile& file, TextFileMode mode, IoCheck check, CreateKi
   }
   const bool regular_only = kinds == FileKinds::RegularOnly;
   FILE* host = nullptr;
+  Replacement replacement;
   if (!reading && kind != CreateKind::Direct) {
-    Replacement replacement;
     switch (StartReplacement(file.host_path, kind == CreateKind::NewFile, replacement)) {
       case ReplacementStart::Created:
         host = replacement.file;
         file.kind = kind;
         file.target_path = replacement.target;
-        file.host_path = replacement.temporary;
+        file.host_path = replacement.temporary;  // empty while the new file has no name
         break;
       case ReplacementStart::NotRegular:
         if (regular_only) return Failed(file, 5, kNotRegularErrno, kNotRegularDetail);
@@ -184,7 +195,7 @@ uint16_t OpenHostFile(TextFile& file, TextFileMode mode, IoCheck check, CreateKi
     return Failed(file, DosErrorForOpen(open_error, file.host_path), open_error,
                   std::strerror(open_error));
   }
-  OpenHostFiles().emplace(host, file.kind == CreateKind::Direct ? "" : file.host_path);
+  OpenHostFiles().emplace(host, std::move(replacement));
   file.handle = host;
   file.mode = mode;
   return 0;
@@ -218,10 +229,7 @@ void ReportUnwrittenFile(const TextFile& file) {
 }
 
 void CloseHostFiles() {
-  for (const auto& [host, replacement_path] : OpenHostFiles()) {
-    std::fclose(host);
-    if (!replacement_path.empty()) std::remove(replacement_path.c_str());
-  }
+  for (auto& [host, replacement] : OpenHostFiles()) CloseOpenHostFile(host, replacement);
   OpenHostFiles().clear();
 }
 
@@ -246,12 +254,15 @@ bool HostFileOpen(const TextFile& file) {
 uint16_t CloseHostFile(TextFile& file) {
   FILE* host = HostFile(file);
   const bool reading = file.mode == TextFileMode::Input;
-  OpenHostFiles().erase(host);
+  Replacement replacement;
+  if (const auto open = OpenHostFiles().find(host); open != OpenHostFiles().end()) {
+    replacement = std::move(open->second);
+    OpenHostFiles().erase(open);
+  }
   file.handle = nullptr;
   file.mode = TextFileMode::Closed;
   file.buffer.clear();
   if (file.kind != CreateKind::Direct) {
-    Replacement replacement{file.target_path, file.host_path, host};
     if (file.error != 0) {
       DiscardReplacement(replacement);
       return file.error;
@@ -268,6 +279,20 @@ uint16_t CloseHostFile(TextFile& file) {
         const int rename_error = errno;
         return FailLater(file, DosErrorForOpen(rename_error, file.target_path), rename_error,
                          HostReason("it cannot take the place of the old file"));
+      }
+      case CommitStep::CopyAside:
+        return FailLater(file, 101, errno,
+                         HostReason("the old file cannot be copied aside to be written in place"));
+      case CommitStep::InPlace: {
+        const int write_error = errno;
+        const std::string what =
+            replacement.kept.empty()
+                ? "it cannot be written in place of the old file, which is put back"
+                : "it cannot be written in place of the old file, whose old contents are kept "
+                  "in " +
+                      replacement.kept;
+        errno = write_error;
+        return FailLater(file, 101, write_error, HostReason(what));
       }
     }
   }
