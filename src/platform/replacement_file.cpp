@@ -99,16 +99,14 @@ bool NoRunHolds(int fd) {
 #endif
 }
 
+#if defined(O_TMPFILE) && !defined(__EMSCRIPTEN__)
 // Whether a file can be made without a name and named later (through /proc/self/fd), so
 // that a run that dies while it writes leaves nothing.
 bool CanMakeUnnamed() {
-#if defined(O_TMPFILE) && !defined(__EMSCRIPTEN__)
   static const bool can = access("/proc/self/fd", X_OK) == 0;
   return can;
-#else
-  return false;
-#endif
 }
+#endif
 
 // Gives the unnamed file open on `fd` the name `path`; fails with EEXIST where it is taken.
 int NameUnnamed(int fd, const std::string& path) {
