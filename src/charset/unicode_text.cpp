@@ -42,16 +42,24 @@ const char* ReadingName(bool ukrainian) {
 }  // namespace
 
 std::vector<WrappedLine> WrapGlyphLine(std::span<const uint8_t> line, size_t width) {
+  return WrapGlyphLine(line, width, width);
+}
+
+std::vector<WrappedLine> WrapGlyphLine(std::span<const uint8_t> line, size_t first_width,
+                                       size_t width) {
   width = std::max<size_t>(width, 1);
+  first_width = std::clamp<size_t>(first_width, 1, width);
   size_t content_end = line.size();  // past the last glyph other than a blank
   while (content_end > 0 && IsBlank(line[content_end - 1])) --content_end;
   std::vector<WrappedLine> lines;
   size_t start = 0;
-  while (line.size() - start > width) {
-    if (content_end - start <= width) break;  // it fits without the blanks at the end
-    // The last blank within width + 1 glyphs, behind something other than blanks.
+  for (;;) {
+    const size_t room = lines.empty() ? first_width : width;
+    if (line.size() - start <= room) break;
+    if (content_end - start <= room) break;  // it fits without the blanks at the end
+    // The last blank within room + 1 glyphs, behind something other than blanks.
     size_t end = start;
-    for (size_t at = start + width; at > start; --at) {
+    for (size_t at = start + room; at > start; --at) {
       if (IsBlank(line[at])) {
         end = at;
         break;
@@ -59,13 +67,18 @@ std::vector<WrappedLine> WrapGlyphLine(std::span<const uint8_t> line, size_t wid
     }
     while (end > start && IsBlank(line[end - 1])) --end;
     const bool cut = end == start;
-    if (cut) end = start + width;
+    if (cut && room < width) {
+      // The first word does not fit where the line starts: it starts the next line.
+      lines.push_back({GlyphLine(), start, false});
+      continue;
+    }
+    if (cut) end = start + room;
     lines.push_back({GlyphLine(line.begin() + start, line.begin() + end), start, cut});
     start = end;
     while (IsBlank(line[start])) ++start;  // a glyph other than a blank follows: see above
   }
   // A line that fits is kept whole; one that needed wrapping loses its blanks at the end.
-  const size_t end = line.size() <= width ? line.size() : content_end;
+  const size_t end = lines.empty() && line.size() <= first_width ? line.size() : content_end;
   lines.push_back({GlyphLine(line.begin() + start, line.begin() + end), start, false});
   return lines;
 }

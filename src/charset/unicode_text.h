@@ -28,6 +28,13 @@ struct WrappedLine {
 // empty line too, comes back whole as the one line.
 std::vector<WrappedLine> WrapGlyphLine(std::span<const uint8_t> line, size_t width);
 
+// As WrapGlyphLine, for a line whose first part goes where only `first_width` columns are
+// left (at most `width`): the first line made holds at most that many glyphs, the others
+// `width`. A first word that does not fit in the first line starts the second, whole, and
+// the first line is empty.
+std::vector<WrappedLine> WrapGlyphLine(std::span<const uint8_t> line, size_t first_width,
+                                       size_t width);
+
 // What is wrong with a text being converted, or worth a note.
 enum class TextProblemKind : uint8_t {
   MalformedUtf8,      // value: the byte that began the sequence

@@ -50,6 +50,7 @@ RetrievedDocument ReadDocument(TextFile& file) {
   if (read.has_header) {
     document.outcome = RetrievedDocument::Outcome::Read;
     document.lines_dropped = read.more_lines;
+    document.cut_lines = static_cast<uint32_t>(read.cut_lines);
     const bool fixup = InFixupLayouts(LayoutLetter);
     for (const std::string& bytes : read.lines) {
       LineText& line = document.lines.emplace_back();
@@ -72,6 +73,7 @@ RetrievedDocument ReadDocument(TextFile& file) {
   if (document.outcome != RetrievedDocument::Outcome::Read) {
     document.lines.clear();
     document.lines_dropped = false;
+    document.cut_lines = 0;
     document.replaced_bytes = 0;
   }
   return document;

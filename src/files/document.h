@@ -39,6 +39,7 @@ struct RetrievedDocument {
   // empty line.
   std::vector<LineText> lines;
   bool lines_dropped = false;  // the file has more than 300 text lines; the first are kept
+  uint32_t cut_lines = 0;      // lines that had more than 49 bytes, of which 49 are kept
   // Bytes kept that named no character, read as UnknownByteGlyph: those outside 33 to 140,
   // and 111, the cursor bar's, which would show as a second cursor.
   uint32_t replaced_bytes = 0;

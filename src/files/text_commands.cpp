@@ -30,6 +30,8 @@ std::string FailureWords(IoFailure failure) {
       return "read-only disk";
     case IoFailure::Exists:
       return "file exists";
+    case IoFailure::SeveralMatch:
+      return "several files match";
     case IoFailure::ReadError:
       return "read error";
     case IoFailure::BadName:
@@ -42,6 +44,7 @@ std::string FailureWords(IoFailure failure) {
 }
 
 constexpr std::string_view kFileNamePrompt = "   Enter path & file name: ";
+constexpr std::string_view kInvalidFileName = "   Invalid file name ... Press any key ... ";
 
 // Opens the prompt row and asks for the file name there; nothing when the window's close
 // ended the typing, which abandons the command (the bottom area and the cursor put back).
@@ -104,10 +107,24 @@ void ShowRetrievedText(const std::vector<LineText>& lines) {
   ClosePrompt();
 }
 
-// Why a save failed, on the prompt row.
+// "1 line", "2 lines".
+std::string Counted(uint32_t count, std::string_view one, std::string_view many) {
+  return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+}
+
+// Why a retrieve could not read the file it found, on the prompt row.
+void ShowReadFailure(const std::string& name) {
+  ShowMessage(
+      11, MessageWithName("   Cannot read ", name,
+                          ": " + FailureWords(IoFailureOf(DocumentFile)) + " ... Press any key "));
+}
+
+// Why a save failed, on the prompt row. The platform is told first, so that standard error
+// says it and the run's exit status tells of it however the message's wait ends.
 void ShowSaveFailure(const std::string& name) {
+  ReportUnwrittenFile(DocumentFile);
   if (IoFailureOf(DocumentFile) == IoFailure::BadName) {
-    ShowMessage(1, "   Invalid file name ... Press any key ... ");
+    ShowMessage(1, std::string(kInvalidFileName));
   } else {
     ShowMessage(1, MessageWithName(
                        "   Cannot save ", name,
@@ -134,10 +151,21 @@ void Save(const std::string& name) {
 
 // A retrieve after the name: the file read and checked whole, then made the text.
 void Retrieve(const std::string& name) {
+  // A blank name names no file, as at a save.
+  if (name.find_first_not_of(' ') == std::string::npos) {
+    ShowMessage(11, std::string(kInvalidFileName));
+    ClosePrompt();
+    return;
+  }
   BindFileName(DocumentFile, name);
   // Regular files only: a FIFO would block the open, a device such as /dev/zero never end.
   if (OpenTextFile(DocumentFile, IoCheck::ReportAll, FileKinds::RegularOnly) != 0) {
-    ShowMessage(11, MessageWithName("   Cannot find ", name, " ... Press any key  "));
+    // A file that is there but cannot be opened is not missing: the message says why.
+    if (IoFailureOf(DocumentFile) == IoFailure::BadName) {
+      ShowMessage(11, MessageWithName("   Cannot find ", name, " ... Press any key  "));
+    } else {
+      ShowReadFailure(name);
+    }
     ClosePrompt();
     return;
   }
@@ -153,9 +181,7 @@ void Retrieve(const std::string& name) {
       ClosePrompt();
       return;
     case RetrievedDocument::Outcome::ReadError:
-      ShowMessage(11, MessageWithName(
-                          "   Cannot read ", name,
-                          ": " + FailureWords(IoFailureOf(DocumentFile)) + " ... Press any key "));
+      ShowReadFailure(name);
       ClosePrompt();
       return;
     case RetrievedDocument::Outcome::Read:
@@ -165,14 +191,21 @@ void Retrieve(const std::string& name) {
   // What the text does not hold of the file is told once it is on the screen, with the
   // cursor on it as at every prompt. The cursor kept for them is the text's top, where
   // ClearText put it.
-  if (document.lines_dropped || document.replaced_bytes > 0) ShowCursor();
+  if (document.lines_dropped || document.cut_lines > 0 || document.replaced_bytes > 0) {
+    ShowCursor();
+  }
   if (document.lines_dropped) {
     ShowMessage(11, "   Only the first 300 lines were read ... Press any key ");
     ClosePrompt();
   }
+  // A line cut here is cut in the file too at the next save: the user is told.
+  if (document.cut_lines > 0) {
+    ShowMessage(11, "   " + Counted(document.cut_lines, "line", "lines") +
+                        " cut at 49 characters ... Press any key ");
+    ClosePrompt();
+  }
   if (document.replaced_bytes > 0) {
-    const uint32_t count = document.replaced_bytes;
-    ShowMessage(11, "   " + std::to_string(count) + (count == 1 ? " byte" : " bytes") +
+    ShowMessage(11, "   " + Counted(document.replaced_bytes, "byte", "bytes") +
                         " without a glyph read as ? ... Press any key ");
     ClosePrompt();
   }

@@ -22,7 +22,14 @@ TextFileLines ReadTextFileLines(TextFile& file, const TextFileLimits& limits) {
       read.more_lines = true;
       break;
     }
-    read.lines.push_back(ReadTextLine(file, limits.line_bytes));
+    // One byte more than the limit tells a line that is cut from one that just fits.
+    const bool limited = limits.line_bytes < std::numeric_limits<size_t>::max();
+    std::string line = ReadTextLine(file, limited ? limits.line_bytes + 1 : limits.line_bytes);
+    if (line.size() > limits.line_bytes) {
+      line.resize(limits.line_bytes);
+      ++read.cut_lines;
+    }
+    read.lines.push_back(std::move(line));
   }
   return read;
 }

@@ -42,8 +42,8 @@ uint8_t GlyphOfFileByte(uint8_t byte);
 bool IsFileHeader(std::string_view line);
 
 // How much of a file a reader takes: the first `line_bytes` bytes of every line (the rest
-// of the line is passed over), and the first `lines` text lines (those after them are left
-// unread). Without limits a file is read whole.
+// of the line is passed over, and the line counted as cut), and the first `lines` text
+// lines (those after them are left unread). Without limits a file is read whole.
 struct TextFileLimits {
   size_t line_bytes = std::numeric_limits<size_t>::max();
   size_t lines = std::numeric_limits<size_t>::max();
@@ -54,6 +54,7 @@ struct TextFileLines {
   bool has_header = false;         // the first line is a header; nothing else is read if not
   std::vector<std::string> lines;  // the text lines, without their line ends
   bool more_lines = false;         // text lines after the first `limits.lines` were left
+  size_t cut_lines = 0;            // lines longer than `limits.line_bytes`, cut to it
 };
 
 // Reads `file`, open for reading, and leaves it open: the first line, and when it is a

@@ -1,5 +1,6 @@
 #include "main/paste_keys.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -7,7 +8,25 @@
 #include "charset/unicode_text.h"
 #include "config/configuration.h"
 #include "editor/text_buffer.h"
+#include "screen/glyph_images.h"
 #include "sound/signals.h"
+
+namespace {
+
+// The columns that the editor leaves the keys typed at the cursor: in insert mode what the
+// line has left, in overwrite mode those from the cursor's to the last (at the last column
+// a key replaces the one typed before). A full line in insert mode leaves none, and refuses
+// every key as it refuses typed ones: its paste wraps as for a line of its own.
+size_t ColumnsAtTheCursor() {
+  const LineText& line = TextBuffer[Editor.CurrentLine];
+  const size_t column = std::clamp<size_t>(CursorColumn, 1, MaxLineLength);
+  const size_t room = Editor.InsertMode
+                          ? MaxLineLength - std::min<size_t>(line.length, MaxLineLength)
+                          : MaxLineLength + 1 - column;
+  return room > 0 ? room : MaxLineLength;
+}
+
+}  // namespace
 
 PastedKeys PasteKeys(std::string_view text) {
   Utf8Reading reading;
@@ -19,6 +38,8 @@ PastedKeys PasteKeys(std::string_view text) {
   PastedKeys pasted;
   pasted.left_out = !glyphs.notes.empty();
   const BiosKey enter = *TranslatePcKey(PcKey::Enter, KeyModifiers{});
+  // The paste starts at the cursor; each of its lines after Enter on a new empty line.
+  const size_t first_columns = ColumnsAtTheCursor();
   bool first_line = true;
   for (const GlyphLine& line : glyphs.lines) {
     // Only the glyphs that a key types, so that wrapping counts the columns they will take.
@@ -30,7 +51,8 @@ PastedKeys PasteKeys(std::string_view text) {
         pasted.left_out = true;
       }
     }
-    for (const WrappedLine& piece : WrapGlyphLine(typed, MaxLineLength)) {
+    const size_t columns = first_line ? first_columns : MaxLineLength;
+    for (const WrappedLine& piece : WrapGlyphLine(typed, columns, MaxLineLength)) {
       if (!first_line) pasted.keys.push_back(enter);
       first_line = false;
       for (const uint8_t glyph : piece.glyphs) {

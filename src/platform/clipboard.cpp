@@ -32,8 +32,8 @@ bool QueuePaste(std::string_view text, std::deque<PastedInput>& queue) {
   const Clipboard& clipboard = TheMachine().clipboard;
   if (clipboard.paste_keys == nullptr) return false;
   const PastedKeys pasted = clipboard.paste_keys(text);
-  for (const BiosKey& key : pasted.keys) queue.push_back({key});
-  if (pasted.left_out) queue.push_back({{}, true});
+  for (const BiosKey& key : pasted.keys) queue.push_back({.key = key});
+  if (pasted.left_out) queue.push_back({.left_out_mark = true});
   return true;
 }
 
@@ -62,20 +62,28 @@ void PasteHostText(std::string_view text) {
   if (text.size() > kPasteMaxBytes) {
     std::cerr << "kvor: nothing pasted: the clipboard holds " << text.size()
               << " bytes, more than a paste takes (" << kPasteMaxBytes << ")\n";
-    clipboard.from_host.push_back({{}, true});
+    clipboard.from_host.push_back({.left_out_mark = true});
     return;
   }
-  // The keys typed before the paste are read before it.
-  while (!machine.keys.Empty()) clipboard.from_host.push_back({machine.keys.Pop()});
-  QueuePaste(text, clipboard.from_host);
+  // The keys typed before the paste are read before it. Its own keys are made once those
+  // have been read, and any paste before it: the system makes them for where its text
+  // stands then.
+  while (!machine.keys.Empty()) clipboard.from_host.push_back({.key = machine.keys.Pop()});
+  clipboard.from_host.push_back({.text = std::string(text)});
 }
 
 std::optional<BiosKey> TakePastedKey(std::deque<PastedInput>& queue) {
   while (!queue.empty()) {
     // Taken off before the signal sounds: a window pumps its events meanwhile, and a paste
     // made then is appended to the queue.
-    const PastedInput input = queue.front();
+    PastedInput input = std::move(queue.front());
     queue.pop_front();
+    if (input.text) {
+      std::deque<PastedInput> keys;
+      QueuePaste(*input.text, keys);
+      queue.insert(queue.begin(), keys.begin(), keys.end());
+      continue;
+    }
     if (!input.left_out_mark) return input.key;
     if (void (*signal)() = TheMachine().clipboard.left_out_signal) signal();
   }

@@ -63,12 +63,14 @@ struct TextFile {
   TextFileDevice device = TextFileDevice::Disk;
   TextFileMode mode = TextFileMode::Closed;
   std::string host_path;    // the host file it was found as when opened (for a
-                            // replacement: the new file, until the close commits it)
+                            // replacement: the new file, until the close commits it;
+                            // empty while the new file has no name)
   std::string target_path;  // a replacement: the host file it takes the place of
   CreateKind kind = CreateKind::Direct;
   IoCheck check = IoCheck::Stop;  // as the open or create was asked
   uint16_t error = 0;             // ReportAll: the first failure's DOS error number, 0 for none
   int host_errno = 0;             // the host's reason for the last failure reported
+  std::string failure;            // that failure in words, with the host's reason
   void* handle = nullptr;         // the open host file
   std::string buffer;             // input: bytes read ahead; output: bytes not yet written
   size_t buffer_position = 0;     // input: next byte of `buffer`
@@ -154,6 +156,7 @@ enum class IoFailure : uint8_t {
   None,
   BadName,       // no file can have this name: empty, a folder, a folder missing on the way
   Exists,        // a new file was asked for and the name is taken
+  SeveralMatch,  // several files match the name but for letter case, none exactly
   AccessDenied,  // the file or its folder may not be written (or read)
   DiskFull,      // no space left, or the user's quota used up
   TooBig,        // the file would pass the size a file may have
@@ -162,6 +165,12 @@ enum class IoFailure : uint8_t {
   WriteError,    // the disk failed to take the data
 };
 IoFailure IoFailureOf(const TextFile& file);
+
+// Tells the platform that `file`, a ReportAll file that the program was to write, was not
+// written (its create or its close failed): standard error gets the name and the reason,
+// and the run ends with exit status 1 however well it ends otherwise, as after a print job
+// that the printer did not take.
+void ReportUnwrittenFile(const TextFile& file);
 
 // ---------------------------------------------------------------------------------------
 // Print jobs on PrinterStream

@@ -18,7 +18,7 @@ bool Exists(const fs::path& path) {
 
 }  // namespace
 
-std::string ResolveDosPath(std::string_view name) {
+DosPath ResolveDosPath(std::string_view name) {
   // DOS drops the blanks around a name: "TB " is the file TB.
   const size_t first = name.find_first_not_of(' ');
   name = first == std::string_view::npos
@@ -26,26 +26,36 @@ std::string ResolveDosPath(std::string_view name) {
              : name.substr(first, name.find_last_not_of(' ') - first + 1);
   std::string written(name);
   std::replace(written.begin(), written.end(), '\\', '/');
-  if (written.empty() || Exists(written)) return written;
+  if (written.empty() || Exists(written)) return {written, {}};
 
   const fs::path path(written);
   fs::path resolved = path.root_path();
+  DosPath dos_path;
   for (const fs::path& part : path.relative_path()) {
     fs::path candidate = resolved / part;
     const std::string wanted = part.string();
     if (!Exists(candidate) && wanted != "." && wanted != ".." && !wanted.empty()) {
       std::error_code error;
-      std::string best;
+      std::vector<std::string> found;
       for (const fs::directory_entry& entry :
            fs::directory_iterator(resolved.empty() ? fs::path(".") : resolved, error)) {
-        const std::string found = entry.path().filename().string();
-        if (EqualsIgnoringAsciiCase(found, wanted) && (best.empty() || found < best)) best = found;
+        std::string entry_name = entry.path().filename().string();
+        if (EqualsIgnoringAsciiCase(entry_name, wanted)) found.push_back(std::move(entry_name));
       }
-      if (!best.empty()) candidate = resolved / best;
+      // Which of several a user means cannot be told: none is taken.
+      if (found.size() == 1) {
+        candidate = resolved / found.front();
+      } else if (found.size() > 1 && dos_path.several.empty()) {
+        std::sort(found.begin(), found.end());
+        for (const std::string& entry_name : found) {
+          dos_path.several.push_back((resolved / entry_name).string());
+        }
+      }
     }
     resolved = std::move(candidate);
   }
-  return resolved.string();
+  dos_path.path = resolved.string();
+  return dos_path;
 }
 
 uint16_t DosErrorForOpen(int host_errno, const std::string& host_path) {

@@ -4,12 +4,21 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
-// The host path that `name` means, without the blanks at its ends (as DOS drops them): for
-// every part of the path, the entry as written if it exists, else the first entry (in name
-// order) that matches it ignoring letter case, else the part as written (a file about to
-// be created). Empty for a name that is empty or blank.
-std::string ResolveDosPath(std::string_view name);
+// The host path that a DOS name means.
+struct DosPath {
+  // For every part of the name, the entry as written if it exists, else the one entry that
+  // matches it ignoring letter case, else the part as written (a file about to be created).
+  // Empty for a name that is empty or blank.
+  std::string path;
+  // A part that matches no entry as written and several ignoring letter case names none of
+  // them: their paths, in name order, and `path` has that part as written.
+  std::vector<std::string> several;
+};
+
+// The host path that `name` means, without the blanks at its ends (as DOS drops them).
+DosPath ResolveDosPath(std::string_view name);
 
 // The DOS error number for a failed open or create of `host_path` with the host error
 // `host_errno`: 2 file not found, 3 path not found, 4 too many open files, 5 access denied,

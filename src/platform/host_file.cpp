@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <iostream>
 #include <map>
 #include <string>
 
@@ -15,23 +16,36 @@
 #include "platform/dos_path.h"
 #include "platform/file_fault.h"
 #include "platform/host.h"
+#include "platform/machine.h"
+#include "platform/quoted_text.h"
 #include "platform/replacement_file.h"
 
 namespace {
 
 // Every host file open through a TextFile, so that a reset of the machine closes what a
-// stopped program left open; for a replacement, with its new file, which goes too.
-std::map<FILE*, std::string>& OpenHostFiles() {
-  static std::map<FILE*, std::string> files;
+// stopped program left open; for a replacement, with what it is (no target for a file
+// opened directly), whose new file goes too.
+std::map<FILE*, Replacement>& OpenHostFiles() {
+  static std::map<FILE*, Replacement> files;
   return files;
 }
 
-// Closes the host file of `file`, unless a machine reset has closed it already; an
-// unfinished replacement is discarded, its target untouched.
-void DiscardHostFile(TextFile& file) {
-  if (FILE* host = HostFile(file); host != nullptr && OpenHostFiles().erase(host) == 1) {
+// Closes an open host file, an unfinished replacement discarded, its target untouched.
+void CloseOpenHostFile(FILE* host, Replacement& replacement) {
+  if (replacement.file == nullptr) {
     std::fclose(host);
-    if (file.kind != CreateKind::Direct) std::remove(file.host_path.c_str());
+  } else {
+    DiscardReplacement(replacement);
+  }
+}
+
+// Closes the host file of `file`, unless a machine reset has closed it already.
+void DiscardHostFile(TextFile& file) {
+  FILE* host = HostFile(file);
+  if (const auto open = OpenHostFiles().find(host);
+      host != nullptr && open != OpenHostFiles().end()) {
+    CloseOpenHostFile(host, open->second);
+    OpenHostFiles().erase(open);
   }
   file.handle = nullptr;
 }
@@ -39,10 +53,15 @@ void DiscardHostFile(TextFile& file) {
 // A failed open or create: the error is given, or the program stops.
 uint16_t Failed(TextFile& file, uint16_t error, int host_errno, std::string_view detail) {
   file.host_errno = host_errno;
+  file.failure = std::string(detail);
   if (file.check == IoCheck::Stop) FatalIoStop(error, &file, detail);
   file.error = error;
   return error;
 }
+
+// The host's error number that stands for a name that several files match but for letter
+// case: that the name is not unique.
+constexpr int kSeveralMatchErrno = ENOTUNIQ;
 
 // What a name that is not a regular file is refused with. ENXIO is also what the host
 // gives for a FIFO without a reader and for a socket, opened without waiting.
@@ -115,11 +134,25 @@ uint16_t OpenHostFile(TextFile& file, TextFileMode mode, IoCheck check, CreateKi
   fresh.check = check;
   file = std::move(fresh);
   const bool reading = mode == TextFileMode::Input;
-  file.host_path = ResolveDosPath(file.name);
+  const DosPath dos_path = ResolveDosPath(file.name);
+  file.host_path = dos_path.path;
   // An empty name (or a blank one) would mean the console's standard input or output,
   // which a text command has no use for.
   if (file.host_path.empty()) {
     return Failed(file, reading ? 2 : 3, ENOENT, "no file name was given");
+  }
+  // Files that differ only in letter case, none spelt as the name: which one is meant cannot
+  // be told, so none is read or replaced, and a new file's name counts as taken. A direct
+  // create makes the name as written, beside them, and touches none of them either.
+  if (!dos_path.several.empty()) {
+    std::string detail = "several files match it but for letter case: ";
+    for (const std::string& path : dos_path.several) {
+      detail += (&path == &dos_path.several.front() ? "" : ", ") + path;
+    }
+    if (reading || kind == CreateKind::Replacement) {
+      return Failed(file, 5, kSeveralMatchErrno, detail);
+    }
+    if (kind == CreateKind::NewFile) return Failed(file, 80, EEXIST, detail);
   }
   // A new file's name must be free of anything, a folder or a link to nothing as well.
   if (!reading && kind == CreateKind::NewFile && EntryExists(file.host_path)) {
@@ -131,14 +164,14 @@ uint16_t OpenHostFile(TextFile& file, TextFileMode mode, IoCheck check, CreateKi
   }
   const bool regular_only = kinds == FileKinds::RegularOnly;
   FILE* host = nullptr;
+  Replacement replacement;
   if (!reading && kind != CreateKind::Direct) {
-    Replacement replacement;
     switch (StartReplacement(file.host_path, kind == CreateKind::NewFile, replacement)) {
       case ReplacementStart::Created:
         host = replacement.file;
         file.kind = kind;
         file.target_path = replacement.target;
-        file.host_path = replacement.temporary;
+        file.host_path = replacement.temporary;  // empty while the new file has no name
         break;
       case ReplacementStart::NotRegular:
         if (regular_only) return Failed(file, 5, kNotRegularErrno, kNotRegularDetail);
@@ -162,7 +195,7 @@ uint16_t OpenHostFile(TextFile& file, TextFileMode mode, IoCheck check, CreateKi
     return Failed(file, DosErrorForOpen(open_error, file.host_path), open_error,
                   std::strerror(open_error));
   }
-  OpenHostFiles().emplace(host, file.kind == CreateKind::Direct ? "" : file.host_path);
+  OpenHostFiles().emplace(host, std::move(replacement));
   file.handle = host;
   file.mode = mode;
   return 0;
@@ -181,15 +214,22 @@ FILE* HostFile(const TextFile& file) {
 uint16_t FailLater(TextFile& file, uint16_t error, int host_errno, std::string_view detail) {
   file.host_errno = host_errno;
   if (file.check != IoCheck::ReportAll) FatalIoStop(error, &file, detail);
-  if (file.error == 0) file.error = error;
+  if (file.error == 0) {
+    file.error = error;
+    file.failure = std::string(detail);
+  }
   return file.error;
 }
 
+void ReportUnwrittenFile(const TextFile& file) {
+  constexpr size_t kNameShown = 255;  // a DOS string's most: the whole name
+  std::cerr << "kvor: " << QuotedForMessage(file.name, kNameShown) << " was not written: "
+            << (file.failure.empty() ? RunTimeErrorText(file.error) : file.failure) << "\n";
+  TheMachine().file_unwritten = true;
+}
+
 void CloseHostFiles() {
-  for (const auto& [host, replacement_path] : OpenHostFiles()) {
-    std::fclose(host);
-    if (!replacement_path.empty()) std::remove(replacement_path.c_str());
-  }
+  for (auto& [host, replacement] : OpenHostFiles()) CloseOpenHostFile(host, replacement);
   OpenHostFiles().clear();
 }
 
@@ -214,12 +254,15 @@ bool HostFileOpen(const TextFile& file) {
 uint16_t CloseHostFile(TextFile& file) {
   FILE* host = HostFile(file);
   const bool reading = file.mode == TextFileMode::Input;
-  OpenHostFiles().erase(host);
+  Replacement replacement;
+  if (const auto open = OpenHostFiles().find(host); open != OpenHostFiles().end()) {
+    replacement = std::move(open->second);
+    OpenHostFiles().erase(open);
+  }
   file.handle = nullptr;
   file.mode = TextFileMode::Closed;
   file.buffer.clear();
   if (file.kind != CreateKind::Direct) {
-    Replacement replacement{file.target_path, file.host_path, host};
     if (file.error != 0) {
       DiscardReplacement(replacement);
       return file.error;
@@ -237,6 +280,20 @@ uint16_t CloseHostFile(TextFile& file) {
         return FailLater(file, DosErrorForOpen(rename_error, file.target_path), rename_error,
                          HostReason("it cannot take the place of the old file"));
       }
+      case CommitStep::CopyAside:
+        return FailLater(file, 101, errno,
+                         HostReason("the old file cannot be copied aside to be written in place"));
+      case CommitStep::InPlace: {
+        const int write_error = errno;
+        const std::string what =
+            replacement.kept.empty()
+                ? "it cannot be written in place of the old file, which is put back"
+                : "it cannot be written in place of the old file, whose old contents are kept "
+                  "in " +
+                      replacement.kept;
+        errno = write_error;
+        return FailLater(file, 101, write_error, HostReason(what));
+      }
     }
   }
   errno = 0;
@@ -251,7 +308,7 @@ uint16_t CloseHostFile(TextFile& file) {
 }
 
 void RemoveFile(TextFile& file) {
-  const std::string path = file.host_path.empty() ? ResolveDosPath(file.name) : file.host_path;
+  const std::string path = file.host_path.empty() ? ResolveDosPath(file.name).path : file.host_path;
   std::error_code error;
   if (file.name.empty() || !std::filesystem::remove(path, error)) {
     FatalIoStop(

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -136,10 +137,12 @@ struct DosProcess {
 };
 
 // One key of a paste waiting to be read, or the mark after the keys of a paste that left
-// characters out: reaching it sounds the system's left-out signal.
+// characters out: reaching it sounds the system's left-out signal; or a host's paste whose
+// keys are yet to be made, when it is reached.
 struct PastedInput {
-  BiosKey key;
+  BiosKey key = {};
   bool left_out_mark = false;
+  std::optional<std::string> text = {};
 };
 
 // The desktop clipboard's side of the machine (clipboard.cpp).
@@ -178,6 +181,7 @@ struct Machine {
   Clipboard clipboard;                 // the pastes waiting and the system's hooks
   std::unique_ptr<Frontend> frontend;  // the window or the headless runner
   bool script_output_failed = false;   // a {shot=FILE} or {copy=FILE} could not be written
+  bool file_unwritten = false;         // a file the program wrote failed (ReportUnwrittenFile)
   // The window's close was asked in graphics mode (set by the window frontend with the Esc
   // it pushes), until the quit question takes it (ClearCloseRequest).
   bool close_requested = false;

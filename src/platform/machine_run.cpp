@@ -22,6 +22,7 @@ void StartMachine(MachineOptions options, std::unique_ptr<Frontend> frontend,
   machine.script = std::move(script);
   machine.script_position = 0;
   machine.script_output_failed = false;
+  machine.file_unwritten = false;
   machine.close_requested = false;
   machine.keys.Clear();
   ResetConsole();
@@ -87,8 +88,9 @@ int FinishMachine(const ProgramExit& exit) {
   const bool frontend_complete =
       !machine.frontend || machine.frontend->Finish(code, exit.error_report);
   // A run that otherwise ended well must not report success when its outputs are missing.
-  if (code == 0 && !(tones_complete && printer_complete && screenshot_written &&
-                     !machine.script_output_failed && frontend_complete)) {
+  if (code == 0 &&
+      !(tones_complete && printer_complete && screenshot_written && !machine.script_output_failed &&
+        !machine.file_unwritten && frontend_complete)) {
     code = 1;
   }
   return code;

@@ -97,6 +97,8 @@ IoFailure IoFailureOf(const TextFile& file) {
       return IoFailure::BadName;
     case EEXIST:
       return IoFailure::Exists;
+    case ENOTUNIQ:  // the name is not unique: several files match it but for letter case
+      return IoFailure::SeveralMatch;
     case EACCES:
     case EPERM:
     case ETXTBSY:

@@ -29,20 +29,29 @@ std::string Letters(const GlyphLine& glyphs) {
 }
 
 // A piece as "letters" with "|" after it where it was cut through a word.
-std::vector<std::string> Wrapped(std::string_view letters, size_t width) {
+std::vector<std::string> Pieces(const std::vector<WrappedLine>& lines) {
   std::vector<std::string> pieces;
-  for (const WrappedLine& line : WrapGlyphLine(Glyphs(letters), width)) {
+  for (const WrappedLine& line : lines) {
     pieces.push_back(Letters(line.glyphs) + (line.cut ? "|" : ""));
   }
   return pieces;
 }
 
-using Pieces = std::vector<std::string>;
+std::vector<std::string> Wrapped(std::string_view letters, size_t width) {
+  return Pieces(WrapGlyphLine(Glyphs(letters), width));
+}
+
+// The first piece of at most `first_width` glyphs.
+std::vector<std::string> Wrapped(std::string_view letters, size_t first_width, size_t width) {
+  return Pieces(WrapGlyphLine(Glyphs(letters), first_width, width));
+}
+
+using PieceList = std::vector<std::string>;
 
 TEST(WrapGlyphLine, BreaksAtTheLastBlankThatFits) {
   const struct {
     std::string_view line;
-    Pieces pieces;
+    PieceList pieces;
   } rows[] = {
       {"", {""}},
       {"abcde", {"abcde"}},
@@ -60,6 +69,31 @@ TEST(WrapGlyphLine, BreaksAtTheLastBlankThatFits) {
       {"a b c d e f g", {"a b c", "d e f", "g"}},
   };
   for (const auto& row : rows) EXPECT_EQ(Wrapped(row.line, 5), row.pieces) << row.line;
+}
+
+// A line that starts where 3 columns are left, then goes on in lines of 5.
+TEST(WrapGlyphLine, FillsTheColumnsLeftFirstAndLinesOfTheWidthAfter) {
+  const struct {
+    std::string_view line;
+    PieceList pieces;
+  } rows[] = {
+      {"", {""}},
+      {"abc", {"abc"}},
+      {"abc  ", {"abc"}},
+      {"ab  ", {"ab"}},  // the blanks past the end are more than the columns left
+      {"ab cd", {"ab", "cd"}},
+      {"a b c d", {"a b", "c d"}},
+      {"abc de fghij", {"abc", "de", "fghij"}},
+      // A word that does not fit the columns left starts the next line, whole.
+      {"abcd ef", {"", "abcd", "ef"}},
+      {"abcdefgh", {"", "abcde|", "fgh"}},
+      {"   abcdefg", {"", "   ab|", "cdefg"}},
+  };
+  for (const auto& row : rows) EXPECT_EQ(Wrapped(row.line, 3, 5), row.pieces) << row.line;
+  // No column left is taken as one.
+  EXPECT_EQ(Wrapped("a bc", 0, 5), (PieceList{"a", "bc"}));
+  // More than the width is the width.
+  EXPECT_EQ(Wrapped("ab cd ef", 9, 5), (PieceList{"ab cd", "ef"}));
 }
 
 TEST(WrapGlyphLine, EachPieceKnowsWhereItStarted) {

@@ -8,6 +8,8 @@
 
 #include "charset/keyboard_layouts.h"
 #include "config/configuration.h"
+#include "editor/text_buffer.h"
+#include "screen/glyph_images.h"
 #include "support/headless_machine.h"
 
 namespace {
@@ -115,5 +117,55 @@ INSTANTIATE_TEST_SUITE_P(
         // Each line of the text is wrapped by itself.
         PasteCase{'A', false, Repeat("абвг", 11, " ") + "\nд",
                   Repeat("abvg", 10, " ") + "{Enter}abvg{Enter}d", false}));
+
+}  // namespace
+
+namespace {
+
+// A paste where the editor stands: its first line wrapped in the columns that the mode
+// leaves at the cursor, its other lines in lines of 49, under layout A.
+TEST(PasteKeysAtTheCursor, WrapTheFirstLineInTheColumnsLeft) {
+  const std::string ten_words = Repeat("абвг", 10, " ");  // 49 characters
+  const struct {
+    const char* name;
+    bool insert;
+    uint8_t length;  // of the line under the cursor
+    uint16_t column;
+    std::string text;
+    std::string keys;
+  } cases[] = {
+      {"overwrite at column 1", false, 0, 1, ten_words, Repeat("abvg", 10, " ")},
+      // Columns 11 to 49: eight words, the two others on a line of their own.
+      {"overwrite at column 11", false, 10, 11, ten_words,
+       Repeat("abvg", 8, " ") + "{Enter}" + Repeat("abvg", 2, " ")},
+      {"overwrite within the line", false, 30, 11, ten_words,
+       Repeat("abvg", 8, " ") + "{Enter}" + Repeat("abvg", 2, " ")},
+      // At column 49 one column is left: the word starts a line of its own.
+      {"overwrite at column 49", false, 49, 49, "аб вг", "{Enter}ab vg"},
+      {"one character at column 49", false, 49, 49, "а", "a"},
+      // Insert mode: what the line has left, wherever the cursor is in it.
+      {"insert into 20 characters", true, 20, 5, ten_words,
+       Repeat("abvg", 6, " ") + "{Enter}" + Repeat("abvg", 4, " ")},
+      {"insert at the end of 45", true, 45, 46, "аб вг", "ab{Enter}vg"},
+      {"insert at the end of 48", true, 48, 49, "аб вг", "{Enter}ab vg"},
+      // A full line refuses every key typed into it, as typing does.
+      {"insert into a full line", true, 49, 1, ten_words, Repeat("abvg", 10, " ")},
+      // The lines after the first start on a new line, in 49 columns.
+      {"lines after the first", false, 39, 40, "абвг абвг абвг\n" + ten_words,
+       "abvg abvg{Enter}abvg{Enter}" + Repeat("abvg", 10, " ")},
+  };
+  for (const auto& c : cases) {
+    StartHeadless();
+    LayoutLetter = 'A';
+    UkrainianFont = false;
+    BuildKeyMaps();
+    Editor.InsertMode = c.insert;
+    TextBuffer[1].length = c.length;
+    CursorColumn = c.column;
+    const PastedKeys pasted = PasteKeys(c.text);
+    const std::vector<BiosKey> expected = ScriptKeys(c.keys);
+    EXPECT_EQ(pasted.keys, expected) << c.name << ": " << c.keys;
+  }
+}
 
 }  // namespace

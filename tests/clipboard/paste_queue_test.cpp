@@ -83,6 +83,33 @@ TEST(PasteQueue, AHostPasteStandsBetweenTheKeysTypedBeforeAndAfterIt) {
   EXPECT_FALSE(TypedKeyWaiting());
 }
 
+// The keys of a host's paste are made as the program comes to read them, once the keys
+// before it have been read, so that they are made for where the text stands then.
+int pastes_made = 0;
+PastedKeys CountedLetterKeys(std::string_view text) {
+  ++pastes_made;
+  return LetterKeys(text);
+}
+
+TEST(PasteQueue, AHostPastesKeysAreMadeWhenItsTurnComes) {
+  Start("");
+  SetPasteHook(CountedLetterKeys, CountSignal);
+  pastes_made = 0;
+  TheMachine().keys.Push(Key('x'));
+  PasteHostText("ab");
+  PasteHostText("c");
+  EXPECT_EQ(pastes_made, 0);
+  EXPECT_EQ(NextMachineKey(), Key('x'));
+  EXPECT_EQ(pastes_made, 0);
+  EXPECT_EQ(NextMachineKey(), Key('a'));
+  EXPECT_EQ(pastes_made, 1);
+  EXPECT_EQ(NextMachineKey(), Key('b'));
+  EXPECT_EQ(pastes_made, 1);
+  EXPECT_EQ(NextMachineKey(), Key('c'));
+  EXPECT_EQ(pastes_made, 2);
+  EXPECT_FALSE(TypedKeyWaiting());
+}
+
 TEST(PasteQueue, APasteLongerThanTheKeyBufferIsReadWhole) {
   Start("");
   const std::string text(1000, 'q');

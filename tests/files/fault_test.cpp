@@ -6,6 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <sstream>
+#include <utility>
 
 #include "files_fixture.h"
 #include "platform/test_hooks.h"
@@ -35,11 +40,15 @@ struct FaultCase {
   uint32_t nth;
   bool lasting;
   bool target_exists;
+  bool linked = false;  // the file has a second name, link.txt: it is written in place
 };
 
 std::string Name(const FaultCase& c) {
   return std::string(PointName(c.point)) + "_" + std::to_string(c.nth) +
-         (c.lasting ? "_from_then_on" : "_once") + (c.target_exists ? "_over_a_file" : "_new");
+         (c.lasting ? "_from_then_on" : "_once") +
+         (c.linked          ? "_over_a_linked_file"
+          : c.target_exists ? "_over_a_file"
+                            : "_new");
 }
 
 void PrintTo(const FaultCase& c, std::ostream* out) {
@@ -61,14 +70,17 @@ const std::string kOldFile = "cyrillic\r\nold text\r\n";
 
 std::vector<FaultCase> SaveFaults() {
   std::vector<FaultCase> cases;
-  for (const bool target_exists : {true, false}) {
+  for (const auto& [target_exists, linked] :
+       {std::pair{true, false}, {false, false}, {true, true}}) {
     for (const bool lasting : {false, true}) {
       for (uint32_t k = 1; k <= kWrites; ++k) {
-        cases.push_back({FileFaultPoint::Write, k, lasting, target_exists});
+        cases.push_back({FileFaultPoint::Write, k, lasting, target_exists, linked});
       }
       for (const FileFaultPoint point : {FileFaultPoint::Flush, FileFaultPoint::Sync,
                                          FileFaultPoint::Close, FileFaultPoint::Rename}) {
-        cases.push_back({point, 1, lasting, target_exists});
+        // In place, a lasting fault keeps the old contents from going back: below.
+        if (linked && lasting && point == FileFaultPoint::Rename) continue;
+        cases.push_back({point, 1, lasting, target_exists, linked});
       }
     }
   }
@@ -95,6 +107,7 @@ TEST_P(SaveFaultTest, LeavesTheOldFileAndTheTextAndASaveLaterWorks) {
   const FaultCase& c = GetParam();
   ScratchDirectory scratch;
   if (c.target_exists) WriteHostBytes("doc.txt", kOldFile);
+  if (c.linked) std::filesystem::create_hard_link("doc.txt", "link.txt");
   ScreenCheck check;
   std::string fault;
   StartWithFault(c, check, fault);
@@ -104,6 +117,9 @@ TEST_P(SaveFaultTest, LeavesTheOldFileAndTheTextAndASaveLaterWorks) {
 
   RunCommand(SaveText, "doc.txt{Enter}{Right}");
   EXPECT_EQ(ReadHostFile("doc.txt"), old_file);
+  if (c.linked) {
+    EXPECT_EQ(ReadHostFile("link.txt"), old_file);
+  }
   EXPECT_EQ(FolderNames(), old_names) << "a temporary file is left";
   EXPECT_EQ(TextLines(), kText);
   EXPECT_EQ(Editor.CurrentLine, 3);
@@ -121,9 +137,46 @@ TEST_P(SaveFaultTest, LeavesTheOldFileAndTheTextAndASaveLaterWorks) {
     RunCommand(SaveText, "doc.txt{Enter}{Right}");
   }
   EXPECT_EQ(ReadHostFile("doc.txt"), FileOf(kText));
+  if (c.linked) {
+    EXPECT_EQ(ReadHostFile("link.txt"), FileOf(kText));
+  }
   EXPECT_EQ(SignalsSoFar().back(), 0);
   RunCommand(RetrieveText, "doc.txt{Enter}");
   EXPECT_EQ(TextLines(), kText);
+  EXPECT_EQ(fault, "");
+}
+
+// Written in place, a file whose old contents cannot be put back either keeps them in a
+// hidden file beside it, which standard error names, and which nothing removes.
+TEST(SaveInPlaceFault, ThatKeepsTheOldContentsFromGoingBackKeepsThemAside) {
+  ScratchDirectory scratch;
+  WriteHostBytes("doc.txt", kOldFile);
+  std::filesystem::create_hard_link("doc.txt", "link.txt");
+  ScreenCheck check;
+  std::string fault;
+  StartWithFault({FileFaultPoint::Rename, 1, true, true, true}, check, fault);
+  std::ostringstream errors;
+  std::streambuf* const host_errors = std::cerr.rdbuf(errors.rdbuf());
+  RunCommand(SaveText, "doc.txt{Enter}{Right}");
+  std::cerr.rdbuf(host_errors);
+  EXPECT_EQ(SignalsSoFar(), std::vector<int>{1});
+  EXPECT_EQ(IoFailureOf(DocumentFile), IoFailure::WriteError);
+  std::string kept;
+  for (const std::string& name : FolderNames()) {
+    if (name.starts_with(".kvor-keep-")) kept = name;
+  }
+  ASSERT_NE(kept, "") << "no copy of the old contents";
+  EXPECT_EQ(ReadHostFile(kept), kOldFile);
+  EXPECT_EQ(FolderNames(), (std::set<std::string>{"doc.txt", "link.txt", "kvor.cfg", kept}));
+  EXPECT_EQ(errors.str(),
+            "kvor: \"doc.txt\" was not written: it cannot be written in place of "
+            "the old file, whose old contents are kept in " +
+                kept + ": " + std::strerror(EIO) + "\n");
+  // A later save takes no copy of another's for its own.
+  ClearFileFault();
+  RunCommand(SaveText, "doc.txt{Enter}{Right}");
+  EXPECT_EQ(ReadHostFile("link.txt"), FileOf(kText));
+  EXPECT_EQ(ReadHostFile(kept), kOldFile);
   EXPECT_EQ(fault, "");
 }
 

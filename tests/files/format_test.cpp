@@ -127,7 +127,13 @@ INSTANTIATE_TEST_SUITE_P(
         RetrieveCase{"a 60-byte line keeps its first 49",
                      'A',
                      "cyrillic\r\n" + std::string(49, 'B') + std::string(11, '*') + "\r\n*\r\n",
-                     {std::string(49, 'c'), "d"}},
+                     {std::string(49, 'c'), "d"},
+                     kRefusal,
+                     1},
+        RetrieveCase{"a 49-byte line is whole",
+                     'A',
+                     "cyrillic\r\n" + std::string(49, 'B') + "\r\n",
+                     {std::string(49, 'c')}},
         RetrieveCase{"a last line without CR LF", 'A', "cyrillic\r\n*\r\n\"", {"d", "a"}},
         RetrieveCase{"lone LF and lone CR line ends", 'A', "cyrillic\n*\r\"\n", {"d", "a"}},
         RetrieveCase{"Ctrl-Z ends the data", 'A', "cyrillic\r\n*\r\n\x1A\"\r\n", {"d"}},
@@ -230,7 +236,7 @@ TEST(RetrievedFileSize, PastTheLimitIsRefusedWithoutReadingOn) {
   const struct {
     uintmax_t size;
     std::vector<std::string> text;
-  } cases[] = {{MaxTextFileBytes, {"d", std::string(49, 'd')}},
+  } cases[] = {{MaxTextFileBytes, {"d", std::string(49, 'd')}},  // its second line cut
                {MaxTextFileBytes + 1, {"ab"}},
                {64u << 20, {"ab"}}};
   for (const auto& c : cases) {
@@ -240,18 +246,77 @@ TEST(RetrievedFileSize, PastTheLimitIsRefusedWithoutReadingOn) {
     const bool refused = c.text == std::vector<std::string>{"ab"};
     std::vector<uint8_t> row;
     const size_t message_key = Keys("ab{F8}big.txt{Enter}").size();
-    const auto [run, fault] = RunCheckedLooking(
-        std::string("ab{F8}big.txt{Enter}") + (refused ? "{Home}" : ""), [&](size_t next) {
-          if (next == message_key) row = PromptRowPixels();
-        });
+    const auto [run, fault] = RunCheckedLooking("ab{F8}big.txt{Enter}{Home}", [&](size_t next) {
+      if (next == message_key) row = PromptRowPixels();
+    });
     EXPECT_EQ(fault, "") << c.size;
     EXPECT_EQ(TextLines(), c.text) << c.size;
-    EXPECT_EQ(run.signals, refused ? std::vector<int>{11} : std::vector<int>{}) << c.size;
+    EXPECT_EQ(run.signals, std::vector<int>{11}) << c.size;
     if (refused) {
       EXPECT_EQ(row, PromptRowShowing("   File big.txt too big (over 1 MB) ... Press any key "))
           << c.size;
       EXPECT_EQ(IoFailureOf(DocumentFile), IoFailure::TooBig) << c.size;
+    } else {
+      EXPECT_EQ(row, PromptRowShowing("   1 line cut at 49 characters ... Press any key "));
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// What a retrieve does not keep of a file is told once the text is shown, each with the
+// minor chord down, in this order: lines past the 300th, lines cut at 49 characters, bytes
+// read as ?. A line of 49 bytes is whole and says nothing.
+TEST(RetrieveNotes, SayWhatTheTextDoesNotHoldOfTheFile) {
+  const std::string b60 = std::string(60, 'B');
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> messages;
+  } cases[] = {
+      {"three lines of 60",
+       "cyrillic\r\n" + Lines(3, b60),
+       {"   3 lines cut at 49 characters ... Press any key "}},
+      {"one line of 50",
+       "cyrillic\r\n*\r\n" + std::string(50, 'B') + "\r\n",
+       {"   1 line cut at 49 characters ... Press any key "}},
+      {"a last line of 50 without its end",
+       "cyrillic\r\n" + std::string(50, 'B'),
+       {"   1 line cut at 49 characters ... Press any key "}},
+      {"lines of 49", "cyrillic\r\n" + Lines(2, std::string(49, 'B')), {}},
+      {"all three",
+       "cyrillic\r\n" + Lines(2, "\x01" + b60) + Lines(299, "*"),
+       {"   Only the first 300 lines were read ... Press any key ",
+        "   2 lines cut at 49 characters ... Press any key ",
+        "   2 bytes without a glyph read as ? ... Press any key "}},
+      // The lines left unread past the 300th are not looked at.
+      {"a long line past the 300th",
+       "cyrillic\r\n" + Lines(300, "*") + b60 + "\r\n",
+       {"   Only the first 300 lines were read ... Press any key "}},
+  };
+  for (const auto& c : cases) {
+    ScratchDirectory scratch;
+    WriteHostBytes("doc.txt", c.bytes);
+    const std::string retrieve = "ab{F8}doc.txt{Enter}";
+    std::string keys = retrieve;
+    for (size_t i = 0; i < c.messages.size(); ++i) keys += "{Home}";
+    std::vector<std::vector<uint8_t>> rows;
+    const size_t first_message_key = Keys(retrieve).size();
+    const auto [run, fault] = RunCheckedLooking(keys, [&](size_t next) {
+      if (next >= first_message_key && next < first_message_key + c.messages.size()) {
+        rows.push_back(PromptRowPixels());
+      }
+    });
+    EXPECT_EQ(fault, "") << c.name;
+    ASSERT_EQ(rows.size(), c.messages.size()) << c.name;
+    for (size_t i = 0; i < rows.size(); ++i) {
+      EXPECT_EQ(rows[i], PromptRowShowing(c.messages[i])) << c.name << ": " << c.messages[i];
+    }
+    EXPECT_EQ(run.signals, std::vector<int>(c.messages.size(), 11)) << c.name;
+    EXPECT_EQ(Editor.CurrentLine, 1) << c.name;
+    EXPECT_EQ(CursorColumn, 1) << c.name;
   }
 }
 

@@ -193,8 +193,9 @@ TEST(HangUpBeforeTheEditor, EndsTheProgramWithNothingToSave) {
 // find no wait for a key to be taken at.
 struct ProgramCase {
   const char* name;
-  std::string keys;   // then the program waits, at the shot
-  std::string saved;  // KVOR.SAV
+  std::string keys;                   // then the program waits, at the shot
+  std::string saved;                  // KVOR.SAV
+  std::string failed_save_says = "";  // standard error's line of a failed save, before the end
 };
 
 void PrintTo(const ProgramCase& c, std::ostream* out) {
@@ -234,15 +235,18 @@ TEST_P(HangUpOfTheProgram, WhileTheWindowWaitsSavesTheText) {
   EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
   EXPECT_EQ(ReadHostFile("KVOR.SAV"), c.saved);
   EXPECT_EQ(ReadHostFile("stderr.txt"),
-            "kvor: ended by a termination request (SIGTERM)\n"
-            "kvor: the text is saved in KVOR.SAV in the current directory\n");
+            c.failed_save_says +
+                "kvor: ended by a termination request (SIGTERM)\n"
+                "kvor: the text is saved in KVOR.SAV in the current directory\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Waits, HangUpOfTheProgram,
     ::testing::Values(
         ProgramCase{"in_the_editor", "da{Enter}b", "cyrillic\r\n*\"\r\n$\r\n"},
-        ProgramCase{"after_a_save_to_a_fifo", "da{F7}fifo{Enter}", "cyrillic\r\n*\"\r\n"},
+        ProgramCase{"after_a_save_to_a_fifo", "da{F7}fifo{Enter}", "cyrillic\r\n*\"\r\n",
+                    "kvor: \"fifo\" was not written: it is a device, a FIFO or a socket, not a "
+                    "file\n"},
         ProgramCase{"after_a_retrieve_of_a_fifo", "da{F8}fifo{Enter}", "cyrillic\r\n*\"\r\n"},
         ProgramCase{"after_a_retrieve_of_dev_zero", "da{F8}/dev/zero{Enter}",
                     "cyrillic\r\n*\"\r\n"}),

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <filesystem>
 #include <iostream>
+#include <map>
 
 #include "files/document.h"
 #include "files_fixture.h"
@@ -191,8 +192,9 @@ TEST_P(SpellingTest, NamesTheFileThatDosWould) {
                             }).fault;
   EXPECT_EQ(fault, "");
   if (refused) {
+    const bool blank = c.typed.find_first_not_of(' ') == std::string::npos;
     EXPECT_EQ(save_row, PromptRowShowing(kInvalidName));
-    EXPECT_EQ(retrieve_row, PromptRowShowing(CannotFind(c.typed)));
+    EXPECT_EQ(retrieve_row, PromptRowShowing(blank ? kInvalidName : CannotFind(c.typed)));
     EXPECT_EQ(TextLines(), std::vector<std::string>{"da"});
     EXPECT_EQ(SignalsSoFar(), (std::vector<int>{1, 11}));
   } else {
@@ -228,6 +230,160 @@ INSTANTIATE_TEST_SUITE_P(
                                    [] { fs::create_directory("sub"); }, "sub/doc.txt"},
                       SpellingCase{"255_characters", k255, nullptr, k255.c_str()}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// ---- names that files match but for letter case
+
+struct CaseMatchCase {
+  const char* name;
+  std::vector<std::string> files;  // made before the run, each holding its own name as text
+  std::string typed;               // at F7, then at F8 once F7 is over
+  const char* saved_as;            // the file F7 writes and F8 reads, null when both refuse
+};
+
+void PrintTo(const CaseMatchCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class CaseMatchTest : public ::testing::TestWithParam<CaseMatchCase> {};
+
+// The texts "ab" and "da" typed under layout A, as files.
+const std::string kAbFile = "cyrillic\r\n\"$\r\n";
+const std::string kDaFile = "cyrillic\r\n*\"\r\n";
+
+// The spelling as written wins; one file of other case is that file; several of other case
+// and none as written are refused by both commands, which touch none of them.
+TEST_P(CaseMatchTest, TakesTheFileSpeltSoOrTheOnlyOneOrNone) {
+  const CaseMatchCase& c = GetParam();
+  ScratchDirectory scratch;
+  for (const std::string& file : c.files) {
+    fs::create_directories(fs::path(file).parent_path().empty() ? "."
+                                                                : fs::path(file).parent_path());
+    WriteHostBytes(file, kAbFile);
+  }
+  const bool refused = c.saved_as == nullptr;
+  const std::string save = "da{F7}" + c.typed + "{Enter}";
+  const std::string retrieve = save + "{Home}{F8}" + c.typed + "{Enter}";
+  std::vector<uint8_t> save_row;
+  std::vector<uint8_t> retrieve_row;
+  std::map<std::string, std::optional<std::string>> saved;
+  const std::string fault =
+      RunCheckedLooking(retrieve + (refused ? "{Home}" : "") + "{End}", [&](size_t next) {
+        if (next == KeyCount(save)) {
+          save_row = PromptRowPixels();
+          for (const std::string& file : c.files) {
+            saved[file] = ReadHostFile(file);
+          }
+        }
+        if (next == KeyCount(retrieve)) {
+          retrieve_row = PromptRowPixels();
+        }
+      }).fault;
+  EXPECT_EQ(fault, "");
+  std::set<std::string> names = {"kvor.cfg"};
+  for (const std::string& file : c.files) names.insert(fs::path(file).begin()->string());
+  EXPECT_EQ(FolderNames(), names) << "a file was made";
+  for (const std::string& file : c.files) {
+    const bool written = !refused && file == c.saved_as;
+    EXPECT_EQ(saved[file], written ? kDaFile : kAbFile) << file;
+  }
+  if (refused) {
+    EXPECT_EQ(save_row, PromptRowShowing("   Cannot save " + c.typed +
+                                         ": several files match ... Press any key ... "));
+    EXPECT_EQ(retrieve_row, PromptRowShowing("   Cannot read " + c.typed +
+                                             ": several files match ... Press any key "));
+    EXPECT_EQ(SignalsSoFar(), (std::vector<int>{1, 11}));
+    EXPECT_EQ(TextLines(), std::vector<std::string>{"da"});
+  } else {
+    EXPECT_EQ(save_row, PromptRowShowing(Saved(c.typed)));
+    EXPECT_EQ(SignalsSoFar(), std::vector<int>{0});
+    EXPECT_EQ(TextLines(), std::vector<std::string>{"da"});
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, CaseMatchTest,
+    ::testing::Values(
+        CaseMatchCase{"two_of_other_case", {"Data.txt", "DATA.TXT"}, "data.txt", nullptr},
+        CaseMatchCase{
+            "three_of_other_case", {"Data.txt", "DATA.TXT", "data.TXT"}, "DaTa.TxT", nullptr},
+        CaseMatchCase{"the_spelling_as_written", {"Data.txt", "DATA.TXT"}, "Data.txt", "Data.txt"},
+        CaseMatchCase{
+            "the_other_spelling_as_written", {"Data.txt", "DATA.TXT"}, "DATA.TXT", "DATA.TXT"},
+        CaseMatchCase{"one_of_other_case", {"Data.txt"}, "DATA.TXT", "Data.txt"},
+        CaseMatchCase{
+            "two_folders_of_other_case", {"Sub/doc.txt", "SUB/doc.txt"}, "sub\\doc.txt", nullptr},
+        CaseMatchCase{"a_folder_spelt_as_written",
+                      {"Sub/doc.txt", "SUB/doc.txt"},
+                      "SUB/DOC.TXT",
+                      "SUB/doc.txt"}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// The hang-up save takes a new name only: a name that several files match but for letter
+// case is taken, as one that a file has.
+TEST(CaseMatch, SeveralFilesOfOtherCaseTakeTheHangUpSavesName) {
+  ScratchDirectory scratch;
+  WriteHostBytes("kvor.sav", "one");
+  WriteHostBytes("Kvor.Sav", "two");
+  ScreenCheck check;
+  std::string fault;
+  StartChecked("da", check, fault);
+  EXPECT_EQ(SaveTextOnHangUp(), "the text is saved in KVOR1.SAV in the current directory");
+  EXPECT_EQ(ReadHostFile("KVOR1.SAV"), kDaFile);
+  EXPECT_EQ(ReadHostFile("kvor.sav"), "one");
+  EXPECT_EQ(ReadHostFile("Kvor.Sav"), "two");
+}
+
+// ---- files that are there but cannot be read
+
+// The effective user nobody while it lives, when the test runs as root, for whom no
+// permission bites; any other user is refused already.
+class AsNobody {
+ public:
+  AsNobody() : root_(geteuid() == 0) {
+    if (root_ && (setegid(65534) != 0 || seteuid(65534) != 0)) ADD_FAILURE() << "not nobody";
+  }
+  ~AsNobody() {
+    if (root_ && (seteuid(0) != 0 || setegid(0) != 0)) ADD_FAILURE() << "not root again";
+  }
+  AsNobody(const AsNobody&) = delete;
+  AsNobody& operator=(const AsNobody&) = delete;
+
+ private:
+  bool root_;
+};
+
+// A file that F8 finds but may not read is not missing: the message says why, and the
+// text stays. The same with no name at all is refused as F7 refuses it.
+TEST(UnreadableFile, IsNamedWithItsReasonAndAnEmptyNameIsInvalid) {
+  const struct {
+    const char* typed;
+    std::string message;
+  } cases[] = {
+      {"locked.txt", "   Cannot read locked.txt: access denied ... Press any key "},
+      {"LOCKED.TXT", "   Cannot read LOCKED.TXT: access denied ... Press any key "},
+      {"", kInvalidName},
+      {"missing.txt", CannotFind("missing.txt")},
+  };
+  for (const auto& c : cases) {
+    ScratchDirectory scratch;
+    fs::permissions(scratch.path(), fs::perms::all);  // nobody looks for names here
+    WriteHostBytes("locked.txt", "cyrillic\r\nold\r\n");
+    fs::permissions("locked.txt", fs::perms::none);
+    ScreenCheck check;
+    std::string fault;
+    StartChecked("da", check, fault);
+    std::vector<uint8_t> row;
+    {
+      AsNobody nobody;
+      row = RunCommandShowing(RetrieveText, std::string(c.typed) + "{Enter}{Home}");
+    }
+    EXPECT_EQ(row, PromptRowShowing(c.message)) << c.typed;
+    EXPECT_EQ(SignalsSoFar(), std::vector<int>{11}) << c.typed;
+    EXPECT_EQ(TextLines(), std::vector<std::string>{"da"}) << c.typed;
+    EXPECT_EQ(CursorColumn, 3) << c.typed;
+    EXPECT_EQ(fault, "") << c.typed;
+  }
+}
 
 // ---- messages that fit the prompt row
 

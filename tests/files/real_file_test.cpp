@@ -1,15 +1,22 @@
 // Saves that fail on real files, through the program itself: each leaves the old file as it
 // was and no temporary file, and the text in memory saves afterwards to a file that can be
-// written. Permissions bite only for a user other than root, so as root (CI) the program is
-// run as nobody through setpriv.
+// written; the run ends with exit status 1, the reason on standard error. Permissions bite only for
+// a user other than root, so as root (CI) the program is run as nobody through setpriv.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <random>
+#include <set>
 #include <sstream>
 
 #include "support/headless_machine.h"
@@ -94,6 +101,7 @@ struct FailureCase {
   std::function<void(const fs::path&)> set_up;  // in the scratch folder, as root
   std::string saved_name;                       // typed at the failing save
   std::string target;                           // the file that must stay as it was
+  std::string reason;                           // what standard error says of the save
 };
 
 void PrintTo(const FailureCase& c, std::ostream* out) {
@@ -114,7 +122,9 @@ TEST_P(RealFileFailureTest, LeavesTheFileAndTheTextSavesElsewhere) {
   const std::string before = Read(dir / c.target);
   const ProgramRun run =
       RunProgram(dir, "da{F7}" + c.saved_name + "{Enter}{F8}{F7}ok.txt{Enter}{F9}{Esc}q", c.as, "");
-  EXPECT_EQ(run.status, 0) << run.err;
+  // The run ends with its save lost: exit status 1, and the reason on standard error.
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(run.err, "kvor: " + c.reason + "\n");
   EXPECT_EQ(Read(dir / c.target), before);
   EXPECT_EQ(Read(dir / "ok.txt"), kDaFile);
   EXPECT_EQ(run.tones, kFailedThenSaved);
@@ -132,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
                                                            fs::perms::group_read |
                                                            fs::perms::others_read);
                     },
-                    "doc.txt", "doc.txt"},
+                    "doc.txt", "doc.txt", "\"doc.txt\" was not written: Permission denied"},
         // Root could write it, but a file without a write permission is read-only.
         FailureCase{"a_read_only_file_for_root", As::Root,
                     [](const fs::path& dir) {
@@ -141,23 +151,25 @@ INSTANTIATE_TEST_SUITE_P(
                                                            fs::perms::group_read |
                                                            fs::perms::others_read);
                     },
-                    "doc.txt", "doc.txt"},
-        FailureCase{"a_folder_that_cannot_be_written", As::Nobody,
-                    [](const fs::path& dir) {
-                      fs::create_directory(dir / "sub");
-                      Write(dir / "sub/doc.txt", kOldFile);
-                      fs::permissions(dir / "sub/doc.txt", fs::perms::all & ~fs::perms::owner_exec &
-                                                               ~fs::perms::group_exec &
-                                                               ~fs::perms::others_exec);
-                      fs::permissions(dir / "sub", fs::perms::owner_all | fs::perms::group_read |
-                                                       fs::perms::group_exec |
-                                                       fs::perms::others_read |
-                                                       fs::perms::others_exec);
-                    },
-                    "sub\\doc.txt", "sub/doc.txt"},
-        FailureCase{"a_missing_folder", As::Root, [](const fs::path&) {}, "nodir/doc.txt", "nodir"},
+                    "doc.txt", "doc.txt", "\"doc.txt\" was not written: Permission denied"},
+        FailureCase{
+            "a_folder_that_cannot_be_written", As::Nobody,
+            [](const fs::path& dir) {
+              fs::create_directory(dir / "sub");
+              Write(dir / "sub/doc.txt", kOldFile);
+              fs::permissions(dir / "sub/doc.txt", fs::perms::all & ~fs::perms::owner_exec &
+                                                       ~fs::perms::group_exec &
+                                                       ~fs::perms::others_exec);
+              fs::permissions(dir / "sub", fs::perms::owner_all | fs::perms::group_read |
+                                               fs::perms::group_exec | fs::perms::others_read |
+                                               fs::perms::others_exec);
+            },
+            "sub\\doc.txt", "sub/doc.txt", "\"sub\\\\doc.txt\" was not written: Permission denied"},
+        FailureCase{"a_missing_folder", As::Root, [](const fs::path&) {}, "nodir/doc.txt", "nodir",
+                    "\"nodir/doc.txt\" was not written: No such file or directory"},
         FailureCase{"a_folder_as_the_name", As::Root,
-                    [](const fs::path& dir) { fs::create_directory(dir / "sub"); }, "SUB", "sub"}),
+                    [](const fs::path& dir) { fs::create_directory(dir / "sub"); }, "SUB", "sub",
+                    "\"SUB\" was not written: Is a directory"}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // A file-size limit refuses the write that passes it: the program must not die of SIGXFSZ
@@ -173,7 +185,9 @@ TEST(RealFileLimits, AFileSizeLimitRefusesTheSaveAndTheTextStays) {
                                     line + "{Enter}" + line + "{Enter}" + line +
                                         "{F7}doc.txt{Enter}{F8}{F2}{F2}{F7}ok.txt{Enter}{F9}{Esc}q",
                                     As::Root, "prlimit --fsize=120 --");
-  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(run.err, "kvor: \"doc.txt\" was not written: it cannot be written: " +
+                         std::string(std::strerror(EFBIG)) + "\n");
   EXPECT_EQ(Read(dir / "doc.txt"), kOldFile);
   EXPECT_EQ(Read(dir / "ok.txt"), "cyrillic\r\n" + std::string(49, 'B') + "\r\n");
   EXPECT_EQ(run.tones, kFailedThenSaved);
@@ -198,7 +212,9 @@ TEST(RealFileLimits, AFullDiskRefusesTheSaveAndTheTextStays) {
       "printf \"cyrillic\\r\\nold\\r\\n\" >disk/doc.txt && "
       "{ dd if=/dev/zero of=disk/fill bs=4k 2>/dev/null; "
       "\"$0\" \"$@\"; s=$?; cp disk/doc.txt doc.after; ls -A disk >listing; exit $s; }'");
-  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(run.err, "kvor: \"disk/doc.txt\" was not written: it cannot be written: " +
+                         std::string(std::strerror(ENOSPC)) + "\n");
   EXPECT_EQ(Read(dir / "doc.after"), kOldFile);
   EXPECT_EQ(Read(dir / "listing"), "doc.txt\nfill\n");
   EXPECT_EQ(Read(dir / "ok.txt"), kDaFile);
@@ -239,6 +255,204 @@ TEST(RealFileSaves, KeepTheFilesModeUnderAnyUmask) {
   ASSERT_EQ(stat((dir / "new.txt").c_str(), &new_file), 0);
   EXPECT_EQ(old_file.st_mode & 07777, 0644u);
   EXPECT_EQ(new_file.st_mode & 07777, 0600u);  // a new file as the umask has it
+}
+
+}  // namespace
+
+namespace {
+
+struct stat StatOf(const fs::path& path) {
+  struct stat status {};
+  EXPECT_EQ(stat(path.c_str(), &status), 0) << path;
+  return status;
+}
+
+// The names in `dir`, hidden ones included.
+std::set<std::string> NamesIn(const fs::path& dir) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename());
+  return names;
+}
+
+// A save over a file that a rename would change: one with other hard links, one of another
+// owner or group than the user saving it. It is written in place, so that every name shows
+// the new text and the file stays whose it was, with its mode; nothing else is left.
+struct InPlaceCase {
+  const char* name;
+  As as;
+  uid_t owner;
+  gid_t group;
+  bool linked;  // a second name, link.txt, for the file
+};
+
+void PrintTo(const InPlaceCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class InPlaceSaveTest : public ::testing::TestWithParam<InPlaceCase> {};
+
+TEST_P(InPlaceSaveTest, KeepsTheFileItsLinksAndItsOwner) {
+  const InPlaceCase& c = GetParam();
+  if (c.as == As::Nobody && (geteuid() != 0 || !Available("setpriv"))) {
+    GTEST_SKIP() << "needs root and setpriv to save as another user";
+  }
+  ScratchDirectory scratch;
+  const fs::path dir = scratch.path();
+  fs::permissions(dir, fs::perms::all);  // nobody writes its outputs here
+  Write(dir / "doc.txt", kOldFile);
+  if (c.linked) fs::create_hard_link(dir / "doc.txt", dir / "link.txt");
+  ASSERT_EQ(chown((dir / "doc.txt").c_str(), c.owner, c.group), 0);
+  fs::permissions(dir / "doc.txt", fs::perms::owner_read | fs::perms::owner_write |
+                                       fs::perms::group_read | fs::perms::group_write |
+                                       fs::perms::others_read | fs::perms::others_write);
+  const struct stat before = StatOf(dir / "doc.txt");
+  std::set<std::string> names = NamesIn(dir);
+  const ProgramRun run = RunProgram(dir, "da{F7}doc.txt{Enter}{F8}{Esc}q", c.as, "");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(Read(dir / "doc.txt"), kDaFile);
+  if (c.linked) {
+    EXPECT_EQ(Read(dir / "link.txt"), kDaFile);
+  }
+  const struct stat after = StatOf(dir / "doc.txt");
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_nlink, before.st_nlink);
+  EXPECT_EQ(after.st_uid, c.owner);
+  EXPECT_EQ(after.st_gid, c.group);
+  EXPECT_EQ(after.st_mode & 07777, 0666u);
+  names.insert({"keys.txt", "kvor.cfg", "stderr.txt", "tones.txt"});
+  EXPECT_EQ(NamesIn(dir), names);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, InPlaceSaveTest,
+    ::testing::Values(InPlaceCase{"a_file_with_another_hard_link", As::Root, 0, 0, true},
+                      InPlaceCase{"a_file_of_another_owner", As::Nobody, 0, 0, false},
+                      InPlaceCase{"a_file_of_another_group", As::Nobody, 65534, 0, false},
+                      InPlaceCase{"a_linked_file_of_another_owner", As::Nobody, 0, 0, true}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// A file that the user owns and that has no other name is replaced by a rename, as ever: a
+// new file in its place, with its mode.
+TEST(InPlaceSave, IsNotForAFileThatARenameKeeps) {
+  ScratchDirectory scratch;
+  const fs::path dir = scratch.path();
+  Write(dir / "doc.txt", kOldFile);
+  const struct stat before = StatOf(dir / "doc.txt");
+  const ProgramRun run = RunProgram(dir, "da{F7}doc.txt{Enter}{F8}{Esc}q", As::Root, "");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Read(dir / "doc.txt"), kDaFile);
+  EXPECT_NE(StatOf(dir / "doc.txt").st_ino, before.st_ino);
+}
+
+}  // namespace
+
+namespace {
+
+// The hidden files of saves in `dir` (not below it): new files, and old contents kept aside.
+std::vector<std::string> HiddenOfSaves(const fs::path& dir, std::string_view prefix) {
+  std::vector<std::string> found;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    if (entry.path().filename().string().starts_with(prefix)) {
+      found.push_back(entry.path().filename());
+    }
+  }
+  return found;
+}
+
+// A new file of a save that no run holds is a dead run's: the next save in its folder
+// removes it. One that a run holds locked is that run's, being written; old contents kept
+// aside are removed only where their file holds them still; folders, links and the files
+// of other folders are left alone.
+TEST(LeftoversOfDeadRuns, AreTakenUpByTheNextSaveInTheirFolder) {
+  ScratchDirectory scratch;
+  const fs::path dir = scratch.path();
+  fs::create_directory(dir / "sub");
+  for (const char* name : {".kvor-save-dead0001", ".kvor-save-dead0002", "sub/.kvor-save-dead0003",
+                           ".kvor-save-live0001", ".kvor-keep-old00001", "other.txt"}) {
+    Write(dir / name, kOldFile);
+  }
+  // Copies of old contents aside, named after their file's inode: one that its file holds
+  // still is needed no more; one whose file differs may be the only whole text.
+  const auto copy_of = [&](const char* file) {
+    std::ostringstream name;
+    name << ".kvor-keep-" << std::hex << StatOf(dir / file).st_ino << "-0a1b2c3d";
+    return name.str();
+  };
+  Write(dir / "same.txt", kOldFile);
+  Write(dir / copy_of("same.txt"), kOldFile);
+  Write(dir / copy_of("other.txt"), kDaFile);
+  fs::create_directory(dir / ".kvor-save-folder01");
+  fs::create_symlink("other.txt", dir / ".kvor-save-link0001");
+  const int live = open((dir / ".kvor-save-live0001").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(live, 0);
+  ASSERT_EQ(flock(live, LOCK_EX), 0);  // as a run writing it would hold it
+  const ProgramRun run = RunProgram(dir, "da{F7}doc.txt{Enter}{F8}{Esc}q", As::Root, "");
+  close(live);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Read(dir / "doc.txt"), kDaFile);
+  EXPECT_EQ(HiddenOfSaves(dir, ".kvor-save-").size(), 3u);
+  EXPECT_TRUE(fs::exists(dir / ".kvor-save-live0001"));
+  EXPECT_TRUE(fs::is_directory(dir / ".kvor-save-folder01"));
+  EXPECT_TRUE(fs::is_symlink(dir / ".kvor-save-link0001"));
+  EXPECT_EQ(Read(dir / "other.txt"), kOldFile);
+  EXPECT_EQ(Read(dir / ".kvor-keep-old00001"), kOldFile);
+  EXPECT_FALSE(fs::exists(dir / copy_of("same.txt")));
+  EXPECT_EQ(Read(dir / copy_of("other.txt")), kDaFile);
+  EXPECT_TRUE(fs::exists(dir / "sub/.kvor-save-dead0003"));
+  // A save in the other folder takes up its own.
+  const ProgramRun in_sub = RunProgram(dir, "da{F7}sub/doc.txt{Enter}{F8}{Esc}q", As::Root, "");
+  EXPECT_EQ(in_sub.status, 0) << in_sub.err;
+  EXPECT_EQ(HiddenOfSaves(dir / "sub", ".kvor-save-"), std::vector<std::string>{});
+}
+
+// The program killed at random moments while it saves again and again: the file is always
+// one text or the other, whole, and the saves leave no new file behind that the next save
+// does not take up. Written in place (a file with another hard link), a kill may leave the
+// old contents aside, whole, and the file one text or the other.
+TEST(LeftoversOfDeadRuns, KilledSavesLeaveTheFileWholeAndNothingThatStays) {
+  for (const bool linked : {false, true}) {
+    ScratchDirectory scratch;
+    const fs::path dir = scratch.path();
+    Write(dir / "kvor.cfg", "\r\nA\r\n16\r\n");
+    Write(dir / "doc.txt", kOldFile);
+    if (linked) fs::create_hard_link(dir / "doc.txt", dir / "link.txt");
+    std::string keys = "da";
+    for (int i = 0; i < 100; ++i) keys += "{F7}doc.txt{Enter}{F8}";
+    Write(dir / "keys.txt", keys + "{Esc}q");
+    std::mt19937 random(20260101);
+    for (int kill_number = 0; kill_number < 40; ++kill_number) {
+      const pid_t pid = fork();
+      ASSERT_GE(pid, 0);
+      if (pid == 0) {
+        if (chdir(dir.c_str()) != 0) _exit(127);
+        freopen("/dev/null", "w", stdout);
+        execl(KVOR_PROGRAM, KVOR_PROGRAM, "--headless", "--keys=keys.txt",
+              static_cast<char*>(nullptr));
+        _exit(127);
+      }
+      usleep(std::uniform_int_distribution<useconds_t>(5000, 150000)(random));
+      kill(pid, SIGKILL);
+      int status = 0;
+      waitpid(pid, &status, 0);
+      const std::string text = Read(dir / "doc.txt");
+      EXPECT_TRUE(text == kOldFile || text == kDaFile) << "after kill " << kill_number;
+      for (const std::string& kept : HiddenOfSaves(dir, ".kvor-keep-")) {
+        const std::string old = Read(dir / kept);
+        EXPECT_TRUE(old == kOldFile || old == kDaFile) << kept;
+      }
+    }
+    // What the kills left, the next save takes up.
+    const ProgramRun run = RunProgram(dir, "da{F7}doc.txt{Enter}{F8}{Esc}q", As::Root, "");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(HiddenOfSaves(dir, ".kvor-save-"), std::vector<std::string>{});
+    EXPECT_EQ(Read(dir / "doc.txt"), kDaFile);
+    if (linked) {
+      EXPECT_EQ(Read(dir / "link.txt"), kDaFile);
+    } else {
+      EXPECT_EQ(HiddenOfSaves(dir, ".kvor-keep-"), std::vector<std::string>{});
+    }
+  }
 }
 
 }  // namespace

@@ -243,6 +243,8 @@ const Placement kPlacements[] = {
     {"   Invalid file name ... Press any key ... ", 0, 0, kScreen, 0},
     {"   Cannot find C:\\KVOR\\TEXTS\\LETTER.TXT ... Press any key  ", 0, 0, kScreen, 0},
     {"   Saved C:\\KVOR\\TEXTS\\LETTER.TXT .. Press any key ... ", 0, 0, kScreen, 0},
+    // The most lines a retrieve cuts, within the 49 cells of the prompt row.
+    {"   300 lines cut at 49 characters ... Press any key ", 0, 0, 49, 0},
 };
 
 TEST(SmallFont, BottomAreaTextsFitTheirPlacesOnEveryAdapter) {
