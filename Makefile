@@ -40,9 +40,10 @@ missing = $(shell for p in $(1); do \
   dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q "install ok installed" || \
   echo $$p; done)
 
-# The prefix is the build's too: kvor --help and man kvor name the guide where it is installed.
-CONFIGURE = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_INSTALL_PREFIX=$(abspath $(PREFIX))
+# The prefix is the installation's only (install gives it to cmake --install): the programs
+# find their guide and modules from their own folder, so that `make install PREFIX=...` and
+# `make run` configure the build alike and neither reconfigures or recompiles it.
+CONFIGURE = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 # The build folder has the tests in when their packages are installed, so that `make run`
 # on a new machine needs only the program's packages, and does not take the tests out of a
 # folder that `make test` has set up.

@@ -1,9 +1,13 @@
 #include "platform/options.h"
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <string_view>
 
 #include "kvor_build_info.h"
 #include "platform/graph_internal.h"
+#include "platform/module_loader.h"
 #include "platform/quoted_text.h"
 
 namespace {
@@ -49,6 +53,16 @@ std::string Wrapped(const std::string& words, size_t width, size_t indent) {
 }
 
 }  // namespace
+
+std::string GuideDirectory() {
+  const std::string program = ProgramDirectory();
+  const std::string installed =
+      (std::filesystem::path(program) / KVOR_DOC_DIR_FROM_PROGRAM).lexically_normal().string();
+  for (const std::string& directory : {program, installed}) {
+    if (access((directory + "/README.md").c_str(), F_OK) == 0) return directory;
+  }
+  return installed;
+}
 
 ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   ParsedCommandLine parsed;
@@ -134,7 +148,8 @@ std::string UsageText() {
          "  -h, --help          this text\n"
          "  --version           the version\n"
          "\n"
-         "The user guide is README.md in " KVOR_DOC_DIR
+         "The user guide is README.md in " +
+         GuideDirectory() +
          ",\n"
          "and the same in plain text KVOR4.DOC there; man kvor has it in short.\n";
 }
