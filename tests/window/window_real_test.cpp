@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -334,6 +335,10 @@ class RealWindow : public ::testing::Test {
       kill(kvor_, SIGKILL);
       WaitExit(kvor_, std::chrono::seconds(5));
     }
+    if (window_manager_ > 0) {
+      kill(window_manager_, SIGTERM);
+      WaitExit(window_manager_, std::chrono::seconds(5));
+    }
     for (const std::string& dir : {headless_dir_, window_dir_}) {
       if (!dir.empty()) RunCommand({"rm", "-rf", dir}, env_);
     }
@@ -349,6 +354,35 @@ class RealWindow : public ::testing::Test {
         << "{shot=" << graphics_shot << "}";
     RunCommand({kKvor, "--headless", "--keys=test.keys"}, env_, nullptr, headless_dir_);
     return {ReadShot(console_shot), ReadShot(graphics_shot)};
+  }
+
+  // Starts a window manager (openbox, with a home folder of its own) on our display, and
+  // waits until it manages windows: it starts its start-up command only then.
+  void StartWindowManager() {
+    ASSERT_TRUE(OnPath("openbox")) << "openbox is needed with Xvfb";
+    const std::string ready = window_dir_ + "/window-manager-ready";
+    std::vector<std::string> env = env_;
+    for (const char* variable : {"HOME=", "XDG_CONFIG_HOME=", "XDG_CACHE_HOME="}) {
+      env.push_back(variable + headless_dir_);
+    }
+    const int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    window_manager_ = Spawn({"openbox", "--startup", "touch " + ready}, env, quiet);
+    close(quiet);
+    ASSERT_GT(window_manager_, 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (access(ready.c_str(), F_OK) != 0 && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_EQ(access(ready.c_str(), F_OK), 0) << "openbox did not start";
+  }
+
+  // The size of `window` as X has it ("1280x960").
+  std::string WindowSize(const std::string& window) {
+    std::string geometry;
+    RunCommand({"xdotool", "getwindowgeometry", window}, env_, &geometry);
+    const size_t at = geometry.find("Geometry: ");
+    return at == std::string::npos ? geometry
+                                   : geometry.substr(at + 10, geometry.find('\n', at) - at - 10);
   }
 
   // Starts the program in a window and gives the window's id once it is on the screen and
@@ -389,10 +423,10 @@ class RealWindow : public ::testing::Test {
   // the program up for seconds; gives the last difference.
   std::string WaitForWindowToShow(const std::string& window, const RgbImage& screen, bool console) {
     // Kept after the test, for a look when it fails; one for each test, which may run at
-    // the same time as the others.
-    const std::string dump = std::string(::testing::TempDir()) + "real_window_" +
-                             ::testing::UnitTest::GetInstance()->current_test_info()->name() +
-                             ".xwd";
+    // the same time as the others (a parameterised test's name has a slash).
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(name.begin(), name.end(), '/', '_');
+    const std::string dump = std::string(::testing::TempDir()) + "real_window_" + name + ".xwd";
     std::string difference = "no capture";
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::chrono::steady_clock::now() < deadline) {
@@ -414,6 +448,7 @@ class RealWindow : public ::testing::Test {
   std::vector<std::string> env_;
   std::string headless_dir_, window_dir_;
   pid_t kvor_ = -1;  // the program in the window, until it has ended
+  pid_t window_manager_ = -1;
 };
 
 TEST_F(RealWindow, TypedKeysShowAsInTheHeadlessRun) {
@@ -457,25 +492,47 @@ TEST_F(RealWindow, LockStatesStartAsTheHosts) {
   kvor_ = -1;
 }
 
-// Fullscreen and back, on a display without a window manager (where SDL never hears that
-// the window got its old size back): the whole picture is drawn again, not just a corner.
-TEST_F(RealWindow, FullscreenAndBackShowsTheWholePicture) {
-  const auto [console, graphics] = HeadlessScreens("a");
+// Fullscreen and back, with a window manager (which gives the window the whole screen) and
+// without one (where X keeps the window's size while SDL takes the fullscreen size for its
+// own): after each toggle the whole picture shows, fitted to the size the window really has.
+class RealWindowFullscreen : public RealWindow, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(RealWindowFullscreen, OnAndOffShowsTheWholePicture) {
+  const bool window_manager = GetParam();
+  if (window_manager) StartWindowManager();
+  // A letter typed after each toggle, so that the frame compared is one drawn after it.
+  const std::string letters = "abcde";
+  std::vector<RgbImage> screens;
+  for (size_t typed = 1; typed <= letters.size(); ++typed) {
+    screens.push_back(HeadlessScreens(letters.substr(0, typed)).second);
+  }
   const std::string window = StartProgram();
   ASSERT_FALSE(window.empty()) << "the window did not appear";
   Type(kStartUpAnswersXdotool);
   Type("key a");
-  ASSERT_EQ(WaitForWindowToShow(window, graphics, false), "");
-  for (const char* toggle : {"key F11", "key alt+Return"}) {
-    Type(toggle);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    Type(toggle);
-    EXPECT_EQ(WaitForWindowToShow(window, graphics, false), "") << toggle << " twice";
+  ASSERT_EQ(WaitForWindowToShow(window, screens[0], false), "");
+  const std::string windowed = WindowSize(window);
+  size_t typed = 1;
+  for (const char* toggle : {"F11", "alt+Return"}) {
+    for (const char* times : {"once", "twice"}) {
+      Type(std::string("key ") + toggle + " " + letters[typed]);
+      EXPECT_EQ(WaitForWindowToShow(window, screens[typed], false), "") << toggle << " " << times;
+      // Fullscreen is the whole screen of our X server with a window manager; without one the
+      // window keeps its size.
+      const bool fullscreen = window_manager && std::string(times) == "once";
+      EXPECT_EQ(WindowSize(window), fullscreen ? "1600x1200" : windowed) << toggle << " " << times;
+      ++typed;
+    }
   }
   Type("key Escape q");
   EXPECT_EQ(WaitExit(kvor_, std::chrono::seconds(10)), 0);
   kvor_ = -1;
 }
+
+INSTANTIATE_TEST_SUITE_P(WindowManager, RealWindowFullscreen, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& param) {
+                           return param.param ? "Openbox" : "None";
+                         });
 
 // The desktop clipboard: a text set with xclip, pasted with Ctrl+Shift+V, then another from
 // the primary selection with the middle button, must show as the same pastes of a key script

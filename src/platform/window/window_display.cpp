@@ -1,5 +1,7 @@
 #include "platform/window/window_display.h"
 
+#include <SDL_syswm.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -159,11 +161,24 @@ bool WindowDisplay::Open(const char* title, int width, int height, std::string& 
   return true;
 }
 
+void WindowDisplay::TakeShownSize(const SDL_Surface& surface) {
+  shown_width_ = surface.w;
+  shown_height_ = surface.h;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window_, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return;
+  XWindowAttributes attributes;
+  if (XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes) == 0) return;
+  shown_width_ = std::min(shown_width_, attributes.width);
+  shown_height_ = std::min(shown_height_, attributes.height);
+}
+
 void WindowDisplay::Present(const IndexedImage& image, bool redraw_all) {
   // The window's surface is made anew after every resize.
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (surface == nullptr) return;
-  const SDL_Rect changed = picture_.Update(image, surface->w, surface->h, redraw_all);
+  if (redraw_all || shown_width_ == 0) TakeShownSize(*surface);
+  const SDL_Rect changed = picture_.Update(image, shown_width_, shown_height_, redraw_all);
   if (changed.w <= 0 || changed.h <= 0) return;
   const std::vector<uint32_t>& pixels = picture_.Pixels();
   if (content_ == nullptr || content_->pixels != pixels.data() || content_->w != picture_.Width() ||
@@ -183,13 +198,5 @@ void WindowDisplay::Present(const IndexedImage& image, bool redraw_all) {
 
 void WindowDisplay::ToggleFullscreen() {
   const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  if (!fullscreen) SDL_GetWindowSize(window_, &windowed_width_, &windowed_height_);
   SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-  // Without a window manager, X11 gives the window its old size back but SDL never hears
-  // of it: it keeps the fullscreen size, and a frame drawn at that size shows only its
-  // corner, black elsewhere, until the next resize. Setting the size tells SDL, which then
-  // makes the window's surface anew, and the next frame draws the whole picture.
-  if (fullscreen && windowed_width_ > 0) {
-    SDL_SetWindowSize(window_, windowed_width_, windowed_height_);
-  }
 }

@@ -71,14 +71,20 @@ class WindowDisplay {
   // Opens a resizable window of `width` × `height`; false with `error` set.
   bool Open(const char* title, int width, int height, std::string& error);
   // Shows `image`: draws what changed and sends it to the window. `redraw_all` after the
-  // window was resized, uncovered or newly shown.
+  // window was resized, uncovered, newly shown or switched to or from fullscreen: the
+  // picture is then fitted anew to the size the window really has.
   void Present(const IndexedImage& image, bool redraw_all);
   void ToggleFullscreen();
 
  private:
+  // The size of what the window shows as the window system has it, which can be less than
+  // the size SDL gives the window's surface: without a window manager, X keeps a window's
+  // size when fullscreen is asked for, while SDL takes the fullscreen size for its own.
+  void TakeShownSize(const SDL_Surface& surface);
+
   SDL_Window* window_ = nullptr;
   SharpPicture picture_;
   SDL_Surface* content_ = nullptr;  // wraps picture_'s pixels for blitting
-  int windowed_width_ = 0;          // the window's size before fullscreen, to return to
-  int windowed_height_ = 0;
+  int shown_width_ = 0;             // TakeShownSize's, taken again at every full redraw
+  int shown_height_ = 0;
 };
