@@ -78,7 +78,8 @@ struct MachineOptions {
   std::string screenshot_path;       // PNG written at the end of the run
   std::string tones_path;            // tone log, appended
   bool mute = false;
-  bool stats = false;                    // print latency figures at the end (window)
+  bool visual_bell = false;  // show each tone signal in the window or page (outside the screen)
+  bool stats = false;        // print latency figures at the end (window)
   std::vector<std::string> system_args;  // the words left for the system's command line
 };
 

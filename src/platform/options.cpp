@@ -79,6 +79,8 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
       options.headless = true;
     } else if (arg == "--mute") {
       options.mute = true;
+    } else if (arg == "--visual-bell") {
+      options.visual_bell = true;
     } else if (arg == "--stats") {
       options.stats = true;
     } else if (arg == "--desktop") {
@@ -141,6 +143,8 @@ std::string UsageText() {
          "  --screenshot=FILE   write the last screen shown as PNG when the program ends\n"
          "  --tones=FILE        append each note played: START_MS FREQUENCY_HZ DURATION_MS\n"
          "  --mute              no sound; signals keep their timing\n"
+         "  --visual-bell       show each tone signal in the window (outside the emulated\n"
+         "                      screen) as well; on by itself when there is no sound\n"
          "  --stats             print key-to-frame latency figures at the end (window)\n"
          "  --desktop           as the desktop menu starts it: work in the folder KVOR of\n"
          "                      the documents folder (made at the first start), not in\n"

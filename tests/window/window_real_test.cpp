@@ -387,11 +387,15 @@ class RealWindow : public ::testing::Test {
 
   // Starts the program in a window and gives the window's id once it is on the screen and
   // has the keyboard focus; empty if it never appeared.
-  std::string StartProgram() {
-    kvor_ = Spawn({kKvor, "--mute"}, env_, -1, window_dir_);
+  // `options` after the program's name; `title` matches the window's title (a pattern).
+  std::string StartProgram(const std::vector<std::string>& options = {"--mute"},
+                           const std::string& title = "^KVOR$") {
+    std::vector<std::string> args = {kKvor};
+    args.insert(args.end(), options.begin(), options.end());
+    kvor_ = Spawn(args, env_, -1, window_dir_);
     if (kvor_ <= 0) return {};
     std::string window;
-    RunCommand({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^KVOR$"}, env_, &window);
+    RunCommand({"xdotool", "search", "--sync", "--onlyvisible", "--name", title}, env_, &window);
     window = window.substr(0, window.find('\n'));
     if (window.empty() || !RunCommand({"xdotool", "windowfocus", "--sync", window}, env_)) {
       return {};
@@ -533,6 +537,49 @@ INSTANTIATE_TEST_SUITE_P(WindowManager, RealWindowFullscreen, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& param) {
                            return param.param ? "Openbox" : "None";
                          });
+
+// Without sound (here --mute) each signal shows in the window: in the title of the window
+// of 4:3 it opens at, which leaves no margin, and in the margin of a wider one. A line typed
+// full in insert mode, then keys refused one after the other, keep signals sounding for
+// eight seconds.
+TEST_F(RealWindow, TheVisualBellShowsTheSignalsInTheTitleOrTheMargin) {
+  const std::string keys = "{Ins}" + std::string(49 + 40, 'a');
+  const RgbImage graphics = HeadlessScreens(keys).second;
+  std::ofstream(window_dir_ + "/kvor.cfg") << "\r\nA\r\n16\r\n";
+  std::ofstream(window_dir_ + "/bell.keys") << keys;
+  const std::string window = StartProgram({"--mute", "--keys=bell.keys"}, "KVOR");
+  ASSERT_FALSE(window.empty()) << "the window did not appear";
+
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  std::string title;
+  while (title != "\u266A KVOR \u266A" && std::chrono::steady_clock::now() < deadline) {
+    RunCommand({"xdotool", "getwindowname", window}, env_, &title);
+    title = title.substr(0, title.find('\n'));
+  }
+  EXPECT_EQ(title, "\u266A KVOR \u266A") << "in the title";
+
+  // 800 x 480: bars of 80 pixels beside the picture.
+  ASSERT_TRUE(RunCommand({"xdotool", "windowsize", "--sync", window, "800", "480"}, env_));
+  const std::string dump = window_dir_ + "/bell.xwd";
+  Rgb margin{};
+  while (margin != Rgb{0xAA, 0xAA, 0xAA} && std::chrono::steady_clock::now() < deadline) {
+    RgbImage captured;
+    std::string error;
+    if (RunCommand({"xwd", "-silent", "-id", window, "-out", dump}, env_) &&
+        ReadXwd(dump, captured, error) && captured.width == 800) {
+      margin = captured.At(10, 240);
+      RunCommand({"xdotool", "getwindowname", window}, env_, &title);
+    }
+  }
+  EXPECT_EQ(margin, (Rgb{0xAA, 0xAA, 0xAA})) << "in the margin";
+  EXPECT_EQ(title.substr(0, title.find('\n')), "KVOR") << "the title, with the bell in the margin";
+
+  // Once the signals have ended, the margin is black again.
+  EXPECT_EQ(WaitForWindowToShow(window, graphics, false), "");
+  Type("key Escape q");
+  EXPECT_EQ(WaitExit(kvor_, std::chrono::seconds(10)), 0);
+  kvor_ = -1;
+}
 
 // The desktop clipboard: a text set with xclip, pasted with Ctrl+Shift+V, then another from
 // the primary selection with the middle button, must show as the same pastes of a key script
