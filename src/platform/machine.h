@@ -181,6 +181,9 @@ struct Machine {
   // The window's close was asked in graphics mode (set by the window frontend with the Esc
   // it pushes), until the quit question takes it (ClearCloseRequest).
   bool close_requested = false;
+  // The host's last message to the user (SayToUser), which the window shows until the
+  // program reads its next key (NextMachineKey clears it); "" while there is none.
+  std::string host_message;
 };
 
 // The one machine of the program, which StartMachine puts in its start state.

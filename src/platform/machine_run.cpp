@@ -22,6 +22,7 @@ void StartMachine(MachineOptions options, std::unique_ptr<Frontend> frontend,
   machine.script_position = 0;
   machine.script_output_failed = false;
   machine.close_requested = false;
+  machine.host_message.clear();
   machine.keys.Clear();
   ResetConsole();
   ResetKeyboard();

@@ -1,6 +1,6 @@
 // The window frontend's answers to the close button, a full keyboard buffer, the focus lost
 // and the end of a run with an error report, driven by events put into SDL's queue; the
-// visual bell. SDL's dummy
+// visual bell and the host's message in the title. SDL's dummy
 // video driver stands in for the display, so these run without one.
 #include "platform/window/window_frontend.h"
 
@@ -10,12 +10,39 @@
 #include <cstdio>
 
 #include "platform/graph.h"
+#include "platform/host_message.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/machine_run.h"
 #include "platform/visual_bell.h"
 
 namespace {
+
+// The window the frontend opened (SDL numbers its windows from 1 after each start).
+SDL_Window* OpenedWindow() {
+  for (Uint32 id = 1; id < 100; ++id) {
+    if (SDL_Window* window = SDL_GetWindowFromID(id)) return window;
+  }
+  return nullptr;
+}
+
+// The colour shown at `x`, `y` of the window, 0xRRGGBB.
+uint32_t ShownColor(SDL_Window* window, int x, int y) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window);
+  if (surface == nullptr) return 0xFFFFFFFF;
+  const auto* row = static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch;
+  Uint8 r = 0, g = 0, b = 0;
+  SDL_GetRGB(reinterpret_cast<const Uint32*>(row)[x], surface->format, &r, &g, &b);
+  return uint32_t{r} << 16 | uint32_t{g} << 8 | b;
+}
+
+// Lets the program's time pass, in the window, for the visual bell's least time and then
+// until `done` (a busy machine may hold the window up), 2 s at most.
+template <typename Done>
+void WaitForBellToEnd(const Done& done) {
+  WaitMilliseconds(kVisualBellMinMs);
+  for (int i = 0; i < 100 && !done(); ++i) WaitMilliseconds(20);
+}
 
 class WindowFrontendTest : public ::testing::Test {
  protected:
@@ -145,28 +172,32 @@ TEST_F(WindowFrontendTest, ErrorReportEndsOnAKey) {
   EXPECT_EQ(SDL_WasInit(0), 0u);
 }
 
+// The host's message to the user stands in the title, after the bell when that is there,
+// until the program reads its next key.
+TEST_F(WindowFrontendTest, TheHostsMessageStandsInTheTitleUntilTheNextKey) {
+  SDL_Window* window = OpenedWindow();
+  ASSERT_NE(window, nullptr);
+  ::testing::internal::CaptureStderr();
+  SayToUser("the printer is not ready: the reason");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "kvor: the printer is not ready: the reason\n");
+  WaitMilliseconds(10);
+  EXPECT_STREQ(SDL_GetWindowTitle(window), "KVOR - the printer is not ready: the reason");
+  StartSpeaker(392);
+  WaitMilliseconds(10);
+  EXPECT_STREQ(SDL_GetWindowTitle(window),
+               "\u266A KVOR \u266A - the printer is not ready: the reason");
+  StopSpeaker();
+  PushKey(SDL_SCANCODE_A, true);
+  EXPECT_EQ(NextMachineKey(), (BiosKey{0x1E, 'a'}));
+  WaitForBellToEnd([&] { return std::string(SDL_GetWindowTitle(window)) == "KVOR"; });
+  EXPECT_STREQ(SDL_GetWindowTitle(window), "KVOR");
+}
+
 TEST_F(WindowFrontendTest, ErrorReportEndsOnTheCloseButton) {
   PushQuit();
   frontend_->Finish(2, true);
   EXPECT_EQ(SDL_WasInit(0), 0u);
-}
-
-// The window the frontend opened (SDL numbers its windows from 1 after each start).
-SDL_Window* OpenedWindow() {
-  for (Uint32 id = 1; id < 100; ++id) {
-    if (SDL_Window* window = SDL_GetWindowFromID(id)) return window;
-  }
-  return nullptr;
-}
-
-// The colour shown at `x`, `y` of the window, 0xRRGGBB.
-uint32_t ShownColor(SDL_Window* window, int x, int y) {
-  SDL_Surface* surface = SDL_GetWindowSurface(window);
-  if (surface == nullptr) return 0xFFFFFFFF;
-  const auto* row = static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch;
-  Uint8 r = 0, g = 0, b = 0;
-  SDL_GetRGB(reinterpret_cast<const Uint32*>(row)[x], surface->format, &r, &g, &b);
-  return uint32_t{r} << 16 | uint32_t{g} << 8 | b;
 }
 
 // The visual bell, on by itself without sound (--mute, or no sound device), else only with
@@ -215,12 +246,8 @@ TEST(WindowVisualBell, ShowsTheSignalsWhereThereIsNoSound) {
     WaitMilliseconds(10);
     EXPECT_STREQ(SDL_GetWindowTitle(window), c.shown ? kBellTitle : kTitle) << "sounding";
     StopSpeaker();
-    // The bell goes out once it has shown kVisualBellMinMs (a busy machine may take longer).
-    const auto wait_until = [](const auto& done) {
-      WaitMilliseconds(kVisualBellMinMs);
-      for (int i = 0; i < 100 && !done(); ++i) WaitMilliseconds(20);
-    };
-    wait_until([&] { return std::string(SDL_GetWindowTitle(window)) == kTitle; });
+    // The bell goes out once it has shown kVisualBellMinMs.
+    WaitForBellToEnd([&] { return std::string(SDL_GetWindowTitle(window)) == kTitle; });
     EXPECT_STREQ(SDL_GetWindowTitle(window), kTitle) << "after";
 
     // 800 × 480: bars of 80 pixels left and right of the picture.
@@ -233,7 +260,7 @@ TEST(WindowVisualBell, ShowsTheSignalsWhereThereIsNoSound) {
     EXPECT_EQ(ShownColor(window, 790, 10), c.shown ? kBellColor : kBlack) << "sounding";
     EXPECT_STREQ(SDL_GetWindowTitle(window), kTitle) << "sounding, in the margin";
     StopSpeaker();
-    wait_until([&] { return ShownColor(window, 10, 240) == kBlack; });
+    WaitForBellToEnd([&] { return ShownColor(window, 10, 240) == kBlack; });
     EXPECT_EQ(ShownColor(window, 10, 240), kBlack) << "after, in the margin";
 
     // A key past the fifteenth, which the buffer drops with a beep.
@@ -249,7 +276,7 @@ TEST(WindowVisualBell, ShowsTheSignalsWhereThereIsNoSound) {
     window_frontend->WaitForKey();
     WaitMilliseconds(10);
     EXPECT_EQ(ShownColor(window, 10, 240), c.shown ? kBellColor : kBlack) << "the beep";
-    wait_until([&] { return ShownColor(window, 10, 240) == kBlack; });
+    WaitForBellToEnd([&] { return ShownColor(window, 10, 240) == kBlack; });
     EXPECT_EQ(ShownColor(window, 10, 240), kBlack) << "after the beep";
 
     FinishMachine(ProgramExit{});

@@ -376,6 +376,19 @@ class RealWindow : public ::testing::Test {
     ASSERT_EQ(access(ready.c_str(), F_OK), 0) << "openbox did not start";
   }
 
+  // The title of `window` once it is `wanted`, or the last one seen in 20 seconds.
+  std::string WaitForTitle(const std::string& window, const std::string& wanted) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    std::string title;
+    while (std::chrono::steady_clock::now() < deadline) {
+      RunCommand({"xdotool", "getwindowname", window}, env_, &title);
+      title = title.substr(0, title.find('\n'));
+      if (title == wanted) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return title;
+  }
+
   // The size of `window` as X has it ("1280x960").
   std::string WindowSize(const std::string& window) {
     std::string geometry;
@@ -550,17 +563,13 @@ TEST_F(RealWindow, TheVisualBellShowsTheSignalsInTheTitleOrTheMargin) {
   const std::string window = StartProgram({"--mute", "--keys=bell.keys"}, "KVOR");
   ASSERT_FALSE(window.empty()) << "the window did not appear";
 
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  std::string title;
-  while (title != "\u266A KVOR \u266A" && std::chrono::steady_clock::now() < deadline) {
-    RunCommand({"xdotool", "getwindowname", window}, env_, &title);
-    title = title.substr(0, title.find('\n'));
-  }
-  EXPECT_EQ(title, "\u266A KVOR \u266A") << "in the title";
+  EXPECT_EQ(WaitForTitle(window, "\u266A KVOR \u266A"), "\u266A KVOR \u266A") << "in the title";
 
   // 800 x 480: bars of 80 pixels beside the picture.
   ASSERT_TRUE(RunCommand({"xdotool", "windowsize", "--sync", window, "800", "480"}, env_));
   const std::string dump = window_dir_ + "/bell.xwd";
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  std::string title;
   Rgb margin{};
   while (margin != Rgb{0xAA, 0xAA, 0xAA} && std::chrono::steady_clock::now() < deadline) {
     RgbImage captured;
@@ -578,6 +587,27 @@ TEST_F(RealWindow, TheVisualBellShowsTheSignalsInTheTitleOrTheMargin) {
   EXPECT_EQ(WaitForWindowToShow(window, graphics, false), "");
   Type("key Escape q");
   EXPECT_EQ(WaitExit(kvor_, std::chrono::seconds(10)), 0);
+  kvor_ = -1;
+}
+
+// The printer's refusal: the host's reason stands in the window's title, where a user
+// started from the desktop menu sees it, until the key that ends "Printer not ready".
+TEST_F(RealWindow, ThePrintersReasonStandsInTheTitleUntilTheNextKey) {
+  std::ofstream(window_dir_ + "/kvor.cfg") << "\r\nA\r\n16\r\n";
+  std::ofstream(window_dir_ + "/print.keys") << "abc{F6}";
+  const std::string printer = window_dir_ + "/no-such-folder/out.prn";
+  const std::string window =
+      StartProgram({"--mute", "--keys=print.keys", "--printer=" + printer}, "KVOR");
+  ASSERT_FALSE(window.empty()) << "the window did not appear";
+  const std::string reason =
+      "KVOR - the printer is not ready: the printer did not take the "
+      "output (" +
+      printer + ": No such file or directory)";
+  EXPECT_EQ(WaitForTitle(window, reason), reason);
+  Type("key space");
+  EXPECT_EQ(WaitForTitle(window, "KVOR"), "KVOR") << "after the key";
+  Type("key Escape q");
+  EXPECT_EQ(WaitExit(kvor_, std::chrono::seconds(10)), 1) << "the printout is incomplete";
   kvor_ = -1;
 }
 

@@ -184,14 +184,30 @@ bool WindowDisplay::Open(const char* title, int width, int height, std::string& 
   return true;
 }
 
+namespace {
+
+// The X display and window of `window`, when it is an X11 window.
+bool X11WindowOf(SDL_Window* window, Display*& display, Window& x11_window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
+    return false;
+  }
+  display = info.info.x11.display;
+  x11_window = info.info.x11.window;
+  return true;
+}
+
+}  // namespace
+
 void WindowDisplay::TakeShownSize(const SDL_Surface& surface) {
   shown_width_ = surface.w;
   shown_height_ = surface.h;
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(window_, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return;
+  Display* display = nullptr;
+  Window x11_window = 0;
+  if (!X11WindowOf(window_, display, x11_window)) return;
   XWindowAttributes attributes;
-  if (XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes) == 0) return;
+  if (XGetWindowAttributes(display, x11_window, &attributes) == 0) return;
   shown_width_ = std::min(shown_width_, attributes.width);
   shown_height_ = std::min(shown_height_, attributes.height);
 }
@@ -228,6 +244,17 @@ void WindowDisplay::SetTitle(const std::string& title) {
   if (title == title_) return;
   title_ = title;
   SDL_SetWindowTitle(window_, title.c_str());
+  // SDL gives X the title through Xlib's conversion of text, which in the program's C locale
+  // refuses some characters (dashes among them) and then leaves the old title where window
+  // managers read it: that title, in UTF-8, is set as it is.
+  Display* display = nullptr;
+  Window x11_window = 0;
+  if (!X11WindowOf(window_, display, x11_window)) return;
+  XChangeProperty(display, x11_window, XInternAtom(display, "_NET_WM_NAME", False),
+                  XInternAtom(display, "UTF8_STRING", False), 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(title.data()),
+                  static_cast<int>(title.size()));
+  XFlush(display);
 }
 
 void WindowDisplay::ToggleFullscreen() {

@@ -11,6 +11,7 @@
 
 #include "platform/clipboard.h"
 #include "platform/hang_up.h"
+#include "platform/host_message.h"
 #include "platform/keyboard.h"
 #include "platform/screen_image.h"
 #include "platform/visual_bell.h"
@@ -36,7 +37,7 @@ constexpr uint32_t kAudioDrainMs = 200;
 constexpr BiosKey kEscKey{0x01, 0x1B};
 
 // The window's title, and the marks around it that show the visual bell there when the
-// margin is too narrow for it.
+// margin is too narrow for it; the host's message to the user follows it, after " - ".
 constexpr const char kTitle[] = "KVOR";
 constexpr const char kBellTitle[] = "\u266A KVOR \u266A";
 
@@ -229,7 +230,7 @@ void WindowFrontend::Paste(char* (*get)()) {
 void WindowFrontend::Copy() {
   const std::optional<std::string> text = CopiedText();
   if (text && SDL_SetClipboardText(text->c_str()) != 0) {
-    std::fprintf(stderr, "kvor: the text could not be put on the clipboard: %s\n", SDL_GetError());
+    SayToUser(std::string("the text could not be put on the clipboard: ") + SDL_GetError());
   }
 }
 
@@ -321,9 +322,18 @@ void WindowFrontend::PresentIfChanged() {
   const Machine& machine = TheMachine();
   const ShownFrame now = CurrentFrame(ShowingConsole(), CursorPhaseOn());
   const bool bell = BellShown();
-  if (now == shown_ && bell == bell_shown_ && !frame_stale_) return;
+  // The title: the bell where the margin cannot show it, and the host's message.
+  const auto set_title = [&] {
+    std::string title = bell && !bell_in_margin_ ? kBellTitle : kTitle;
+    if (!machine.host_message.empty()) title += " - " + machine.host_message;
+    display_->SetTitle(title);
+  };
+  if (now == shown_ && bell == bell_shown_ && !frame_stale_) {
+    set_title();
+    return;
+  }
   bell_in_margin_ = display_->Present(FrameImage(now), frame_stale_, bell);
-  display_->SetTitle(bell && !bell_in_margin_ ? kBellTitle : kTitle);
+  set_title();
   shown_ = now;
   bell_shown_ = bell;
   frame_stale_ = false;
