@@ -59,6 +59,21 @@ std::vector<std::string> EnvironmentWith(const std::vector<std::string>& extra,
   return env;
 }
 
+// `env` with `extra` ("NAME=value") put over it.
+std::vector<std::string> Overridden(const std::vector<std::string>& env,
+                                    const std::vector<std::string>& extra) {
+  std::vector<std::string> result;
+  for (const std::string& entry : env) {
+    bool replaced = false;
+    for (const std::string& e : extra) {
+      replaced = replaced || entry.rfind(e.substr(0, e.find('=') + 1), 0) == 0;
+    }
+    if (!replaced) result.push_back(entry);
+  }
+  result.insert(result.end(), extra.begin(), extra.end());
+  return result;
+}
+
 // Starts `args` with the environment `env`, in the directory `dir` if not empty; standard
 // output and standard error to `stdout_fd` if not -1.
 pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env,
@@ -361,10 +376,9 @@ class RealWindow : public ::testing::Test {
   void StartWindowManager() {
     ASSERT_TRUE(OnPath("openbox")) << "openbox is needed with Xvfb";
     const std::string ready = window_dir_ + "/window-manager-ready";
-    std::vector<std::string> env = env_;
-    for (const char* variable : {"HOME=", "XDG_CONFIG_HOME=", "XDG_CACHE_HOME="}) {
-      env.push_back(variable + headless_dir_);
-    }
+    const std::vector<std::string> env =
+        Overridden(env_, {"HOME=" + headless_dir_, "XDG_CONFIG_HOME=" + headless_dir_,
+                          "XDG_CACHE_HOME=" + headless_dir_});
     const int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
     window_manager_ = Spawn({"openbox", "--startup", "touch " + ready}, env, quiet);
     close(quiet);
@@ -683,6 +697,71 @@ TEST_F(RealWindow, OnlyTheProgramsOwnNoticeTellsOfMissingSound) {
   EXPECT_NE(output.find("kvor: no sound ("), std::string::npos) << output;
 }
 
+// A start that fails before its window opens, as from the desktop menu when the folder
+// cannot be made, or on a key script that cannot be read, shows its reason in a message box
+// (SDL's, which names its window only in UTF-8, so xwininfo finds it where xdotool does not)
+// besides the line on standard error, and ends when the box is closed. A headless run shows
+// none.
+TEST_F(RealWindow, AStartThatFailsBeforeTheWindowShowsAMessageBox) {
+  ASSERT_TRUE(OnPath("xwininfo")) << "xwininfo is needed with Xvfb";
+  // A file where the documents folder should be.
+  std::ofstream(window_dir_ + "/Documents") << "in the way";
+  const std::vector<std::string> env =
+      Overridden(env_, {"HOME=" + window_dir_, "XDG_CONFIG_HOME=" + window_dir_ + "/.config"});
+  const auto box_window = [&] {
+    std::string tree;
+    RunCommand({"xwininfo", "-root", "-tree"}, env_, &tree);
+    const size_t at = tree.find("\"KVOR did not start\"");
+    if (at == std::string::npos) return std::string();
+    const size_t line = tree.rfind('\n', at) + 1;
+    const size_t id = tree.find_first_not_of(' ', line);
+    return tree.substr(id, tree.find(' ', id) - id);
+  };
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string said;
+  } cases[] = {
+      {{"--desktop"},
+       73,
+       "kvor: cannot create the folder " + window_dir_ + "/Documents/KVOR: " + window_dir_ +
+           "/Documents is not a folder\n"},
+      {{"--keys=missing.keys"},
+       66,
+       "kvor: cannot read the key script missing.keys: No such file or directory\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    std::vector<std::string> args = {kKvor};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const std::string said_file = headless_dir_ + "/said.txt";
+    const int said = open(said_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    kvor_ = Spawn(args, env, said, window_dir_);
+    close(said);
+    ASSERT_GT(kvor_, 0);
+    std::string box;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while ((box = box_window()).empty() && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_FALSE(box.empty()) << "no message box; said: " << ReadHostFile(said_file).value_or("");
+    int status = 0;
+    EXPECT_EQ(waitpid(kvor_, &status, WNOHANG), 0) << "the program waits for the box";
+    EXPECT_TRUE(RunCommand({"xdotool", "windowfocus", "--sync", box, "key", "Return"}, env_));
+    EXPECT_EQ(WaitExit(kvor_, std::chrono::seconds(10)), c.status);
+    kvor_ = -1;
+    EXPECT_EQ(ReadHostFile(said_file), c.said);
+  }
+
+  // Headless: the line on standard error, no box, and the end at once.
+  std::string output;
+  int status = -1;
+  RunCommand({kKvor, "--headless", "--desktop", "--keys=missing.keys"}, env, &output, window_dir_,
+             &status);
+  EXPECT_EQ(status, 73) << output;
+  EXPECT_EQ(box_window(), "");
+}
+
 // Without a display the program says how to run it without one, and ends.
 TEST(NoDisplay, TheMessageNamesHeadless) {
   std::string output;
@@ -708,6 +787,21 @@ TEST(NoDisplay, TheMessageNamesHeadless) {
   EXPECT_EQ(status, 69);
   EXPECT_NE(output.find("no display (tried DISPLAY=:9999"), std::string::npos) << output;
   EXPECT_EQ(output.find("XDG_RUNTIME_DIR"), std::string::npos) << output;
+
+  // A start that fails before its window can show no message box: standard error is the
+  // message, alone.
+  char pattern[] = "/tmp/kvor_no_display_XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string home = pattern;
+  std::ofstream(home + "/Documents") << "in the way";
+  RunCommand({kKvor, "--desktop"},
+             EnvironmentWith({"HOME=" + home, "XDG_CONFIG_HOME=" + home + "/.config"},
+                             {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"}),
+             &output, home, &status);
+  EXPECT_EQ(status, 73);
+  EXPECT_EQ(output, "kvor: cannot create the folder " + home + "/Documents/KVOR: " + home +
+                        "/Documents is not a folder\n");
+  RunCommand({"rm", "-rf", home}, EnvironmentWith({}));
 }
 
 }  // namespace

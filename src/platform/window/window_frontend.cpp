@@ -436,6 +436,16 @@ void WindowFrontend::Shutdown() {
 
 }  // namespace
 
+bool ShowMessageBox(const std::string& title, const std::string& text, std::string& error) {
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SilenceSdlsLibraries();
+  const bool shown =
+      SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr) == 0;
+  if (!shown) error = SDL_GetError();
+  if (SDL_WasInit(0) != 0) SDL_Quit();
+  return shown;
+}
+
 std::unique_ptr<Frontend> CreateWindowFrontend(const MachineOptions& options, std::string& error) {
   auto frontend = std::make_unique<WindowFrontend>();
   if (!frontend->Open(options, error)) return nullptr;
