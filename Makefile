@@ -23,11 +23,10 @@ FUZZ_SECONDS ?= 10
 PROGRAM_PACKAGES = g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libcairo2-dev \
   cmark-gfm w3m
 # What the tests need besides: GoogleTest, an X server with its tools for the tests of the
-# real window (xclip for its clipboard, openbox for a window manager, x11-utils' xwininfo
-# to find a message box), poppler's tools to
-# read back the printer emulator's PDF pages, clang with its run-time libraries for the fuzz
-# target of the text file reader, and for the installation's test man (with groff) and
-# desktop-file-validate.
+# real window (xclip for its clipboard, openbox for a window manager, x11-utils' xwininfo to
+# find a message box), poppler's tools to read back the printer emulator's PDF pages, clang
+# with its run-time libraries for the fuzz target of the text file reader, and for the
+# installation's test man (with groff) and desktop-file-validate.
 TEST_PACKAGES = libgtest-dev libgmock-dev xvfb xauth xdotool xclip x11-apps x11-utils \
   openbox poppler-utils clang-14 libclang-rt-14-dev man-db groff-base desktop-file-utils
 # What the benchmarks need besides: Google Benchmark, and hyperfine to time whole processes.
