@@ -365,7 +365,8 @@ void WindowFrontend::WaitForKey() {
     if (TypedKeyWaiting() || HangUpPending()) return;
     int timeout_ms = ShowingConsole() ? MsToNextBlink() : kIdleWaitMs;
     if (speaker_->Busy()) timeout_ms = std::min(timeout_ms, kAudioPumpMs);
-    if (const int bell_ms = bell_.MsToEnd(TheMachine().speaker.sounding, NowMs()); bell_ms > 0) {
+    if (const int bell_ms = bell_.MsToEnd(TheMachine().speaker.sounding, NowMs());
+        bell_wanted_ && bell_ms > 0) {
       timeout_ms = std::min(timeout_ms, bell_ms);
     }
     PumpEvents(timeout_ms);
