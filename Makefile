@@ -23,11 +23,12 @@ FUZZ_SECONDS ?= 10
 PROGRAM_PACKAGES = g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libcairo2-dev \
   cmark-gfm w3m
 # What the tests need besides: GoogleTest, an X server with its tools for the tests of the
-# real window (xclip for its clipboard), poppler's tools to read back the printer
-# emulator's PDF pages, clang with its run-time libraries for the fuzz target of the text
-# file reader, and for the installation's test man (with groff) and desktop-file-validate.
-TEST_PACKAGES = libgtest-dev libgmock-dev xvfb xauth xdotool xclip x11-apps poppler-utils \
-  clang-14 libclang-rt-14-dev man-db groff-base desktop-file-utils
+# real window (xclip for its clipboard, openbox for a window manager, x11-utils' xwininfo to
+# find a message box), poppler's tools to read back the printer emulator's PDF pages, clang
+# with its run-time libraries for the fuzz target of the text file reader, and for the
+# installation's test man (with groff) and desktop-file-validate.
+TEST_PACKAGES = libgtest-dev libgmock-dev xvfb xauth xdotool xclip x11-apps x11-utils \
+  openbox poppler-utils clang-14 libclang-rt-14-dev man-db groff-base desktop-file-utils
 # What the benchmarks need besides: Google Benchmark, and hyperfine to time whole processes.
 BENCH_PACKAGES = libbenchmark-dev hyperfine
 # The web page's build (Debian's emscripten, which runs under node; cmark-gfm and w3m write
@@ -40,9 +41,10 @@ missing = $(shell for p in $(1); do \
   dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q "install ok installed" || \
   echo $$p; done)
 
-# The prefix is the build's too: kvor --help and man kvor name the guide where it is installed.
-CONFIGURE = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_INSTALL_PREFIX=$(abspath $(PREFIX))
+# The prefix is the installation's only (install gives it to cmake --install): the programs
+# find their guide and modules from their own folder, so that `make install PREFIX=...` and
+# `make run` configure the build alike and neither reconfigures or recompiles it.
+CONFIGURE = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 # The build folder has the tests in when their packages are installed, so that `make run`
 # on a new machine needs only the program's packages, and does not take the tests out of a
 # folder that `make test` has set up.

@@ -7,6 +7,8 @@
 #   share/doc/kvor/               the user guide, README.md, with its pictures in docs/; the
 #                                 guide in plain text as KVOR4.DOC (the file the start-up
 #                                 banner names); LICENSE
+# Nothing built depends on the prefix: the programs find the folders from their own, so the
+# prefix is given to the installation alone (cmake --install --prefix).
 # The executables of tools/ whose names do not begin with kvor- (make_icon,
 # strip_pictures) are build steps and are not installed.
 
@@ -30,7 +32,8 @@ kvor_install_tools(${PROJECT_SOURCE_DIR}/tools)
 get_property(kvor_modules GLOBAL PROPERTY KVOR_RUNTIME_MODULES)
 install(TARGETS ${kvor_modules} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/kvor)
 
-# Man pages, written by hand; kvor's names the installed guide and module folders.
+# Man pages, written by hand; kvor's names the guide and module folders as seen from the
+# program's own folder, so that it stays true wherever the installation is put or moved.
 configure_file(${PROJECT_SOURCE_DIR}/data/man/kvor.1.in ${PROJECT_BINARY_DIR}/data/man/kvor.1 @ONLY)
 file(GLOB kvor_man_pages CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/data/man/*.1)
 install(FILES ${PROJECT_BINARY_DIR}/data/man/kvor.1 ${kvor_man_pages}
@@ -40,10 +43,12 @@ install(FILES ${PROJECT_SOURCE_DIR}/data/kvor.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 
 # The user guide in plain text: the README up to the end of its guide part, rendered to
-# HTML by cmark-gfm and laid out as text by w3m.
+# HTML by cmark-gfm and laid out as text by w3m. In the build tree the guide lies beside
+# the program, as the modules do, with its pictures: README.md, KVOR4.DOC and docs/, the
+# folder that the build tree's kvor --help names.
 find_program(KVOR_CMARK_GFM cmark-gfm REQUIRED)
 find_program(KVOR_W3M w3m REQUIRED)
-set(kvor_plain_guide ${PROJECT_BINARY_DIR}/docs/KVOR4.DOC)
+set(kvor_plain_guide ${KVOR_PROGRAM_DIR}/KVOR4.DOC)
 add_custom_command(
   OUTPUT ${kvor_plain_guide}
   COMMAND ${CMAKE_COMMAND} -DCMARK=${KVOR_CMARK_GFM} -DW3M=${KVOR_W3M}
@@ -52,9 +57,19 @@ add_custom_command(
   DEPENDS ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/cmake/PlainTextGuide.cmake
           ${PROJECT_SOURCE_DIR}/cmake/GuideHtml.cmake
   COMMENT "Writing the user guide in plain text, KVOR4.DOC")
-add_custom_target(kvor_plain_guide ALL DEPENDS ${kvor_plain_guide})
+file(GLOB kvor_guide_pictures CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}
+     ${PROJECT_SOURCE_DIR}/docs/*.png)
+set(kvor_guide_files ${kvor_plain_guide})
+foreach(file README.md ${kvor_guide_pictures})
+  add_custom_command(OUTPUT ${KVOR_PROGRAM_DIR}/${file}
+    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/${file} ${KVOR_PROGRAM_DIR}/${file}
+    DEPENDS ${PROJECT_SOURCE_DIR}/${file})
+  list(APPEND kvor_guide_files ${KVOR_PROGRAM_DIR}/${file})
+endforeach()
+add_custom_target(kvor_guide ALL DEPENDS ${kvor_guide_files})
+add_dependencies(kvor kvor_guide)
 
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${kvor_plain_guide} ${PROJECT_SOURCE_DIR}/LICENSE
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
-file(GLOB kvor_guide_pictures CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/*.png)
+list(TRANSFORM kvor_guide_pictures PREPEND ${PROJECT_SOURCE_DIR}/)
 install(FILES ${kvor_guide_pictures} DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)

@@ -28,7 +28,7 @@ function ArgumentsFromAddress(search) {
     const equals = word.indexOf('=');
     if (equals > 0) {
       words.push('--' + word);
-    } else if (word === 'mute') {
+    } else if (word === 'mute' || word === 'visual-bell') {
       words.push('--' + word);
     } else {
       words.push(word);
@@ -374,6 +374,22 @@ const KvorPage = (() => {
     if (audio) audio.volume.gain.value = event.currentTarget.checked ? 1 : 0;
   });
   $('sound').addEventListener('click', BackToEditorAfterClick);
+
+  // ---- The visual bell: a tone signal shown outside the screen, in the stage's margin, or
+  // in the page's title where the screen leaves no margin; with ?visual-bell, and whenever
+  // no sound is heard (before the first key, with the Sound box off, without audio).
+  const pageTitle = document.title;
+  let bellShown = false;
+
+  function ShowBell(on, wanted) {
+    const show = on && (wanted || !audio || !$('sound').checked);
+    if (show === bellShown) return;
+    bellShown = show;
+    const margin = Math.max(stage.clientWidth - screen.clientWidth,
+                            stage.clientHeight - screen.clientHeight) / 2 >= 8;
+    stage.style.backgroundColor = show && margin ? '#aaaaaa' : '';
+    document.title = show && !margin ? '\u266A ' + pageTitle + ' \u266A' : pageTitle;
+  }
 
   function AudioNowMs() {
     return audio ? audio.context.currentTime * 1000 : -1;
@@ -1212,6 +1228,7 @@ const KvorPage = (() => {
     pastedText: () => pastedText,
     putOnClipboard: PutOnClipboard,
     present: Present,
+    showBell: ShowBell,
     audioNowMs: AudioNowMs,
     scheduleTone: ScheduleTone,
     keyDelivered: KeyDelivered,

@@ -38,24 +38,32 @@ std::optional<int> AnswerWithoutRunning(const ParsedCommandLine& parsed) {
   return std::nullopt;
 }
 
-std::optional<int> LoadKeyScriptOrSay(const std::string& path, std::vector<KeyScriptItem>& items) {
+std::optional<int> LoadKeyScriptOrSay(const std::string& path, std::vector<KeyScriptItem>& items,
+                                      std::string* said) {
   if (path.empty()) return std::nullopt;
   LoadedKeyScript script = LoadKeyScript(path);
+  std::string message;
+  int status = kInternalErrorExitCode;
   switch (script.outcome) {
     case LoadedKeyScript::Outcome::Loaded:
       items = std::move(script.items);
       return std::nullopt;
     case LoadedKeyScript::Outcome::Unreadable:
-      std::cerr << "kvor: cannot read the key script " << path << ": " << script.reason << "\n";
-      return kNoInputExitCode;
+      message = "cannot read the key script " + path + ": " + script.reason;
+      std::cerr << "kvor: " << message << "\n";
+      status = kNoInputExitCode;
+      break;
     case LoadedKeyScript::Outcome::SyntaxError:
     case LoadedKeyScript::Outcome::PasteUnreadable:
-      std::cerr << path << ":" << script.error.line << ":" << script.error.column << ": "
-                << script.error.message << "\n";
-      return script.outcome == LoadedKeyScript::Outcome::SyntaxError ? kScriptErrorExitCode
-                                                                     : kNoInputExitCode;
+      message = path + ":" + std::to_string(script.error.line) + ":" +
+                std::to_string(script.error.column) + ": " + script.error.message;
+      std::cerr << message << "\n";
+      status = script.outcome == LoadedKeyScript::Outcome::SyntaxError ? kScriptErrorExitCode
+                                                                       : kNoInputExitCode;
+      break;
   }
-  return kInternalErrorExitCode;
+  if (said != nullptr) *said = message;
+  return status;
 }
 
 int RunCatchingEverything(int (*run)(int, char**), int argc, char** argv) {

@@ -24,8 +24,10 @@ constexpr int kCannotCreateExitCode = 73;
 std::optional<int> AnswerWithoutRunning(const ParsedCommandLine& parsed);
 
 // Loads the key script at `path` into `items` (nothing to do for an empty path): nothing
-// when it is loaded, else the exit status, its reason said on standard error.
-std::optional<int> LoadKeyScriptOrSay(const std::string& path, std::vector<KeyScriptItem>& items);
+// when it is loaded, else the exit status, its reason said on standard error (and given in
+// `said`, when asked for, without the line end and without "kvor: ").
+std::optional<int> LoadKeyScriptOrSay(const std::string& path, std::vector<KeyScriptItem>& items,
+                                      std::string* said = nullptr);
 
 // Runs `run`, turning every exception into its report and exit status: nothing may escape
 // an entry point, since an exception leaving main aborts with a core instead of the report

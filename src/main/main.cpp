@@ -15,22 +15,35 @@
 
 namespace {
 
+// A run that was to open a window and fails before it does, as when the desktop menu starts
+// it: `message`, already said on standard error, shows in a message box as well, for a user
+// who sees no standard error. Where no box can be shown (no display) standard error stays
+// the message.
+int FailedWindowStart(int status, const std::string& message) {
+  std::string error;
+  ShowWindowMessageBox("KVOR did not start", message, error);
+  return status;
+}
+
 int Run(int argc, char** argv) {
   ParsedCommandLine parsed = ParseCommandLine(argc, argv);
   if (const std::optional<int> answered = AnswerWithoutRunning(parsed)) return *answered;
+  const bool window = !parsed.options.headless;
 
   if (parsed.desktop) {
     std::string error;
     const std::string folder = DesktopFolder(error);
     if (folder.empty() || !EnterFolder(folder, parsed.options, error)) {
       std::cerr << "kvor: " << error << "\n";
-      return kCannotCreateExitCode;
+      return window ? FailedWindowStart(kCannotCreateExitCode, error) : kCannotCreateExitCode;
     }
   }
 
   std::vector<KeyScriptItem> script;
-  if (const std::optional<int> refused = LoadKeyScriptOrSay(parsed.options.keys_path, script)) {
-    return *refused;
+  std::string said;
+  if (const std::optional<int> refused =
+          LoadKeyScriptOrSay(parsed.options.keys_path, script, &said)) {
+    return window ? FailedWindowStart(*refused, said) : *refused;
   }
 
   std::unique_ptr<Frontend> frontend;

@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "platform/host.h"
+#include "platform/host_message.h"
 #include "platform/machine.h"
 
 void SetPasteHook(PasteKeysHook keys, void (*left_out_signal)()) {
@@ -56,12 +57,12 @@ void PasteHostText(std::string_view text) {
   Machine& machine = TheMachine();
   Clipboard& clipboard = machine.clipboard;
   if (clipboard.paste_keys == nullptr) {
-    std::cerr << "kvor: " << kNotTakingPastes << "\n";
+    SayToUser(kNotTakingPastes);
     return;
   }
   if (text.size() > kPasteMaxBytes) {
-    std::cerr << "kvor: nothing pasted: the clipboard holds " << text.size()
-              << " bytes, more than a paste takes (" << kPasteMaxBytes << ")\n";
+    SayToUser("nothing pasted: the clipboard holds " + std::to_string(text.size()) +
+              " bytes, more than a paste takes (" + std::to_string(kPasteMaxBytes) + ")");
     clipboard.from_host.push_back({.left_out_mark = true});
     return;
   }

@@ -12,7 +12,9 @@ void ResetKeyboard() {
   TheMachine().keyboard = ConsoleKeyboard{};
 }
 
-BiosKey NextMachineKey() {
+namespace {
+
+BiosKey TakeNextKey() {
   Machine& machine = TheMachine();
   Clipboard& clipboard = machine.clipboard;
   for (;;) {
@@ -46,6 +48,15 @@ BiosKey NextMachineKey() {
     machine.frontend->WaitForKey();
     TakeHangUp();
   }
+}
+
+}  // namespace
+
+BiosKey NextMachineKey() {
+  const BiosKey key = TakeNextKey();
+  // The host's message has been in view until now: the user has answered with a key.
+  TheMachine().host_message.clear();
+  return key;
 }
 
 bool CloseRequested() {

@@ -79,7 +79,8 @@ struct MachineOptions {
   std::string screenshot_path;       // PNG written at the end of the run
   std::string tones_path;            // tone log, appended
   bool mute = false;
-  bool stats = false;                    // print latency figures at the end (window)
+  bool visual_bell = false;  // show each tone signal in the window or page (outside the screen)
+  bool stats = false;        // print latency figures at the end (window)
   std::vector<std::string> system_args;  // the words left for the system's command line
 };
 
@@ -185,6 +186,9 @@ struct Machine {
   // The window's close was asked in graphics mode (set by the window frontend with the Esc
   // it pushes), until the quit question takes it (ClearCloseRequest).
   bool close_requested = false;
+  // The host's last message to the user (SayToUser), which the window shows until the
+  // program reads its next key (NextMachineKey clears it); "" while there is none.
+  std::string host_message;
 };
 
 // The one machine of the program, which StartMachine puts in its start state.

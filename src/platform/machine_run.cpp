@@ -24,6 +24,7 @@ void StartMachine(MachineOptions options, std::unique_ptr<Frontend> frontend,
   machine.script_output_failed = false;
   machine.file_unwritten = false;
   machine.close_requested = false;
+  machine.host_message.clear();
   machine.keys.Clear();
   ResetConsole();
   ResetKeyboard();

@@ -14,8 +14,6 @@
 #define KVOR_MODULE_DIR_FROM_PROGRAM "../lib/kvor"
 #endif
 
-namespace {
-
 std::string ProgramDirectory() {
   std::string path(4096, '\0');
   const ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
@@ -24,6 +22,8 @@ std::string ProgramDirectory() {
   const size_t slash = path.rfind('/');
   return slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
 }
+
+namespace {
 
 // Modules loaded so far, by file. They are never unloaded: objects made by their code
 // (the window frontend) live to the end of the run.

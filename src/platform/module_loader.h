@@ -11,6 +11,10 @@
 #include <string_view>
 #include <vector>
 
+// The folder that holds the running program (its own file, links resolved): where the
+// build tree keeps the modules and the guide, and what the installed folders are found from.
+std::string ProgramDirectory();
+
 // The folders searched for a module, in order: the folder named by the environment variable
 // KVOR_MODULE_DIR when it is set (for test programs of the build tree), the program's own
 // folder, then the installed module folder relative to it.

@@ -1,9 +1,13 @@
 #include "platform/options.h"
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <string_view>
 
 #include "kvor_build_info.h"
 #include "platform/graph_internal.h"
+#include "platform/module_loader.h"
 #include "platform/quoted_text.h"
 
 namespace {
@@ -50,6 +54,16 @@ std::string Wrapped(const std::string& words, size_t width, size_t indent) {
 
 }  // namespace
 
+std::string GuideDirectory() {
+  const std::string program = ProgramDirectory();
+  const std::string installed =
+      (std::filesystem::path(program) / KVOR_DOC_DIR_FROM_PROGRAM).lexically_normal().string();
+  for (const std::string& directory : {program, installed}) {
+    if (access((directory + "/README.md").c_str(), F_OK) == 0) return directory;
+  }
+  return installed;
+}
+
 ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   ParsedCommandLine parsed;
   MachineOptions& options = parsed.options;
@@ -65,6 +79,8 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
       options.headless = true;
     } else if (arg == "--mute") {
       options.mute = true;
+    } else if (arg == "--visual-bell") {
+      options.visual_bell = true;
     } else if (arg == "--stats") {
       options.stats = true;
     } else if (arg == "--desktop") {
@@ -127,6 +143,8 @@ std::string UsageText() {
          "  --screenshot=FILE   write the last screen shown as PNG when the program ends\n"
          "  --tones=FILE        append each note played: START_MS FREQUENCY_HZ DURATION_MS\n"
          "  --mute              no sound; signals keep their timing\n"
+         "  --visual-bell       show each tone signal in the window (outside the emulated\n"
+         "                      screen) as well; on by itself when there is no sound\n"
          "  --stats             print key-to-frame latency figures at the end (window)\n"
          "  --desktop           as the desktop menu starts it: work in the folder KVOR of\n"
          "                      the documents folder (made at the first start), not in\n"
@@ -134,7 +152,8 @@ std::string UsageText() {
          "  -h, --help          this text\n"
          "  --version           the version\n"
          "\n"
-         "The user guide is README.md in " KVOR_DOC_DIR
+         "The user guide is README.md in " +
+         GuideDirectory() +
          ",\n"
          "and the same in plain text KVOR4.DOC there; man kvor has it in short.\n";
 }

@@ -15,5 +15,11 @@ struct ParsedCommandLine {
 
 ParsedCommandLine ParseCommandLine(int argc, const char* const* argv);
 
-// The text of --help.
+// The folder of the user guide (README.md and KVOR4.DOC), found as the modules are: beside
+// the program, where the build tree has it, or in the installed guide folder as seen from
+// the program's folder, so that an installation moved as a whole names its new place.
+// Without a guide in either, the installed folder.
+std::string GuideDirectory();
+
+// The text of --help, which names GuideDirectory().
 std::string UsageText();

@@ -17,6 +17,7 @@
 
 #include "platform/ascii.h"
 #include "platform/hang_up.h"
+#include "platform/host_message.h"
 #include "platform/machine.h"
 #include "platform/module_loader.h"
 #include "platform/printer_renderer.h"
@@ -315,7 +316,7 @@ uint16_t EndPrintJob() {
     if (status != 0) port.failure = CommandFailure(status);
   }
   if (!Failed(port)) return 0;
-  std::cerr << "kvor: the printer is not ready: " << port.failure << "\n";
+  SayToUser("the printer is not ready: " + port.failure);
   port.job_lost = true;
   // The next job tries the printer anew: a destination that never opened is opened again
   // (a file is created only then, which empties nothing that this run printed), an open one

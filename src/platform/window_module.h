@@ -17,3 +17,13 @@ using WindowModuleEntry = Frontend* (*)(const MachineOptions& options, std::stri
 // Loads the module and opens the window; null with `error` saying why when the module is
 // missing or broken or the window cannot be opened.
 std::unique_ptr<Frontend> OpenWindowFrontend(const MachineOptions& options, std::string& error);
+
+// The module's message box: shows `text` under `title` and returns once it is closed; false
+// with `error` set when none can be shown (no display).
+inline constexpr const char kWindowMessageBoxEntry[] = "KvorShowMessageBox";
+using WindowMessageBoxEntry = bool (*)(const std::string& title, const std::string& text,
+                                       std::string& error);
+
+// Loads the module and shows its message box; false with `error` saying why when the module
+// is missing or broken or no box can be shown.
+bool ShowWindowMessageBox(const std::string& title, const std::string& text, std::string& error);

@@ -1,7 +1,8 @@
 // `cmake --install` of the build into a temporary prefix: every file in its GNU folder and
 // nothing else, the programs run from there (the installed kvor finds its modules in the
-// installed library folder: the window, and the printer renderer that draws a PDF), the man
-// pages format without warnings, the desktop entry validates and names an installed icon.
+// installed library folder: the window, and the printer renderer that draws a PDF), also
+// once the installation is moved, the man pages format without warnings, the desktop entry
+// validates and names an installed icon. The build tree's kvor names the guide beside it.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -174,10 +175,60 @@ TEST_F(Installed, TheManPagesFormatWithoutWarnings) {
     EXPECT_EQ(man.err, "") << page;
     EXPECT_NE(man.out.find("NAME\n       " + program + " - "), std::string::npos) << man.out;
   }
-  // kvor's page names the installed guide, where it is.
+}
+
+// The installation moved as a whole to another folder: kvor --help names the guide where it
+// is now, man kvor names the folders as seen from the program's, and the program still
+// finds its modules.
+TEST_F(Installed, AMovedInstallationNamesItsGuideWhereItIsNow) {
+  const fs::path moved = prefix_->string() + "-moved";
+  fs::remove_all(moved);
+  fs::rename(*prefix_, moved);
+  struct MovedBack {
+    fs::path from, to;
+    ~MovedBack() { fs::rename(from, to); }
+  } moved_back{moved, *prefix_};
+  const std::string kvor = "env -u KVOR_MODULE_DIR " + Quoted(moved / "bin/kvor");
+
+  const CommandRun help = RunShell(kvor + " --help");
+  EXPECT_EQ(help.exit_status, 0) << help.err;
+  const std::string guide = (moved / "share/doc/kvor").string();
+  EXPECT_TRUE(help.out.ends_with("The user guide is README.md in " + guide +
+                                 ",\nand the same in plain text KVOR4.DOC there; man kvor has "
+                                 "it in short.\n"))
+      << help.out;
+  EXPECT_TRUE(fs::exists(guide + "/README.md"));
+  EXPECT_TRUE(fs::exists(guide + "/KVOR4.DOC"));
+
   const CommandRun man = RunShell("LC_ALL=C MANPAGER=cat MANWIDTH=200 man -l " +
-                                  Quoted(*prefix_ / KVOR_INSTALL_MANDIR / "man1/kvor.1"));
-  EXPECT_NE(man.out.find("/KVOR4.DOC"), std::string::npos) << man.out;
+                                  Quoted(moved / "share/man/man1/kvor.1"));
+  EXPECT_NE(man.out.find("\n       ../share/doc/kvor/README.md\n"), std::string::npos) << man.out;
+  EXPECT_NE(man.out.find("KVOR4.DOC"), std::string::npos) << man.out;
+  EXPECT_NE(man.out.find("\n       ../lib/kvor/\n"), std::string::npos) << man.out;
+  // No folder of the old place, nor of the default prefix.
+  for (const std::string& absolute : {prefix_->string(), std::string("/usr/local")}) {
+    EXPECT_EQ(man.out.find(absolute), std::string::npos) << absolute << "\n" << man.out;
+  }
+
+  std::ofstream("keys.txt") << "any{F9}{Esc}q";
+  const CommandRun run = RunShell(kvor + " --headless --keys=keys.txt --printer=chart.pdf");
+  EXPECT_EQ(run.exit_status, 0) << run.err;
+  EXPECT_TRUE(ReadHostFile("chart.pdf").value_or("").starts_with("%PDF-")) << run.err;
+}
+
+// The build tree's kvor names the guide that the build put beside it, whatever prefix an
+// installation was given.
+TEST(BuildTree, TheProgramNamesTheGuideBesideIt) {
+  const fs::path program_dir = fs::canonical(fs::path(KVOR_BINARY_DIR) / "src/main");
+  const CommandRun help = RunShell(Quoted(program_dir / "kvor") + " --help");
+  EXPECT_EQ(help.exit_status, 0) << help.err;
+  EXPECT_NE(help.out.find("The user guide is README.md in " + program_dir.string() + ",\n"),
+            std::string::npos)
+      << help.out;
+  EXPECT_EQ(ReadHostFile((program_dir / "README.md").string()),
+            ReadHostFile(KVOR_SOURCE_DIR "/README.md"));
+  EXPECT_TRUE(fs::exists(program_dir / "KVOR4.DOC"));
+  EXPECT_TRUE(fs::exists(program_dir / "docs/keyboard-a.png"));
 }
 
 TEST_F(Installed, TheDesktopEntryValidatesAndStartsTheProgramInItsFolder) {

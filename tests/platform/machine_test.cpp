@@ -180,6 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{{}, {}, false}, CommandLineCase{{"u"}, {"u"}, false},
         CommandLineCase{{"--headless", "u", "--keys=k.txt"}, {"u"}, true},
         CommandLineCase{{"--keys=k.txt", "--mute", "U", "--adapter=ega"}, {"U"}, false},
+        CommandLineCase{{"--visual-bell", "u"}, {"u"}, false},
         CommandLineCase{{"  u  "}, {"u"}, false}, CommandLineCase{{"u u"}, {"u", "u"}, false},
         CommandLineCase{{"u", "u"}, {"u", "u"}, false}, CommandLineCase{{"-u"}, {"-u"}, false},
         CommandLineCase{{"-x", "x\ty"}, {"-x", "x", "y"}, false}));

@@ -1,6 +1,7 @@
 // A printer that does not take a print job: the command stops, the falling fifth sounds, the
-// prompt row says so until a whole key is pressed, and the text, the cursor and the screen
-// are as before; the program goes on, and the next F6 or F9 tries the printer anew.
+// prompt row says so until a whole key is pressed (and the host's reason is there for the
+// window as long), and the text, the cursor and the screen are as before; the program goes
+// on, and the next F6 or F9 tries the printer anew.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -22,6 +23,7 @@ struct PrinterRun {
     std::vector<uint8_t> pixels;
     uint16_t row, column;
     std::vector<std::string> text;
+    std::string host_message;  // what the window shows of the host's message (its title)
   };
   std::vector<Wait> waits;
   std::vector<int> signals;
@@ -42,7 +44,7 @@ PrinterRun RunWithPrinter(const std::string& printer, const std::string& keys,
   feeding->on_wait = [&] {
     if (on_wait) on_wait(run.waits.size());
     run.waits.push_back({keep_screens ? TheMachine().screen.pixels : std::vector<uint8_t>{},
-                         CursorRow, CursorColumn, TextLines()});
+                         CursorRow, CursorColumn, TextLines(), TheMachine().host_message});
   };
   MachineOptions options;
   options.headless = true;
@@ -103,6 +105,12 @@ TEST_P(PrinterNotReady, LeavesTextCursorAndScreenAsTheyWere) {
   EXPECT_EQ(run.signals, (std::vector<int>{1, 6})) << "the falling fifth, then the quit question";
   EXPECT_NE(run.err.find("kvor: the printer is not ready: "), std::string::npos) << run.err;
   EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+  // The same reason for the window while the message waits, gone with its key.
+  EXPECT_EQ(before.host_message, "");
+  EXPECT_TRUE(message.host_message.starts_with("the printer is not ready: "))
+      << message.host_message;
+  EXPECT_NE(message.host_message.find(c.reason), std::string::npos) << message.host_message;
+  EXPECT_EQ(after.host_message, "");
   // The message stands on the prompt row; the text rows stay.
   EXPECT_EQ(Rows(message.pixels, 1, PageLines), Rows(before.pixels, 1, PageLines));
   EXPECT_NE(Rows(message.pixels, 22, 22), Rows(before.pixels, 22, 22));

@@ -164,6 +164,41 @@ describe('the web page', () => {
     await page.Close();
   });
 
+  // A refused key's signal is shown around the screen: in the stage's margin, or in the
+  // page's title where the screen leaves none; with ?visual-bell even while sound is heard.
+  test('the visual bell shows a signal outside the screen without sound, or when asked for',
+       async () => {
+    const kRefused = '{Ins}' + 'a'.repeat(50);  // the 50th into a full line in insert mode
+    const title = 'KVOR — a Cyrillic word processor';
+    const lit = [true, 'rgb(170, 170, 170)', title];
+    const cases = [
+      // the address, the stage's size, what the bell showed: on (margin, title), then off
+      ['?mute', [800, 500], lit],
+      ['?visual-bell', [800, 500], lit],
+      ['?mute', [640, 480], [true, '', `♪ ${title} ♪`]],  // the screen fills the stage
+    ];
+    for (const [query, [width, height], shown] of cases) {
+      const page = await context.browser.NewPage();
+      await OpenProgram(page, context.served.url + query, {fresh: true});
+      await TypeKeys(page, 'ann');
+      await page.Evaluate(`const stage = document.getElementById('stage');
+          stage.style.flex = 'none';
+          stage.style.width = '${width}px';
+          stage.style.height = '${height}px';
+          window.bells = [];
+          const show = KvorPage.showBell;
+          KvorPage.showBell = (on, wanted) => {
+            show(on, wanted);
+            bells.push([on, stage.style.backgroundColor, document.title]);
+          }`);
+      await TypeKeys(page, kRefused);
+      await page.WaitFor('bells.length === 2 && KvorPage.state().waitingForKey');
+      assert.deepEqual(await page.Evaluate('bells'), [shown, [false, '', title]],
+                       `${query} in ${width} x ${height}`);
+      await page.Close();
+    }
+  });
+
   test('leaving with keys typed in the editor asks first; after the end it does not', async () => {
     const page = await context.browser.NewPage();
     await OpenProgram(page, context.served.url, {fresh: true});

@@ -144,6 +144,34 @@ TEST(WindowDisplay, NothingChangedSendsNothingUnlessAllIsAsked) {
   EXPECT_TRUE(SameRect(picture.Update(two_colors, 900, 900, false), {0, 0, 900, 900}));
 }
 
+// The visual bell colours the bars beside the picture and nothing of the picture itself;
+// the whole window is sent, and sent again when the bars turn black.
+TEST(WindowDisplay, TheMarginsColourLeavesThePictureAsItIs) {
+  const IndexedImage image = TestImage(640, 200);
+  SharpPicture plain, lit;
+  plain.Update(image, 800, 480, false);
+  lit.Update(image, 800, 480, false);
+  EXPECT_TRUE(SameRect(lit.Update(image, 800, 480, false, kBellMarginColor), {0, 0, 800, 480}));
+  for (int y = 0; y < 480; ++y) {
+    for (int x = 0; x < 800; ++x) {
+      const size_t at = static_cast<size_t>(y) * 800 + x;
+      const bool bar = x < 80 || x >= 720;
+      ASSERT_EQ(lit.Pixels()[at], bar ? kBellMarginColor : plain.Pixels()[at]) << x << "," << y;
+    }
+  }
+  EXPECT_EQ(lit.Update(image, 800, 480, false, kBellMarginColor).w, 0) << "nothing changed";
+  EXPECT_TRUE(SameRect(lit.Update(image, 800, 480, false), {0, 0, 800, 480}));
+  EXPECT_EQ(lit.Pixels(), plain.Pixels());
+  // Bars above and below, in a window taller than 4:3.
+  plain.Update(image, 600, 600, false);
+  lit.Update(image, 600, 600, false, kBellMarginColor);
+  for (const int y : {0, 74, 75, 300, 524, 525, 599}) {
+    const size_t at = static_cast<size_t>(y) * 600 + 300;
+    const bool bar = y < 75 || y >= 525;
+    EXPECT_EQ(lit.Pixels()[at], bar ? kBellMarginColor : plain.Pixels()[at]) << "row " << y;
+  }
+}
+
 // The console frame is the screenshot's console, with the blinking underline cursor on top.
 TEST(WindowDisplay, ConsoleImageIsTheScreenshotPlusTheCursor) {
   static std::ostringstream console_out;

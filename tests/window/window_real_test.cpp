@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -56,6 +57,21 @@ std::vector<std::string> EnvironmentWith(const std::vector<std::string>& extra,
   }
   env.insert(env.end(), extra.begin(), extra.end());
   return env;
+}
+
+// `env` with `extra` ("NAME=value") put over it.
+std::vector<std::string> Overridden(const std::vector<std::string>& env,
+                                    const std::vector<std::string>& extra) {
+  std::vector<std::string> result;
+  for (const std::string& entry : env) {
+    bool replaced = false;
+    for (const std::string& e : extra) {
+      replaced = replaced || entry.rfind(e.substr(0, e.find('=') + 1), 0) == 0;
+    }
+    if (!replaced) result.push_back(entry);
+  }
+  result.insert(result.end(), extra.begin(), extra.end());
+  return result;
 }
 
 // Starts `args` with the environment `env`, in the directory `dir` if not empty; standard
@@ -334,6 +350,10 @@ class RealWindow : public ::testing::Test {
       kill(kvor_, SIGKILL);
       WaitExit(kvor_, std::chrono::seconds(5));
     }
+    if (window_manager_ > 0) {
+      kill(window_manager_, SIGTERM);
+      WaitExit(window_manager_, std::chrono::seconds(5));
+    }
     for (const std::string& dir : {headless_dir_, window_dir_}) {
       if (!dir.empty()) RunCommand({"rm", "-rf", dir}, env_);
     }
@@ -351,13 +371,58 @@ class RealWindow : public ::testing::Test {
     return {ReadShot(console_shot), ReadShot(graphics_shot)};
   }
 
+  // Starts a window manager (openbox, with a home folder of its own) on our display, and
+  // waits until it manages windows: it starts its start-up command only then.
+  void StartWindowManager() {
+    ASSERT_TRUE(OnPath("openbox")) << "openbox is needed with Xvfb";
+    const std::string ready = window_dir_ + "/window-manager-ready";
+    const std::vector<std::string> env =
+        Overridden(env_, {"HOME=" + headless_dir_, "XDG_CONFIG_HOME=" + headless_dir_,
+                          "XDG_CACHE_HOME=" + headless_dir_});
+    const int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    window_manager_ = Spawn({"openbox", "--startup", "touch " + ready}, env, quiet);
+    close(quiet);
+    ASSERT_GT(window_manager_, 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (access(ready.c_str(), F_OK) != 0 && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_EQ(access(ready.c_str(), F_OK), 0) << "openbox did not start";
+  }
+
+  // The title of `window` once it is `wanted`, or the last one seen in 20 seconds.
+  std::string WaitForTitle(const std::string& window, const std::string& wanted) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    std::string title;
+    while (std::chrono::steady_clock::now() < deadline) {
+      RunCommand({"xdotool", "getwindowname", window}, env_, &title);
+      title = title.substr(0, title.find('\n'));
+      if (title == wanted) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return title;
+  }
+
+  // The size of `window` as X has it ("1280x960").
+  std::string WindowSize(const std::string& window) {
+    std::string geometry;
+    RunCommand({"xdotool", "getwindowgeometry", window}, env_, &geometry);
+    const size_t at = geometry.find("Geometry: ");
+    return at == std::string::npos ? geometry
+                                   : geometry.substr(at + 10, geometry.find('\n', at) - at - 10);
+  }
+
   // Starts the program in a window and gives the window's id once it is on the screen and
   // has the keyboard focus; empty if it never appeared.
-  std::string StartProgram() {
-    kvor_ = Spawn({kKvor, "--mute"}, env_, -1, window_dir_);
+  // `options` after the program's name; `title` matches the window's title (a pattern).
+  std::string StartProgram(const std::vector<std::string>& options = {"--mute"},
+                           const std::string& title = "^KVOR$") {
+    std::vector<std::string> args = {kKvor};
+    args.insert(args.end(), options.begin(), options.end());
+    kvor_ = Spawn(args, env_, -1, window_dir_);
     if (kvor_ <= 0) return {};
     std::string window;
-    RunCommand({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^KVOR$"}, env_, &window);
+    RunCommand({"xdotool", "search", "--sync", "--onlyvisible", "--name", title}, env_, &window);
     window = window.substr(0, window.find('\n'));
     if (window.empty() || !RunCommand({"xdotool", "windowfocus", "--sync", window}, env_)) {
       return {};
@@ -389,10 +454,10 @@ class RealWindow : public ::testing::Test {
   // the program up for seconds; gives the last difference.
   std::string WaitForWindowToShow(const std::string& window, const RgbImage& screen, bool console) {
     // Kept after the test, for a look when it fails; one for each test, which may run at
-    // the same time as the others.
-    const std::string dump = std::string(::testing::TempDir()) + "real_window_" +
-                             ::testing::UnitTest::GetInstance()->current_test_info()->name() +
-                             ".xwd";
+    // the same time as the others (a parameterised test's name has a slash).
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(name.begin(), name.end(), '/', '_');
+    const std::string dump = std::string(::testing::TempDir()) + "real_window_" + name + ".xwd";
     std::string difference = "no capture";
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::chrono::steady_clock::now() < deadline) {
@@ -414,6 +479,7 @@ class RealWindow : public ::testing::Test {
   std::vector<std::string> env_;
   std::string headless_dir_, window_dir_;
   pid_t kvor_ = -1;  // the program in the window, until it has ended
+  pid_t window_manager_ = -1;
 };
 
 TEST_F(RealWindow, TypedKeysShowAsInTheHeadlessRun) {
@@ -457,23 +523,105 @@ TEST_F(RealWindow, LockStatesStartAsTheHosts) {
   kvor_ = -1;
 }
 
-// Fullscreen and back, on a display without a window manager (where SDL never hears that
-// the window got its old size back): the whole picture is drawn again, not just a corner.
-TEST_F(RealWindow, FullscreenAndBackShowsTheWholePicture) {
-  const auto [console, graphics] = HeadlessScreens("a");
+// Fullscreen and back, with a window manager (which gives the window the whole screen) and
+// without one (where X keeps the window's size while SDL takes the fullscreen size for its
+// own): after each toggle the whole picture shows, fitted to the size the window really has.
+class RealWindowFullscreen : public RealWindow, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(RealWindowFullscreen, OnAndOffShowsTheWholePicture) {
+  const bool window_manager = GetParam();
+  if (window_manager) StartWindowManager();
+  // A letter typed after each toggle, so that the frame compared is one drawn after it.
+  const std::string letters = "abcde";
+  std::vector<RgbImage> screens;
+  for (size_t typed = 1; typed <= letters.size(); ++typed) {
+    screens.push_back(HeadlessScreens(letters.substr(0, typed)).second);
+  }
   const std::string window = StartProgram();
   ASSERT_FALSE(window.empty()) << "the window did not appear";
   Type(kStartUpAnswersXdotool);
   Type("key a");
-  ASSERT_EQ(WaitForWindowToShow(window, graphics, false), "");
-  for (const char* toggle : {"key F11", "key alt+Return"}) {
-    Type(toggle);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    Type(toggle);
-    EXPECT_EQ(WaitForWindowToShow(window, graphics, false), "") << toggle << " twice";
+  ASSERT_EQ(WaitForWindowToShow(window, screens[0], false), "");
+  const std::string windowed = WindowSize(window);
+  size_t typed = 1;
+  for (const char* toggle : {"F11", "alt+Return"}) {
+    for (const char* times : {"once", "twice"}) {
+      Type(std::string("key ") + toggle + " " + letters[typed]);
+      EXPECT_EQ(WaitForWindowToShow(window, screens[typed], false), "") << toggle << " " << times;
+      // Fullscreen is the whole screen of our X server with a window manager; without one the
+      // window keeps its size.
+      const bool fullscreen = window_manager && std::string(times) == "once";
+      EXPECT_EQ(WindowSize(window), fullscreen ? "1600x1200" : windowed) << toggle << " " << times;
+      ++typed;
+    }
   }
   Type("key Escape q");
   EXPECT_EQ(WaitExit(kvor_, std::chrono::seconds(10)), 0);
+  kvor_ = -1;
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManager, RealWindowFullscreen, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& param) {
+                           return param.param ? "Openbox" : "None";
+                         });
+
+// Without sound (here --mute) each signal shows in the window: in the title of the window
+// of 4:3 it opens at, which leaves no margin, and in the margin of a wider one. A line typed
+// full in insert mode, then keys refused one after the other, keep signals sounding for
+// eight seconds.
+TEST_F(RealWindow, TheVisualBellShowsTheSignalsInTheTitleOrTheMargin) {
+  const std::string keys = "{Ins}" + std::string(49 + 40, 'a');
+  const RgbImage graphics = HeadlessScreens(keys).second;
+  std::ofstream(window_dir_ + "/kvor.cfg") << "\r\nA\r\n16\r\n";
+  std::ofstream(window_dir_ + "/bell.keys") << keys;
+  const std::string window = StartProgram({"--mute", "--keys=bell.keys"}, "KVOR");
+  ASSERT_FALSE(window.empty()) << "the window did not appear";
+
+  EXPECT_EQ(WaitForTitle(window, "\u266A KVOR \u266A"), "\u266A KVOR \u266A") << "in the title";
+
+  // 800 x 480: bars of 80 pixels beside the picture.
+  ASSERT_TRUE(RunCommand({"xdotool", "windowsize", "--sync", window, "800", "480"}, env_));
+  const std::string dump = window_dir_ + "/bell.xwd";
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  std::string title;
+  Rgb margin{};
+  while (margin != Rgb{0xAA, 0xAA, 0xAA} && std::chrono::steady_clock::now() < deadline) {
+    RgbImage captured;
+    std::string error;
+    if (RunCommand({"xwd", "-silent", "-id", window, "-out", dump}, env_) &&
+        ReadXwd(dump, captured, error) && captured.width == 800) {
+      margin = captured.At(10, 240);
+      RunCommand({"xdotool", "getwindowname", window}, env_, &title);
+    }
+  }
+  EXPECT_EQ(margin, (Rgb{0xAA, 0xAA, 0xAA})) << "in the margin";
+  EXPECT_EQ(title.substr(0, title.find('\n')), "KVOR") << "the title, with the bell in the margin";
+
+  // Once the signals have ended, the margin is black again.
+  EXPECT_EQ(WaitForWindowToShow(window, graphics, false), "");
+  Type("key Escape q");
+  EXPECT_EQ(WaitExit(kvor_, std::chrono::seconds(10)), 0);
+  kvor_ = -1;
+}
+
+// The printer's refusal: the host's reason stands in the window's title, where a user
+// started from the desktop menu sees it, until the key that ends "Printer not ready".
+TEST_F(RealWindow, ThePrintersReasonStandsInTheTitleUntilTheNextKey) {
+  std::ofstream(window_dir_ + "/kvor.cfg") << "\r\nA\r\n16\r\n";
+  std::ofstream(window_dir_ + "/print.keys") << "abc{F6}";
+  const std::string printer = window_dir_ + "/no-such-folder/out.prn";
+  const std::string window =
+      StartProgram({"--mute", "--keys=print.keys", "--printer=" + printer}, "KVOR");
+  ASSERT_FALSE(window.empty()) << "the window did not appear";
+  const std::string reason =
+      "KVOR - the printer is not ready: the printer did not take the "
+      "output (" +
+      printer + ": No such file or directory)";
+  EXPECT_EQ(WaitForTitle(window, reason), reason);
+  Type("key space");
+  EXPECT_EQ(WaitForTitle(window, "KVOR"), "KVOR") << "after the key";
+  Type("key Escape q");
+  EXPECT_EQ(WaitExit(kvor_, std::chrono::seconds(10)), 1) << "the printout is incomplete";
   kvor_ = -1;
 }
 
@@ -549,6 +697,71 @@ TEST_F(RealWindow, OnlyTheProgramsOwnNoticeTellsOfMissingSound) {
   EXPECT_NE(output.find("kvor: no sound ("), std::string::npos) << output;
 }
 
+// A start that fails before its window opens, as from the desktop menu when the folder
+// cannot be made, or on a key script that cannot be read, shows its reason in a message box
+// (SDL's, which names its window only in UTF-8, so xwininfo finds it where xdotool does not)
+// besides the line on standard error, and ends when the box is closed. A headless run shows
+// none.
+TEST_F(RealWindow, AStartThatFailsBeforeTheWindowShowsAMessageBox) {
+  ASSERT_TRUE(OnPath("xwininfo")) << "xwininfo is needed with Xvfb";
+  // A file where the documents folder should be.
+  std::ofstream(window_dir_ + "/Documents") << "in the way";
+  const std::vector<std::string> env =
+      Overridden(env_, {"HOME=" + window_dir_, "XDG_CONFIG_HOME=" + window_dir_ + "/.config"});
+  const auto box_window = [&] {
+    std::string tree;
+    RunCommand({"xwininfo", "-root", "-tree"}, env_, &tree);
+    const size_t at = tree.find("\"KVOR did not start\"");
+    if (at == std::string::npos) return std::string();
+    const size_t line = tree.rfind('\n', at) + 1;
+    const size_t id = tree.find_first_not_of(' ', line);
+    return tree.substr(id, tree.find(' ', id) - id);
+  };
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string said;
+  } cases[] = {
+      {{"--desktop"},
+       73,
+       "kvor: cannot create the folder " + window_dir_ + "/Documents/KVOR: " + window_dir_ +
+           "/Documents is not a folder\n"},
+      {{"--keys=missing.keys"},
+       66,
+       "kvor: cannot read the key script missing.keys: No such file or directory\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    std::vector<std::string> args = {kKvor};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const std::string said_file = headless_dir_ + "/said.txt";
+    const int said = open(said_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    kvor_ = Spawn(args, env, said, window_dir_);
+    close(said);
+    ASSERT_GT(kvor_, 0);
+    std::string box;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while ((box = box_window()).empty() && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_FALSE(box.empty()) << "no message box; said: " << ReadHostFile(said_file).value_or("");
+    int status = 0;
+    EXPECT_EQ(waitpid(kvor_, &status, WNOHANG), 0) << "the program waits for the box";
+    EXPECT_TRUE(RunCommand({"xdotool", "windowfocus", "--sync", box, "key", "Return"}, env_));
+    EXPECT_EQ(WaitExit(kvor_, std::chrono::seconds(10)), c.status);
+    kvor_ = -1;
+    EXPECT_EQ(ReadHostFile(said_file), c.said);
+  }
+
+  // Headless: the line on standard error, no box, and the end at once.
+  std::string output;
+  int status = -1;
+  RunCommand({kKvor, "--headless", "--desktop", "--keys=missing.keys"}, env, &output, window_dir_,
+             &status);
+  EXPECT_EQ(status, 73) << output;
+  EXPECT_EQ(box_window(), "");
+}
+
 // Without a display the program says how to run it without one, and ends.
 TEST(NoDisplay, TheMessageNamesHeadless) {
   std::string output;
@@ -574,6 +787,21 @@ TEST(NoDisplay, TheMessageNamesHeadless) {
   EXPECT_EQ(status, 69);
   EXPECT_NE(output.find("no display (tried DISPLAY=:9999"), std::string::npos) << output;
   EXPECT_EQ(output.find("XDG_RUNTIME_DIR"), std::string::npos) << output;
+
+  // A start that fails before its window can show no message box: standard error is the
+  // message, alone.
+  char pattern[] = "/tmp/kvor_no_display_XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string home = pattern;
+  std::ofstream(home + "/Documents") << "in the way";
+  RunCommand({kKvor, "--desktop"},
+             EnvironmentWith({"HOME=" + home, "XDG_CONFIG_HOME=" + home + "/.config"},
+                             {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"}),
+             &output, home, &status);
+  EXPECT_EQ(status, 73);
+  EXPECT_EQ(output, "kvor: cannot create the folder " + home + "/Documents/KVOR: " + home +
+                        "/Documents is not a folder\n");
+  RunCommand({"rm", "-rf", home}, EnvironmentWith({}));
 }
 
 }  // namespace

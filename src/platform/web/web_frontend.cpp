@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "platform/keyboard.h"
 #include "platform/screen_image.h"
 #include "platform/screen_text.h"
+#include "platform/visual_bell.h"
 #include "platform/web/web_keyboard.h"
 #include "platform/web/web_speaker.h"
 
@@ -54,6 +56,10 @@ EM_JS(void, KvorPresent, (const uint8_t* rgba, int width, int height, int graphi
   KvorPage.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, !!graphics);
 });
 
+// The visual bell `on` or off; the page shows it when `wanted` (--visual-bell) or whenever
+// no sound is heard.
+EM_JS(void, KvorShowBell, (int on, int wanted), { KvorPage.showBell(!!on, !!wanted); });
+
 // The audio clock in milliseconds, or a negative number while the page has no sound (before
 // the first key, as browsers require, or with the sound switched off).
 EM_JS(double, KvorAudioNowMs, (), { return KvorPage.audioNowMs(); });
@@ -93,7 +99,8 @@ constexpr int kCodeSize = 32;
 
 class WebFrontend : public Frontend {
  public:
-  WebFrontend() : start_ms_(emscripten_get_now()) {}
+  explicit WebFrontend(bool visual_bell)
+      : start_ms_(emscripten_get_now()), bell_wanted_(visual_bell) {}
 
   void WaitForKey() override;
   void Sleep(uint32_t ms) override;
@@ -118,7 +125,8 @@ class WebFrontend : public Frontend {
   void Paste();
   void Copy();
   void PushKey(BiosKey key, double event_ms);
-  // Draws the screen if anything on it changed since the last frame; true if it drew.
+  // Draws the screen if anything on it changed since the last frame; true if it drew. Shows
+  // the visual bell, or ends it, too.
   bool PresentIfChanged();
   // The keys the program has taken from the buffer are answered: by the frame just drawn,
   // or, when nothing changed, by nothing to draw.
@@ -128,6 +136,9 @@ class WebFrontend : public Frontend {
   void ShowText();
 
   double start_ms_;
+  bool bell_wanted_;
+  VisualBell bell_;
+  bool bell_shown_ = false;
   PcKeyboard keyboard_;
   WebToneTimeline tones_;
 
@@ -183,6 +194,7 @@ void WebFrontend::PushKey(BiosKey key, double event_ms) {
     const double audio_ms = KvorAudioNowMs();
     if (audio_ms >= 0) tones_.Beep(audio_ms, changes);
     Schedule(changes);
+    bell_.Ring(NowMs());
     return;
   }
   key_times_ms_.push_back(event_ms);
@@ -205,6 +217,10 @@ void WebFrontend::Copy() {
 }
 
 bool WebFrontend::PresentIfChanged() {
+  if (const bool bell = bell_.Shown(TheMachine().speaker.sounding, NowMs()); bell != bell_shown_) {
+    KvorShowBell(bell ? 1 : 0, bell_wanted_ ? 1 : 0);
+    bell_shown_ = bell;
+  }
   const ShownFrame now = CurrentFrame(ShowingConsole(), CursorPhaseOn());
   if (shown_ == now) return false;
   const IndexedImage image = FrameImage(now);
@@ -271,7 +287,11 @@ void WebFrontend::WaitForKey() {
     TakeEvents();
     // A paste's keys wait apart from the keyboard buffer.
     if (TypedKeyWaiting()) break;
-    KvorWaitForEvent(ShowingConsole() ? MsToNextBlink() : kIdleWaitMs, 1);
+    int timeout_ms = ShowingConsole() ? MsToNextBlink() : kIdleWaitMs;
+    if (const int bell_ms = bell_.MsToEnd(TheMachine().speaker.sounding, NowMs()); bell_ms > 0) {
+      timeout_ms = std::min(timeout_ms, bell_ms);
+    }
+    KvorWaitForEvent(timeout_ms, 1);
   }
   tones_.Waited(ElapsedMs());
 }
@@ -307,8 +327,8 @@ bool WebFrontend::Finish(int /*exit_code*/, bool error_report) {
 
 }  // namespace
 
-std::unique_ptr<Frontend> CreateWebFrontend(const MachineOptions& /*options*/) {
-  return std::make_unique<WebFrontend>();
+std::unique_ptr<Frontend> CreateWebFrontend(const MachineOptions& options) {
+  return std::make_unique<WebFrontend>(options.visual_bell);
 }
 
 void ReportWebProgramEnded(int exit_status) {

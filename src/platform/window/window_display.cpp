@@ -1,5 +1,7 @@
 #include "platform/window/window_display.h"
 
+#include <SDL_syswm.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -49,6 +51,9 @@ std::vector<SharpSample> SharpSamples(int source, int target) {
 
 namespace {
 
+// The narrowest margin that the visual bell lights: a thinner one would hardly be seen.
+constexpr int kBellMarginMinPx = 8;
+
 uint32_t Mix(uint32_t a, uint32_t b, int weight) {
   if (weight == 0) return a;
   const auto channel = [&](int shift) {
@@ -93,14 +98,28 @@ void SharpPicture::Draw(const IndexedImage& image, int x0, int y0, int x1, int y
   }
 }
 
-SDL_Rect SharpPicture::Update(const IndexedImage& image, int width, int height, bool redraw_all) {
+void SharpPicture::FillMargin() {
+  for (int y = 0; y < height_; ++y) {
+    uint32_t* row = &pixels_[static_cast<size_t>(y) * width_];
+    if (y < picture_.y || y >= picture_.y + picture_.h) {
+      std::fill(row, row + width_, margin_color_);
+    } else {
+      std::fill(row, row + picture_.x, margin_color_);
+      std::fill(row + picture_.x + picture_.w, row + width_, margin_color_);
+    }
+  }
+}
+
+SDL_Rect SharpPicture::Update(const IndexedImage& image, int width, int height, bool redraw_all,
+                              uint32_t margin_color) {
   const bool geometry_changed = width != width_ || height != height_ ||
                                 image.width != shown_.width || image.height != shown_.height ||
                                 image.palette != shown_.palette;
   if (geometry_changed) {
     width_ = width;
     height_ = height;
-    pixels_.assign(static_cast<size_t>(std::max(0, width)) * std::max(0, height), 0xFF000000u);
+    margin_color_ = margin_color;
+    pixels_.assign(static_cast<size_t>(std::max(0, width)) * std::max(0, height), margin_color);
     picture_ = LetterboxRect(width, height);
     columns_ = SharpSamples(image.width, picture_.w);
     rows_ = SharpSamples(image.height, picture_.h);
@@ -132,6 +151,11 @@ SDL_Rect SharpPicture::Update(const IndexedImage& image, int width, int height, 
     }
   }
   SDL_Rect changed{0, 0, 0, 0};
+  if (margin_color != margin_color_) {
+    margin_color_ = margin_color;
+    FillMargin();
+    redraw_all = true;
+  }
   if (high_y >= 0) {
     shown_.pixels = image.pixels;
     const auto [x0, x1] = OutputSpan(columns_, low_x, high_x);
@@ -149,6 +173,7 @@ WindowDisplay::~WindowDisplay() {
 }
 
 bool WindowDisplay::Open(const char* title, int width, int height, std::string& error) {
+  title_ = title;
   window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                              SDL_WINDOW_RESIZABLE);
   if (window_ == nullptr) {
@@ -159,12 +184,45 @@ bool WindowDisplay::Open(const char* title, int width, int height, std::string& 
   return true;
 }
 
-void WindowDisplay::Present(const IndexedImage& image, bool redraw_all) {
+namespace {
+
+// The X display and window of `window`, when it is an X11 window.
+bool X11WindowOf(SDL_Window* window, Display*& display, Window& x11_window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
+    return false;
+  }
+  display = info.info.x11.display;
+  x11_window = info.info.x11.window;
+  return true;
+}
+
+}  // namespace
+
+void WindowDisplay::TakeShownSize(const SDL_Surface& surface) {
+  shown_width_ = surface.w;
+  shown_height_ = surface.h;
+  Display* display = nullptr;
+  Window x11_window = 0;
+  if (!X11WindowOf(window_, display, x11_window)) return;
+  XWindowAttributes attributes;
+  if (XGetWindowAttributes(display, x11_window, &attributes) == 0) return;
+  shown_width_ = std::min(shown_width_, attributes.width);
+  shown_height_ = std::min(shown_height_, attributes.height);
+}
+
+bool WindowDisplay::Present(const IndexedImage& image, bool redraw_all, bool bell) {
   // The window's surface is made anew after every resize.
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
-  if (surface == nullptr) return;
-  const SDL_Rect changed = picture_.Update(image, surface->w, surface->h, redraw_all);
-  if (changed.w <= 0 || changed.h <= 0) return;
+  if (surface == nullptr) return false;
+  if (redraw_all || shown_width_ == 0) TakeShownSize(*surface);
+  // The margin the picture will have at this size, which the bell needs wide enough.
+  const SDL_Rect letterbox = LetterboxRect(shown_width_, shown_height_);
+  const bool bell_in_margin = bell && std::max(letterbox.x, letterbox.y) >= kBellMarginMinPx;
+  const SDL_Rect changed = picture_.Update(image, shown_width_, shown_height_, redraw_all,
+                                           bell_in_margin ? kBellMarginColor : kMarginColor);
+  if (changed.w <= 0 || changed.h <= 0) return bell_in_margin;
   const std::vector<uint32_t>& pixels = picture_.Pixels();
   if (content_ == nullptr || content_->pixels != pixels.data() || content_->w != picture_.Width() ||
       content_->h != picture_.Height()) {
@@ -172,24 +230,34 @@ void WindowDisplay::Present(const IndexedImage& image, bool redraw_all) {
     content_ = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels.data()),
                                                   picture_.Width(), picture_.Height(), 32,
                                                   picture_.Width() * 4, SDL_PIXELFORMAT_ARGB8888);
-    if (content_ == nullptr) return;
+    if (content_ == nullptr) return false;
     SDL_SetSurfaceBlendMode(content_, SDL_BLENDMODE_NONE);
   }
   SDL_Rect source = changed;
   SDL_Rect target = changed;
   SDL_BlitSurface(content_, &source, surface, &target);
   SDL_UpdateWindowSurfaceRects(window_, &changed, 1);
+  return bell_in_margin;
+}
+
+void WindowDisplay::SetTitle(const std::string& title) {
+  if (title == title_) return;
+  title_ = title;
+  SDL_SetWindowTitle(window_, title.c_str());
+  // SDL gives X the title through Xlib's conversion of text, which in the program's C locale
+  // refuses some characters (dashes among them) and then leaves the old title where window
+  // managers read it: that title, in UTF-8, is set as it is.
+  Display* display = nullptr;
+  Window x11_window = 0;
+  if (!X11WindowOf(window_, display, x11_window)) return;
+  XChangeProperty(display, x11_window, XInternAtom(display, "_NET_WM_NAME", False),
+                  XInternAtom(display, "UTF8_STRING", False), 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(title.data()),
+                  static_cast<int>(title.size()));
+  XFlush(display);
 }
 
 void WindowDisplay::ToggleFullscreen() {
   const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  if (!fullscreen) SDL_GetWindowSize(window_, &windowed_width_, &windowed_height_);
   SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-  // Without a window manager, X11 gives the window its old size back but SDL never hears
-  // of it: it keeps the fullscreen size, and a frame drawn at that size shows only its
-  // corner, black elsewhere, until the next resize. Setting the size tells SDL, which then
-  // makes the window's surface anew, and the next frame draws the whole picture.
-  if (fullscreen && windowed_width_ > 0) {
-    SDL_SetWindowSize(window_, windowed_width_, windowed_height_);
-  }
 }

@@ -14,6 +14,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/machine.h"
@@ -39,22 +40,30 @@ struct SharpSample {
 // output pixel's centre.
 std::vector<SharpSample> SharpSamples(int source, int target);
 
-// The window's content: the picture in its 4:3 rectangle between black bars, in
-// 0xFFRRGGBB pixels, kept from frame to frame so that only changes need drawing.
+// The margin's colours: black, and the PC's light grey while the visual bell shows there.
+inline constexpr uint32_t kMarginColor = 0xFF000000u;
+inline constexpr uint32_t kBellMarginColor = 0xFFAAAAAAu;
+
+// The window's content: the picture in its 4:3 rectangle between bars of the margin's
+// colour, in 0xFFRRGGBB pixels, kept from frame to frame so that only changes need drawing.
 class SharpPicture {
  public:
-  // Brings the content up to date with `image` in an output of `width` × `height` and gives
-  // the rectangle that changed (empty when nothing did). `redraw_all` draws it all anew.
-  SDL_Rect Update(const IndexedImage& image, int width, int height, bool redraw_all);
+  // Brings the content up to date with `image` in an output of `width` × `height`, the bars
+  // in `margin_color`, and gives the rectangle that changed (empty when nothing did).
+  // `redraw_all` draws it all anew.
+  SDL_Rect Update(const IndexedImage& image, int width, int height, bool redraw_all,
+                  uint32_t margin_color = kMarginColor);
   const std::vector<uint32_t>& Pixels() const { return pixels_; }
   int Width() const { return width_; }
   int Height() const { return height_; }
 
  private:
   void Draw(const IndexedImage& image, int x0, int y0, int x1, int y1);
+  void FillMargin();
 
   int width_ = 0, height_ = 0;
   std::vector<uint32_t> pixels_;
+  uint32_t margin_color_ = kMarginColor;
   SDL_Rect picture_{0, 0, 0, 0};
   std::vector<SharpSample> columns_, rows_;
   IndexedImage shown_;  // the image the content shows now
@@ -71,14 +80,25 @@ class WindowDisplay {
   // Opens a resizable window of `width` × `height`; false with `error` set.
   bool Open(const char* title, int width, int height, std::string& error);
   // Shows `image`: draws what changed and sends it to the window. `redraw_all` after the
-  // window was resized, uncovered or newly shown.
-  void Present(const IndexedImage& image, bool redraw_all);
+  // window was resized, uncovered, newly shown or switched to or from fullscreen: the
+  // picture is then fitted anew to the size the window really has. With `bell`, the visual
+  // bell lights the margin when it is wide enough to be seen; gives whether it does (else
+  // the caller shows the bell elsewhere).
+  bool Present(const IndexedImage& image, bool redraw_all, bool bell = false);
+  // The window's title, set when it differs from the one shown.
+  void SetTitle(const std::string& title);
   void ToggleFullscreen();
 
  private:
+  // The size of what the window shows as the window system has it, which can be less than
+  // the size SDL gives the window's surface: without a window manager, X keeps a window's
+  // size when fullscreen is asked for, while SDL takes the fullscreen size for its own.
+  void TakeShownSize(const SDL_Surface& surface);
+
   SDL_Window* window_ = nullptr;
   SharpPicture picture_;
   SDL_Surface* content_ = nullptr;  // wraps picture_'s pixels for blitting
-  int windowed_width_ = 0;          // the window's size before fullscreen, to return to
-  int windowed_height_ = 0;
+  std::string title_;               // the title shown
+  int shown_width_ = 0;             // TakeShownSize's, taken again at every full redraw
+  int shown_height_ = 0;
 };

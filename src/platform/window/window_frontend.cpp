@@ -11,8 +11,10 @@
 
 #include "platform/clipboard.h"
 #include "platform/hang_up.h"
+#include "platform/host_message.h"
 #include "platform/keyboard.h"
 #include "platform/screen_image.h"
+#include "platform/visual_bell.h"
 #include "platform/window/window_audio.h"
 #include "platform/window/window_display.h"
 #include "platform/window/window_keyboard.h"
@@ -33,6 +35,11 @@ constexpr int kLargestStartScale = 2;
 constexpr uint32_t kAudioDrainMs = 200;
 
 constexpr BiosKey kEscKey{0x01, 0x1B};
+
+// The window's title, and the marks around it that show the visual bell there when the
+// margin is too narrow for it; the host's message to the user follows it, after " - ".
+constexpr const char kTitle[] = "KVOR";
+constexpr const char kBellTitle[] = "\u266A KVOR \u266A";
 
 // Handlers that drop what a library would print on the terminal.
 extern "C" void DropAlsaMessage(const char* /*file*/, int /*line*/, const char* /*function*/,
@@ -108,8 +115,10 @@ class WindowFrontend : public Frontend {
   int MsToNextBlink() const {
     return static_cast<int>(kCursorBlinkHalfPeriodMs - ElapsedMs() % kCursorBlinkHalfPeriodMs);
   }
-  // Draws and presents the screen if anything on it changed since the last frame.
+  // Draws and presents the screen if anything on it changed since the last frame, and
+  // shows the visual bell (in the margin, or in the title) while it rings.
   void PresentIfChanged();
+  bool BellShown();
   // Time passes while the program waits for a key: a tone switched on keeps sounding.
   void AdvanceAudioClock();
   void PrintStats() const;
@@ -124,6 +133,12 @@ class WindowFrontend : public Frontend {
 
   ShownFrame shown_;         // what the last frame showed, to present only when it changed
   bool frame_stale_ = true;  // the window needs drawing anew (resize, expose, first frame)
+
+  // The visual bell: shown with --visual-bell, with --mute and without a sound device.
+  bool bell_wanted_ = false;
+  VisualBell bell_;
+  bool bell_shown_ = false;  // on the last frame, in the margin (bell_in_margin_) or the title
+  bool bell_in_margin_ = false;
 
   uint64_t audio_clock_ms_ = 0;  // how far the speaker's timeline has been advanced
 
@@ -173,26 +188,31 @@ bool WindowFrontend::Open(const MachineOptions& options, std::string& error) {
     }
   }
   display_ = std::make_unique<WindowDisplay>();
-  if (!display_->Open("KVOR", kBaseWidth * scale, kBaseHeight * scale, error)) return false;
+  if (!display_->Open(kTitle, kBaseWidth * scale, kBaseHeight * scale, error)) return false;
   // Keys are read as key positions; the host's text input (and its input methods) would
   // only get in the way.
   SDL_StopTextInput();
   keyboard_.SetLocks(HostLocks());
 
   speaker_ = std::make_unique<SpeakerOutput>();
+  bool sound = false;
   if (!options.mute) {
     std::string audio_error;
-    if (!speaker_->Open(audio_error)) {
+    sound = speaker_->Open(audio_error);
+    if (!sound) {
       std::fprintf(stderr, "kvor: no sound (%s); the program runs silently\n", audio_error.c_str());
     }
   }
+  bell_wanted_ = options.visual_bell || !sound;
   return true;
 }
 
 void WindowFrontend::PushKey(BiosKey key) {
   Machine& machine = TheMachine();
   if (!machine.keys.Push(key)) {
-    speaker_->Beep();  // the PC's answer to a key past the fifteenth
+    // The PC's answer to a key past the fifteenth.
+    speaker_->Beep();
+    bell_.Ring(NowMs());
     return;
   }
   key_times_us_.push_back(NowUs());
@@ -210,7 +230,7 @@ void WindowFrontend::Paste(char* (*get)()) {
 void WindowFrontend::Copy() {
   const std::optional<std::string> text = CopiedText();
   if (text && SDL_SetClipboardText(text->c_str()) != 0) {
-    std::fprintf(stderr, "kvor: the text could not be put on the clipboard: %s\n", SDL_GetError());
+    SayToUser(std::string("the text could not be put on the clipboard: ") + SDL_GetError());
   }
 }
 
@@ -294,12 +314,28 @@ void WindowFrontend::PumpEvents(int timeout_ms) {
   while (SDL_PollEvent(&event) != 0) HandleEvent(event);
 }
 
+bool WindowFrontend::BellShown() {
+  return bell_.Shown(TheMachine().speaker.sounding, NowMs()) && bell_wanted_;
+}
+
 void WindowFrontend::PresentIfChanged() {
   const Machine& machine = TheMachine();
   const ShownFrame now = CurrentFrame(ShowingConsole(), CursorPhaseOn());
-  if (now == shown_ && !frame_stale_) return;
-  display_->Present(FrameImage(now), frame_stale_);
+  const bool bell = BellShown();
+  // The title: the bell where the margin cannot show it, and the host's message.
+  const auto set_title = [&] {
+    std::string title = bell && !bell_in_margin_ ? kBellTitle : kTitle;
+    if (!machine.host_message.empty()) title += " - " + machine.host_message;
+    display_->SetTitle(title);
+  };
+  if (now == shown_ && bell == bell_shown_ && !frame_stale_) {
+    set_title();
+    return;
+  }
+  bell_in_margin_ = display_->Present(FrameImage(now), frame_stale_, bell);
+  set_title();
   shown_ = now;
+  bell_shown_ = bell;
   frame_stale_ = false;
 
   // Every key the program has taken from the buffer by now is on this frame.
@@ -329,6 +365,10 @@ void WindowFrontend::WaitForKey() {
     if (TypedKeyWaiting() || HangUpPending()) return;
     int timeout_ms = ShowingConsole() ? MsToNextBlink() : kIdleWaitMs;
     if (speaker_->Busy()) timeout_ms = std::min(timeout_ms, kAudioPumpMs);
+    if (const int bell_ms = bell_.MsToEnd(TheMachine().speaker.sounding, NowMs());
+        bell_wanted_ && bell_ms > 0) {
+      timeout_ms = std::min(timeout_ms, bell_ms);
+    }
     PumpEvents(timeout_ms);
     if (TypedKeyWaiting() || HangUpPending()) return;
   }
@@ -396,6 +436,16 @@ void WindowFrontend::Shutdown() {
 }
 
 }  // namespace
+
+bool ShowMessageBox(const std::string& title, const std::string& text, std::string& error) {
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SilenceSdlsLibraries();
+  const bool shown =
+      SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr) == 0;
+  if (!shown) error = SDL_GetError();
+  if (SDL_WasInit(0) != 0) SDL_Quit();
+  return shown;
+}
 
 std::unique_ptr<Frontend> CreateWindowFrontend(const MachineOptions& options, std::string& error) {
   auto frontend = std::make_unique<WindowFrontend>();
