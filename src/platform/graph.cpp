@@ -136,33 +136,34 @@ void DrawLine(int x1, int y1, int x2, int y2, uint8_t color) {
   ForEachLinePixel(x1, y1, x2, y2, [&screen, color](int x, int y) { Plot(screen, x, y, color); });
 }
 
-// Text at the Small font's design size from its rasters: each lit pixel in `color`, clipped
-// at the screen's edges, the very pixels that its strokes would light. A character whose
-// raster lies wholly on the screen takes eight pixels a row at once, in its rows of ink only.
-void DrawRasterText(std::string_view text, int x, int y, uint8_t color) {
+// Blends the rows of ink of `raster` into the eight pixels a row from `target` (the raster's
+// top left), `ink` where its mask is lit.
+inline void BlendRaster(const SmallFontRaster& raster, uint8_t* target, size_t stride,
+                        uint64_t ink) {
+  target += raster.first_row * stride;
+  const uint8_t(*row)[SmallFontRaster::kColumns] = raster.rows + raster.first_row;
+  for (int count = raster.row_count; count > 0; --count, ++row, target += stride) {
+    uint64_t mask;
+    uint64_t under;
+    std::memcpy(&mask, *row, sizeof(mask));
+    std::memcpy(&under, target, sizeof(under));
+    under = (under & ~mask) | (ink & mask);
+    std::memcpy(target, &under, sizeof(under));
+  }
+}
+
+// Text of which some raster may cross an edge of the screen: each character blended whole
+// where it lies wholly on the screen, pixel by pixel, clipped, where it does not.
+[[gnu::noinline]] void DrawClippedRasterText(std::string_view text, int x, int y, uint8_t color) {
   GraphicsScreen& screen = Screen();
   constexpr int kRows = SmallFontRaster::kRows;
   constexpr int kColumns = SmallFontRaster::kColumns;
-  // Kept apart from the screen: a store of pixels may alias anything.
-  const int width = screen.width;
-  const size_t stride = static_cast<size_t>(width);
-  uint8_t* const pixels = screen.pixels.data();
   const bool rows_on_screen = y >= 0 && y + kRows <= screen.height;
-  const uint64_t ink = 0x0101010101010101u * color;
   for (const char ch : text) {
     const SmallFontRaster& raster = SmallFontRasterOf(ch);
-    if (rows_on_screen && x >= 0 && x + kColumns <= width) {
-      uint8_t* target = pixels + static_cast<size_t>(y + raster.first_row) * stride + x;
-      const uint8_t(*row)[kColumns] = raster.rows + raster.first_row;
-      for (int count = raster.row_count; count > 0; --count) {
-        uint64_t mask;
-        uint64_t under;
-        std::memcpy(&mask, *row++, sizeof(mask));
-        std::memcpy(&under, target, sizeof(under));
-        under = (under & ~mask) | (ink & mask);
-        std::memcpy(target, &under, sizeof(under));
-        target += stride;
-      }
+    if (rows_on_screen && x >= 0 && x + kColumns <= screen.width) {
+      BlendRaster(raster, screen.pixels.data() + static_cast<size_t>(y) * screen.width + x,
+                  static_cast<size_t>(screen.width), 0x0101010101010101u * color);
     } else {
       for (int row = 0; row < kRows; ++row) {
         for (int column = 0; column < kColumns; ++column) {
@@ -171,6 +172,30 @@ void DrawRasterText(std::string_view text, int x, int y, uint8_t color) {
       }
     }
     x += raster.advance;
+  }
+}
+
+// Text at the Small font's design size from its rasters: each lit pixel in `color`, clipped
+// at the screen's edges, the very pixels that its strokes would light. Text whose rasters
+// all lie on the screen, as the system's do, is blended eight pixels a row at once, in the
+// rows of ink only, with no test for each character.
+void DrawRasterText(std::string_view text, int x, int y, uint8_t color) {
+  GraphicsScreen& screen = Screen();
+  int width = 0;
+  for (const char ch : text) width += SmallFontRasterOf(ch).advance;
+  if (y < 0 || y + SmallFontRaster::kRows > screen.height || x < 0 ||
+      x + width + SmallFontRaster::kColumns > screen.width) {
+    DrawClippedRasterText(text, x, y, color);
+    return;
+  }
+  // Kept apart from the screen: a store of pixels may alias anything.
+  const size_t stride = static_cast<size_t>(screen.width);
+  uint8_t* target = screen.pixels.data() + static_cast<size_t>(y) * stride + x;
+  const uint64_t ink = 0x0101010101010101u * color;
+  for (const char ch : text) {
+    const SmallFontRaster& raster = SmallFontRasterOf(ch);
+    BlendRaster(raster, target, stride, ink);
+    target += raster.advance;
   }
 }
 
@@ -323,6 +348,17 @@ struct ImageRows {
       });
       break;
     case OrPut:
+      if (span >= 8 && span <= 16) {
+        // The cursor bar, ORed into its cell after every key: two words a row, both read
+        // before either is stored (they overlap, and both store the same OR there).
+        rows.Each([span](uint8_t* target, const uint8_t* source) {
+          const uint64_t first = Load8(target) | Load8(source);
+          const uint64_t last = Load8(target + span - 8) | Load8(source + span - 8);
+          Store8(target, first);
+          Store8(target + span - 8, last);
+        });
+        break;
+      }
       rows.Each([span](uint8_t* target, const uint8_t* source) {
         CombineRow<true>(target, source, span, [](uint64_t a, uint64_t b) { return a | b; });
       });
@@ -466,8 +502,11 @@ uint16_t GetColor() {
 }
 
 void PutPixel(int16_t x, int16_t y, uint16_t color) {
-  Plot(Screen(), x, y, static_cast<uint8_t>(color & ColorMask()));
-  Touch();
+  GraphicsScreen& screen = Screen();
+  // Counted before the pixel is stored, which may alias anything and would make the
+  // compiler read the screen again.
+  ++screen.generation;
+  Plot(screen, x, y, static_cast<uint8_t>(color & (screen.colors - 1)));
 }
 
 uint16_t GetPixel(int16_t x, int16_t y) {
@@ -497,14 +536,22 @@ void GetImage(int16_t x1, int16_t y1, int16_t x2, int16_t y2, void* buffer) {
   std::memcpy(out, &header, sizeof(header));
   out += sizeof(header);
   const GraphicsScreen& screen = Screen();
-  for (int row = 0; row < header.height; ++row) {
+  const int width = header.width;
+  // The columns of the rectangle that lie on the screen: from `shown` to `hidden`.
+  const int shown = std::clamp(-left, 0, width);
+  const int hidden = std::clamp(screen.width - left, shown, width);
+  for (int row = 0; row < header.height; ++row, out += width) {
     const int y = top + row;
-    for (int column = 0; column < header.width; ++column) {
-      const int x = left + column;
-      *out++ = (x < 0 || y < 0 || x >= screen.width || y >= screen.height)
-                   ? 0
-                   : screen.pixels[static_cast<size_t>(y) * screen.width + x];
+    if (y < 0 || y >= screen.height) {
+      std::memset(out, 0, width);
+      continue;
     }
+    std::memset(out, 0, shown);
+    if (hidden > shown) {
+      const size_t first = static_cast<size_t>(y) * screen.width + left + shown;
+      std::memcpy(out + shown, screen.pixels.data() + first, hidden - shown);
+    }
+    std::memset(out + hidden, 0, width - hidden);
   }
 }
 

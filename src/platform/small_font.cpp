@@ -173,7 +173,7 @@ constexpr void DrawGlyph(const Glyph& glyph, int x, int y, int size, Sink&& sink
 // raster's rows and columns makes the compiler refuse the table below.
 constexpr SmallFontRaster RasterOf(const Glyph& glyph) {
   SmallFontRaster raster;
-  raster.advance = Scaled(glyph.advance, kSmallFontDesignSize);
+  raster.advance = static_cast<uint8_t>(Scaled(glyph.advance, kSmallFontDesignSize));
   DrawGlyph(glyph, 0, 0, kSmallFontDesignSize, [&raster](int x1, int y1, int x2, int y2) {
     ForEachLinePixel(x1, y1, x2, y2, [&raster](int x, int y) { raster.rows[y][x] = 0xFF; });
   });
@@ -181,11 +181,11 @@ constexpr SmallFontRaster RasterOf(const Glyph& glyph) {
   for (int row = SmallFontRaster::kRows - 1; row >= 0; --row) {
     for (const uint8_t pixel : raster.rows[row]) {
       if (pixel == 0) continue;
-      raster.first_row = row;
+      raster.first_row = static_cast<uint8_t>(row);
       if (last_row < 0) last_row = row;
     }
   }
-  raster.row_count = last_row + 1 - raster.first_row;
+  raster.row_count = static_cast<uint8_t>(last_row + 1 - raster.first_row);
   return raster;
 }
 

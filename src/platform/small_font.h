@@ -52,14 +52,14 @@ void SmallFontDraw(std::string_view text, int x, int y, int size, StrokeSink sin
 // A character at the design size as pixels: what its strokes light, made once, by the
 // compiler, with the graphics library's own line rasterizer (line_pixels.h), so that lighting
 // these pixels in a colour gives the very picture that drawing the strokes in it would.
-struct SmallFontRaster {
+struct alignas(16) SmallFontRaster {
   static constexpr int kRows = 9;     // the rows 0 to 8 below the text's top corner
   static constexpr int kColumns = 8;  // the columns 0 to 7 from the character's left edge
-  int advance = 0;                    // in pixels, as SmallFontTextWidth gives it
-  int first_row = 0;                  // the rows that hold ink: first_row and the
-  int row_count = 0;                  // row_count - 1 below it (none for the blank)
   // 0xFF where the pixel is lit, 0 where it is not: a row is a mask for eight pixels at once.
   uint8_t rows[kRows][kColumns] = {};
+  uint8_t advance = 0;    // in pixels, as SmallFontTextWidth gives it
+  uint8_t first_row = 0;  // the rows that hold ink: first_row and the
+  uint8_t row_count = 0;  // row_count - 1 below it (none for the blank)
 };
 
 // The rasters of the printable codes 32 to 126, in code order, then the box's.
