@@ -66,8 +66,9 @@ compare() {
   round=1
   : >"ratios-$name"
   while [ "$round" -le "$rounds" ]; do
+    # hyperfine's own words (its warnings of outliers on a busy machine) only if it fails.
     hyperfine --shell=none --warmup 5 --runs "$runs" --style none \
-      --export-json "$name.json" "$3" "$4" >/dev/null
+      --export-json "$name.json" "$3" "$4" >hyperfine.log 2>&1 || { cat hyperfine.log >&2; exit 1; }
     python3 - "$name" "$round" "$name.json" >>"ratios-$name" <<'PY'
 import json, sys
 name, round_, path = sys.argv[1:4]
