@@ -14,21 +14,27 @@ namespace {
 // The library by the name its package installs it under, as the build linked it.
 constexpr const char* kLibpng = "libpng16.so.16";
 
-// The library's own functions, by the names of png.h.
+// The library's functions that png_image.cpp calls, by their names in png.h.
+#define KVOR_LIBPNG_FUNCTIONS(FUNCTION)    \
+  FUNCTION(png_create_write_struct)        \
+  FUNCTION(png_create_info_struct)         \
+  FUNCTION(png_destroy_write_struct)       \
+  FUNCTION(png_set_longjmp_fn)             \
+  FUNCTION(png_init_io)                    \
+  FUNCTION(png_set_IHDR)                   \
+  FUNCTION(png_set_PLTE)                   \
+  FUNCTION(png_write_info)                 \
+  FUNCTION(png_write_row)                  \
+  FUNCTION(png_write_end)                  \
+  FUNCTION(png_image_begin_read_from_file) \
+  FUNCTION(png_image_finish_read)          \
+  FUNCTION(png_image_free)
+
+// Their addresses in the loaded library.
 struct Libpng {
-  decltype(&png_create_write_struct) create_write_struct = nullptr;
-  decltype(&png_create_info_struct) create_info_struct = nullptr;
-  decltype(&png_destroy_write_struct) destroy_write_struct = nullptr;
-  decltype(&png_set_longjmp_fn) set_longjmp_fn = nullptr;
-  decltype(&png_init_io) init_io = nullptr;
-  decltype(&png_set_IHDR) set_IHDR = nullptr;
-  decltype(&png_set_PLTE) set_PLTE = nullptr;
-  decltype(&png_write_info) write_info = nullptr;
-  decltype(&png_write_row) write_row = nullptr;
-  decltype(&png_write_end) write_end = nullptr;
-  decltype(&png_image_begin_read_from_file) image_begin_read_from_file = nullptr;
-  decltype(&png_image_finish_read) image_finish_read = nullptr;
-  decltype(&png_image_free) image_free = nullptr;
+#define KVOR_LIBPNG_ADDRESS(name) decltype(&::name) name = nullptr;
+  KVOR_LIBPNG_FUNCTIONS(KVOR_LIBPNG_ADDRESS)
+#undef KVOR_LIBPNG_ADDRESS
 };
 
 Libpng library;
@@ -55,19 +61,9 @@ const Libpng& Png() {
 bool PngLibraryLoaded(std::string& error) {
   if (loaded) return true;
   Libpng found;
-  loaded = Find(found.create_write_struct, "png_create_write_struct", error) &&
-           Find(found.create_info_struct, "png_create_info_struct", error) &&
-           Find(found.destroy_write_struct, "png_destroy_write_struct", error) &&
-           Find(found.set_longjmp_fn, "png_set_longjmp_fn", error) &&
-           Find(found.init_io, "png_init_io", error) &&
-           Find(found.set_IHDR, "png_set_IHDR", error) &&
-           Find(found.set_PLTE, "png_set_PLTE", error) &&
-           Find(found.write_info, "png_write_info", error) &&
-           Find(found.write_row, "png_write_row", error) &&
-           Find(found.write_end, "png_write_end", error) &&
-           Find(found.image_begin_read_from_file, "png_image_begin_read_from_file", error) &&
-           Find(found.image_finish_read, "png_image_finish_read", error) &&
-           Find(found.image_free, "png_image_free", error);
+#define KVOR_LIBPNG_FIND(name) &&Find(found.name, #name, error)
+  loaded = true KVOR_LIBPNG_FUNCTIONS(KVOR_LIBPNG_FIND);
+#undef KVOR_LIBPNG_FIND
   if (loaded) library = found;
   return loaded;
 }
@@ -79,62 +75,62 @@ bool PngLibraryLoaded(std::string& error) {
 KVOR_PNG_FUNCTION png_structp png_create_write_struct(png_const_charp user_png_ver,
                                                       png_voidp error_ptr, png_error_ptr error_fn,
                                                       png_error_ptr warn_fn) {
-  return Png().create_write_struct(user_png_ver, error_ptr, error_fn, warn_fn);
+  return Png().png_create_write_struct(user_png_ver, error_ptr, error_fn, warn_fn);
 }
 
 KVOR_PNG_FUNCTION png_infop png_create_info_struct(png_const_structrp png_ptr) {
-  return Png().create_info_struct(png_ptr);
+  return Png().png_create_info_struct(png_ptr);
 }
 
 KVOR_PNG_FUNCTION void png_destroy_write_struct(png_structpp png_ptr_ptr, png_infopp info_ptr_ptr) {
-  Png().destroy_write_struct(png_ptr_ptr, info_ptr_ptr);
+  Png().png_destroy_write_struct(png_ptr_ptr, info_ptr_ptr);
 }
 
 KVOR_PNG_FUNCTION jmp_buf* png_set_longjmp_fn(png_structrp png_ptr, png_longjmp_ptr longjmp_fn,
                                               size_t jmp_buf_size) {
-  return Png().set_longjmp_fn(png_ptr, longjmp_fn, jmp_buf_size);
+  return Png().png_set_longjmp_fn(png_ptr, longjmp_fn, jmp_buf_size);
 }
 
 KVOR_PNG_FUNCTION void png_init_io(png_structrp png_ptr, png_FILE_p fp) {
-  Png().init_io(png_ptr, fp);
+  Png().png_init_io(png_ptr, fp);
 }
 
 KVOR_PNG_FUNCTION void png_set_IHDR(png_const_structrp png_ptr, png_inforp info_ptr,
                                     png_uint_32 width, png_uint_32 height, int bit_depth,
                                     int color_type, int interlace_method, int compression_method,
                                     int filter_method) {
-  Png().set_IHDR(png_ptr, info_ptr, width, height, bit_depth, color_type, interlace_method,
-                 compression_method, filter_method);
+  Png().png_set_IHDR(png_ptr, info_ptr, width, height, bit_depth, color_type, interlace_method,
+                     compression_method, filter_method);
 }
 
 KVOR_PNG_FUNCTION void png_set_PLTE(png_structrp png_ptr, png_inforp info_ptr,
                                     png_const_colorp palette, int num_palette) {
-  Png().set_PLTE(png_ptr, info_ptr, palette, num_palette);
+  Png().png_set_PLTE(png_ptr, info_ptr, palette, num_palette);
 }
 
 KVOR_PNG_FUNCTION void png_write_info(png_structrp png_ptr, png_const_inforp info_ptr) {
-  Png().write_info(png_ptr, info_ptr);
+  Png().png_write_info(png_ptr, info_ptr);
 }
 
 KVOR_PNG_FUNCTION void png_write_row(png_structrp png_ptr, png_const_bytep row) {
-  Png().write_row(png_ptr, row);
+  Png().png_write_row(png_ptr, row);
 }
 
 KVOR_PNG_FUNCTION void png_write_end(png_structrp png_ptr, png_inforp info_ptr) {
-  Png().write_end(png_ptr, info_ptr);
+  Png().png_write_end(png_ptr, info_ptr);
 }
 
 KVOR_PNG_FUNCTION int png_image_begin_read_from_file(png_imagep image, const char* file_name) {
-  return Png().image_begin_read_from_file(image, file_name);
+  return Png().png_image_begin_read_from_file(image, file_name);
 }
 
 KVOR_PNG_FUNCTION int png_image_finish_read(png_imagep image, png_const_colorp background,
                                             void* buffer, png_int_32 row_stride, void* colormap) {
-  return Png().image_finish_read(image, background, buffer, row_stride, colormap);
+  return Png().png_image_finish_read(image, background, buffer, row_stride, colormap);
 }
 
 KVOR_PNG_FUNCTION void png_image_free(png_imagep image) {
-  Png().image_free(image);
+  Png().png_image_free(image);
 }
 
 #endif  // __EMSCRIPTEN__
