@@ -563,8 +563,8 @@ void PutImage(int16_t x, int16_t y, const void* buffer, uint16_t mode) {
   GraphicsScreen& screen = Screen();
   const int width = header.width;
   const int height = header.height;
-  if (mode != CopyPut || width < 8 || width > 16 || x < 0 || y < 0 || x + width > screen.width ||
-      y + height > screen.height) {
+  if (mode != CopyPut || width < 8 || width > 16 || height == 0 || x < 0 || y < 0 ||
+      x + width > screen.width || y + height > screen.height) {
     PutRows(x, y, buffer, mode);
     return;
   }
