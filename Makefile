@@ -29,8 +29,9 @@ PROGRAM_PACKAGES = g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libca
 # installation's test man (with groff) and desktop-file-validate.
 TEST_PACKAGES = libgtest-dev libgmock-dev xvfb xauth xdotool xclip x11-apps x11-utils \
   openbox poppler-utils clang-14 libclang-rt-14-dev man-db groff-base desktop-file-utils
-# What the benchmarks need besides: Google Benchmark, and hyperfine to time whole processes.
-BENCH_PACKAGES = libbenchmark-dev hyperfine
+# What the benchmarks need besides: Google Benchmark, hyperfine to time whole processes, and
+# Vim (with its keymaps) to time them beside.
+BENCH_PACKAGES = libbenchmark-dev hyperfine vim
 # The web page's build (Debian's emscripten, which runs under node; cmark-gfm and w3m write
 # its guide), and what its test and benchmark drive it with.
 WEB_PACKAGES = emscripten nodejs python3 cmark-gfm w3m
@@ -102,6 +103,7 @@ bench: deps-bench
 	$(CONFIGURE) $(TESTS_IF_INSTALLED) -DKVOR_BENCH=ON
 	cmake --build $(BUILD) -j $(JOBS)
 	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b; done
+	@echo "== bench/vim_compare.sh"; bench/vim_compare.sh $(BUILD)
 
 # Debian's emscripten runs its JavaScript optimiser under node, which finds the acorn module
 # of Debian's node-acorn only here when the machine's node is not Debian's own.

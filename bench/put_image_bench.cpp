@@ -1,7 +1,10 @@
 // PutImage of one character cell in each put mode, and a burst of cell puts that redraws
-// a whole long page (49 columns by 32 rows), the editor's heaviest redisplay.
+// a whole long page (49 columns by 32 rows), the editor's heaviest redisplay, beside its
+// floor: the same cells' bytes copied row by row into a frame of bytes, with nothing else.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
+#include <cstring>
 #include <sstream>
 #include <vector>
 
@@ -52,6 +55,36 @@ void BM_LongPageBurst(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 49 * 32);
 }
 BENCHMARK(BM_LongPageBurst)->Unit(benchmark::kMicrosecond);
+
+// The floor of the burst: the same 1568 cells of 14 × 10 bytes copied into a 640 × 350
+// frame of bytes at the same places, a std::memcpy of 14 bytes a row, with nothing else:
+// no header, no clipping, no put mode, no machine.
+void BM_LongPageRowCopyFloor(benchmark::State& state) {
+  const std::vector<uint8_t> image = SetUpScreen();
+  constexpr size_t kFrameWidth = 640;
+  constexpr size_t kCellWidth = 14;
+  constexpr int kCellHeight = 10;
+  std::vector<uint8_t> frame(kFrameWidth * 350);
+  for (auto _ : state) {
+    const uint8_t* cell = image.data() + 4;
+    benchmark::DoNotOptimize(cell);
+    for (int row = 0; row < 32; ++row) {
+      for (int column = 0; column < 49; ++column) {
+        uint8_t* target = frame.data() + static_cast<size_t>(row * 9) * kFrameWidth +
+                          static_cast<size_t>(column * 13 + 1);
+        const uint8_t* source = cell;
+        for (int line = 0; line < kCellHeight; ++line) {
+          std::memcpy(target, source, kCellWidth);
+          target += kFrameWidth;
+          source += kCellWidth;
+        }
+      }
+    }
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * 49 * 32);
+}
+BENCHMARK(BM_LongPageRowCopyFloor)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 
 #include "platform/console.h"
 #include "platform/graph_internal.h"
+#include "platform/line_pixels.h"
 #include "platform/machine.h"
 #include "platform/screen_text.h"
 #include "platform/small_font.h"
@@ -126,31 +127,76 @@ void Touch() {
   ++Screen().generation;
 }
 
-void Plot(int x, int y, uint8_t color) {
-  GraphicsScreen& screen = Screen();
+void Plot(GraphicsScreen& screen, int x, int y, uint8_t color) {
   if (x < 0 || y < 0 || x >= screen.width || y >= screen.height) return;
   screen.pixels[static_cast<size_t>(y) * screen.width + x] = color;
 }
 
 void DrawLine(int x1, int y1, int x2, int y2, uint8_t color) {
-  // Bresenham: every pixel of the line once, both ends included.
-  const int dx = std::abs(x2 - x1);
-  const int dy = -std::abs(y2 - y1);
-  const int step_x = x1 < x2 ? 1 : -1;
-  const int step_y = y1 < y2 ? 1 : -1;
-  int error = dx + dy;
-  for (;;) {
-    Plot(x1, y1, color);
-    if (x1 == x2 && y1 == y2) break;
-    const int doubled = 2 * error;
-    if (doubled >= dy) {
-      error += dy;
-      x1 += step_x;
+  GraphicsScreen& screen = Screen();
+  ForEachLinePixel(x1, y1, x2, y2, [&screen, color](int x, int y) { Plot(screen, x, y, color); });
+}
+
+// Blends the rows of ink of `raster` into the eight pixels a row from `target` (the raster's
+// top left), `ink` where its mask is lit.
+inline void BlendRaster(const SmallFontRaster& raster, uint8_t* target, size_t stride,
+                        uint64_t ink) {
+  target += raster.first_row * stride;
+  const uint8_t(*row)[SmallFontRaster::kColumns] = raster.rows + raster.first_row;
+  for (int count = raster.row_count; count > 0; --count, ++row, target += stride) {
+    uint64_t mask;
+    uint64_t under;
+    std::memcpy(&mask, *row, sizeof(mask));
+    std::memcpy(&under, target, sizeof(under));
+    under = (under & ~mask) | (ink & mask);
+    std::memcpy(target, &under, sizeof(under));
+  }
+}
+
+// Text of which some raster may cross an edge of the screen: each character blended whole
+// where it lies wholly on the screen, pixel by pixel, clipped, where it does not.
+[[gnu::noinline]] void DrawClippedRasterText(std::string_view text, int x, int y, uint8_t color) {
+  GraphicsScreen& screen = Screen();
+  constexpr int kRows = SmallFontRaster::kRows;
+  constexpr int kColumns = SmallFontRaster::kColumns;
+  const bool rows_on_screen = y >= 0 && y + kRows <= screen.height;
+  for (const char ch : text) {
+    const SmallFontRaster& raster = SmallFontRasterOf(ch);
+    if (rows_on_screen && x >= 0 && x + kColumns <= screen.width) {
+      BlendRaster(raster, screen.pixels.data() + static_cast<size_t>(y) * screen.width + x,
+                  static_cast<size_t>(screen.width), 0x0101010101010101u * color);
+    } else {
+      for (int row = 0; row < kRows; ++row) {
+        for (int column = 0; column < kColumns; ++column) {
+          if (raster.rows[row][column] != 0) Plot(screen, x + column, y + row, color);
+        }
+      }
     }
-    if (doubled <= dx) {
-      error += dx;
-      y1 += step_y;
-    }
+    x += raster.advance;
+  }
+}
+
+// Text at the Small font's design size from its rasters: each lit pixel in `color`, clipped
+// at the screen's edges, the very pixels that its strokes would light. Text whose rasters
+// all lie on the screen, as the system's do, is blended eight pixels a row at once, in the
+// rows of ink only, with no test for each character.
+void DrawRasterText(std::string_view text, int x, int y, uint8_t color) {
+  GraphicsScreen& screen = Screen();
+  int width = 0;
+  for (const char ch : text) width += SmallFontRasterOf(ch).advance;
+  if (y < 0 || y + SmallFontRaster::kRows > screen.height || x < 0 ||
+      x + width + SmallFontRaster::kColumns > screen.width) {
+    DrawClippedRasterText(text, x, y, color);
+    return;
+  }
+  // Kept apart from the screen: a store of pixels may alias anything.
+  const size_t stride = static_cast<size_t>(screen.width);
+  uint8_t* target = screen.pixels.data() + static_cast<size_t>(y) * stride + x;
+  const uint64_t ink = 0x0101010101010101u * color;
+  for (const char ch : text) {
+    const SmallFontRaster& raster = SmallFontRasterOf(ch);
+    BlendRaster(raster, target, stride, ink);
+    target += raster.advance;
   }
 }
 
@@ -183,6 +229,30 @@ void CopyRow(uint8_t* target, const uint8_t* source, int count) {
   for (int i = 0; i < count; ++i) target[i] = source[i];
 }
 
+// Copies `rows` rows of `width` (8 to 16) pixels, the source's rows one after the other:
+// two words a row, the second from the row's end; two rows a turn.
+[[gnu::always_inline]] inline void CopyRows(uint8_t* target, const uint8_t* source, int rows,
+                                            size_t stride, int width) {
+  if (rows & 1) {
+    Store8(target, Load8(source));
+    Store8(target + width - 8, Load8(source + width - 8));
+    target += stride;
+    source += width;
+  }
+  for (rows >>= 1; rows > 0; --rows) {
+    Store8(target, Load8(source));
+    Store8(target + width - 8, Load8(source + width - 8));
+    Store8(target + stride, Load8(source + width));
+    Store8(target + stride + width - 8, Load8(source + 2 * width - 8));
+    target += 2 * stride;
+    source += 2 * width;
+  }
+}
+template <int width>
+inline void CopyRows(uint8_t* target, const uint8_t* source, int rows, size_t stride) {
+  CopyRows(target, source, rows, stride, width);
+}
+
 // Combines the `bytes` (1 to 8) pixels at `target` with those at `source`.
 template <size_t bytes, typename Combine>
 inline void CombinePart(uint8_t* target, const uint8_t* source, Combine combine) {
@@ -194,13 +264,19 @@ inline void CombinePart(uint8_t* target, const uint8_t* source, Combine combine)
   std::memcpy(target, &a, bytes);
 }
 
-// target[i] = combine(target[i], source[i]). The rest after the whole words is done in
-// parts of 4, 2 and 1 pixels, never overlapping, since combining a pixel twice would undo
-// XOR.
-template <typename Combine>
+// target[i] = combine(target[i], source[i]). Where combining a pixel twice does no harm (OR,
+// AND) a row of 8 pixels or more ends with its last word from the row's end, as the copy
+// does; otherwise (XOR, which a second time would undo) the rest after the whole words is
+// done in parts of 4, 2 and 1 pixels, never overlapping.
+template <bool twice_harmless, typename Combine>
 void CombineRow(uint8_t* target, const uint8_t* source, int count, Combine combine) {
   int i = 0;
   for (; i + 8 <= count; i += 8) CombinePart<8>(target + i, source + i, combine);
+  if (i == count) return;
+  if (twice_harmless && count >= 8) {
+    CombinePart<8>(target + count - 8, source + count - 8, combine);
+    return;
+  }
   if (count - i >= 4) {
     CombinePart<4>(target + i, source + i, combine);
     i += 4;
@@ -217,6 +293,93 @@ struct ImageHeader {
   uint16_t width;
   uint16_t height;
 };
+
+// The rows of an image that lie on the screen, and where they go. The strides are kept
+// apart from the screen: a store of pixels may alias anything, and would make the compiler
+// read the screen's width again for every row.
+struct ImageRows {
+  const uint8_t* source;
+  uint8_t* target;
+  size_t source_stride;
+  size_t target_stride;
+  int span;   // pixels of each row on the screen
+  int count;  // rows on the screen
+
+  // put_row(target, source) for each row, top down.
+  template <typename PutRow>
+  void Each(PutRow put_row) const {
+    const uint8_t* from = source;
+    uint8_t* to = target;
+    for (int row = 0; row < count; ++row) {
+      put_row(to, from);
+      from += source_stride;
+      to += target_stride;
+    }
+  }
+};
+
+// PutImage in any put mode, clipped at the screen's edges: all but the copy of a cell wholly
+// on the screen, which PutImage does itself. The mode is chosen once for the whole image,
+// not for every row.
+[[gnu::noinline]] void PutRows(int x, int y, const void* buffer, uint16_t mode) {
+  const uint8_t* in = static_cast<const uint8_t*>(buffer);
+  ImageHeader header;
+  std::memcpy(&header, in, sizeof(header));
+  in += sizeof(header);
+  GraphicsScreen& screen = Screen();
+  const int skip_left = std::max(0, -x);
+  const int skip_top = std::max(0, -y);
+  const int right = std::min<int>(x + header.width, screen.width);
+  const int bottom = std::min<int>(y + header.height, screen.height);
+  ImageRows rows;
+  rows.span = right - (x + skip_left);
+  rows.count = bottom - (y + skip_top);
+  if (rows.span <= 0 || rows.count <= 0) return;
+  NoteAreaDrawn(x, y, header.width, header.height);
+  rows.source_stride = header.width;
+  rows.target_stride = static_cast<size_t>(screen.width);
+  rows.source = in + skip_top * rows.source_stride + skip_left;
+  rows.target =
+      screen.pixels.data() + static_cast<size_t>(y + skip_top) * rows.target_stride + x + skip_left;
+  const uint8_t color_mask = static_cast<uint8_t>(screen.colors - 1);
+  const int span = rows.span;
+  switch (mode) {
+    case XORPut:
+      rows.Each([span](uint8_t* target, const uint8_t* source) {
+        CombineRow<false>(target, source, span, [](uint64_t a, uint64_t b) { return a ^ b; });
+      });
+      break;
+    case OrPut:
+      if (span >= 8 && span <= 16) {
+        // The cursor bar, ORed into its cell after every key: two words a row, both read
+        // before either is stored (they overlap, and both store the same OR there).
+        rows.Each([span](uint8_t* target, const uint8_t* source) {
+          const uint64_t first = Load8(target) | Load8(source);
+          const uint64_t last = Load8(target + span - 8) | Load8(source + span - 8);
+          Store8(target, first);
+          Store8(target + span - 8, last);
+        });
+        break;
+      }
+      rows.Each([span](uint8_t* target, const uint8_t* source) {
+        CombineRow<true>(target, source, span, [](uint64_t a, uint64_t b) { return a | b; });
+      });
+      break;
+    case AndPut:
+      rows.Each([span](uint8_t* target, const uint8_t* source) {
+        CombineRow<true>(target, source, span, [](uint64_t a, uint64_t b) { return a & b; });
+      });
+      break;
+    case NotPut:
+      rows.Each([span, color_mask](uint8_t* target, const uint8_t* source) {
+        for (int i = 0; i < span; ++i) target[i] = static_cast<uint8_t>(~source[i] & color_mask);
+      });
+      break;
+    default:
+      rows.Each([span](uint8_t* target, const uint8_t* source) { CopyRow(target, source, span); });
+  }
+  ++screen.generation;
+}
 
 }  // namespace
 
@@ -343,8 +506,11 @@ uint16_t GetColor() {
 }
 
 void PutPixel(int16_t x, int16_t y, uint16_t color) {
-  Plot(x, y, static_cast<uint8_t>(color & ColorMask()));
-  Touch();
+  GraphicsScreen& screen = Screen();
+  // Counted before the pixel is stored, which may alias anything and would make the
+  // compiler read the screen again.
+  ++screen.generation;
+  Plot(screen, x, y, static_cast<uint8_t>(color & (screen.colors - 1)));
 }
 
 uint16_t GetPixel(int16_t x, int16_t y) {
@@ -374,14 +540,22 @@ void GetImage(int16_t x1, int16_t y1, int16_t x2, int16_t y2, void* buffer) {
   std::memcpy(out, &header, sizeof(header));
   out += sizeof(header);
   const GraphicsScreen& screen = Screen();
-  for (int row = 0; row < header.height; ++row) {
+  const int width = header.width;
+  // The columns of the rectangle that lie on the screen: from `shown` to `hidden`.
+  const int shown = std::clamp(-left, 0, width);
+  const int hidden = std::clamp(screen.width - left, shown, width);
+  for (int row = 0; row < header.height; ++row, out += width) {
     const int y = top + row;
-    for (int column = 0; column < header.width; ++column) {
-      const int x = left + column;
-      *out++ = (x < 0 || y < 0 || x >= screen.width || y >= screen.height)
-                   ? 0
-                   : screen.pixels[static_cast<size_t>(y) * screen.width + x];
+    if (y < 0 || y >= screen.height) {
+      std::memset(out, 0, width);
+      continue;
     }
+    std::memset(out, 0, shown);
+    if (hidden > shown) {
+      const size_t first = static_cast<size_t>(y) * screen.width + left + shown;
+      std::memcpy(out + shown, screen.pixels.data() + first, hidden - shown);
+    }
+    std::memset(out + hidden, 0, width - hidden);
   }
 }
 
@@ -391,51 +565,28 @@ void PutImage(int16_t x, int16_t y, const void* buffer, uint16_t mode) {
   std::memcpy(&header, in, sizeof(header));
   in += sizeof(header);
   GraphicsScreen& screen = Screen();
-  // The part of the image that lies on the screen.
-  const int skip_left = std::max(0, -static_cast<int>(x));
-  const int skip_top = std::max(0, -static_cast<int>(y));
-  const int right = std::min<int>(x + header.width, screen.width);
-  const int bottom = std::min<int>(y + header.height, screen.height);
-  const int span = right - (x + skip_left);
-  if (span <= 0 || bottom <= y + skip_top) return;
-  NoteAreaDrawn(x, y, header.width, header.height);
-  // The mode is chosen once for the whole image, not for every row: a cell image has only
-  // ten rows of fourteen pixels, and the editor puts hundreds of them in a burst.
-  const auto each_row = [&](auto put_row) {
-    const uint8_t* source = in + static_cast<size_t>(skip_top) * header.width + skip_left;
-    uint8_t* target =
-        screen.pixels.data() + static_cast<size_t>(y + skip_top) * screen.width + x + skip_left;
-    for (int row = skip_top; y + row < bottom; ++row) {
-      put_row(target, source);
-      source += header.width;
-      target += screen.width;
-    }
-  };
-  switch (mode) {
-    case XORPut:
-      each_row([span](uint8_t* target, const uint8_t* source) {
-        CombineRow(target, source, span, [](uint64_t a, uint64_t b) { return a ^ b; });
-      });
+  const int width = header.width;
+  const int height = header.height;
+  if (mode != CopyPut || width < 8 || width > 16 || height == 0 || x < 0 || y < 0 ||
+      x + width > screen.width || y + height > screen.height) {
+    PutRows(x, y, buffer, mode);
+    return;
+  }
+  NoteAreaDrawn(x, y, width, height);
+  // A cell image wholly on the screen, which the editor puts hundreds of times in a burst:
+  // each row two words, the second from the row's end. The cells of every adapter (14 and
+  // 15 pixels wide) have their width known to the compiler, as a plain copy of them would.
+  const size_t stride = static_cast<size_t>(screen.width);
+  uint8_t* target = screen.pixels.data() + static_cast<size_t>(y) * stride + x;
+  switch (width) {
+    case 14:
+      CopyRows<14>(target, in, height, stride);
       break;
-    case OrPut:
-      each_row([span](uint8_t* target, const uint8_t* source) {
-        CombineRow(target, source, span, [](uint64_t a, uint64_t b) { return a | b; });
-      });
+    case 15:
+      CopyRows<15>(target, in, height, stride);
       break;
-    case AndPut:
-      each_row([span](uint8_t* target, const uint8_t* source) {
-        CombineRow(target, source, span, [](uint64_t a, uint64_t b) { return a & b; });
-      });
-      break;
-    case NotPut: {
-      const uint8_t mask = static_cast<uint8_t>(screen.colors - 1);
-      each_row([span, mask](uint8_t* target, const uint8_t* source) {
-        for (int i = 0; i < span; ++i) target[i] = static_cast<uint8_t>(~source[i] & mask);
-      });
-      break;
-    }
     default:
-      each_row([span](uint8_t* target, const uint8_t* source) { CopyRow(target, source, span); });
+      CopyRows(target, in, height, stride, width);
   }
   ++screen.generation;
 }
@@ -455,11 +606,17 @@ void SetTextStyle(uint16_t font, uint16_t direction, uint16_t char_size) {
 }
 
 void OutTextXY(int16_t x, int16_t y, std::string_view text) {
-  // Every font draws with the Small font's strokes; the program uses only that one.
+  // Every font draws with the Small font's strokes; the program uses only that one, at its
+  // design size, drawn from the rasters.
   const uint8_t color = static_cast<uint8_t>(Graph().color);
-  SmallFontDraw(text, x, y, StrokeSize(),
-                [color](int x1, int y1, int x2, int y2) { DrawLine(x1, y1, x2, y2, color); });
-  NoteTextDrawn(x, y, TextWidth(text), SmallFontTextHeight(StrokeSize()), color != 0, text);
+  const int size = StrokeSize();
+  if (size == kSmallFontDesignSize && Graph().direction == HorizDir) {
+    DrawRasterText(text, x, y, color);
+  } else {
+    SmallFontDraw(text, x, y, size,
+                  [color](int x1, int y1, int x2, int y2) { DrawLine(x1, y1, x2, y2, color); });
+  }
+  NoteTextDrawn(x, y, TextWidth(text), SmallFontTextHeight(size), color != 0, text);
   Touch();
 }
 

@@ -14,7 +14,6 @@ BiosKey KeyBuffer::Pop() {
   return key;
 }
 
-Machine& TheMachine() {
-  static Machine machine;
-  return machine;
-}
+// The first priority left to programs: built before, and destroyed after, the static objects
+// of every other file, which are built at the default priority.
+[[gnu::init_priority(101)]] Machine TheOneMachine;

@@ -191,5 +191,11 @@ struct Machine {
   std::string host_message;
 };
 
-// The one machine of the program, which StartMachine puts in its start state.
-Machine& TheMachine();
+// The one machine of the program, which StartMachine puts in its start state. A global
+// object, reached without a call (the drawing calls reach it hundreds of times a key), built
+// before every other static object of the program and so destroyed after them all
+// (machine.cpp): no static initialiser or destructor elsewhere can meet it unbuilt.
+extern Machine TheOneMachine;
+inline Machine& TheMachine() {
+  return TheOneMachine;
+}

@@ -25,11 +25,39 @@ std::string ProgramDirectory() {
 
 namespace {
 
-// Modules loaded so far, by file. They are never unloaded: objects made by their code
-// (the window frontend) live to the end of the run.
+// Modules and libraries loaded so far, by file. They are never unloaded: objects made by
+// their code (the window frontend) live to the end of the run.
 std::map<std::string, void*>& LoadedModules() {
   static std::map<std::string, void*> modules;
   return modules;
+}
+
+// Loads the shared object `path` once (`kind` names it in messages: "module", "library") and
+// gives the address of `symbol` in it, or null with `error` set.
+void* SymbolOf(const std::string& path, const char* kind, std::string_view symbol,
+               std::string& error) {
+  void*& handle = LoadedModules()[path];
+  if (handle == nullptr) {
+    // RTLD_NOW: a module that needs a symbol nobody provides is refused here, with the
+    // name of that symbol, rather than crashing when the symbol is first called.
+    handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) {
+      const char* reason = dlerror();
+      error = std::string("cannot load the ") + kind + " " + path + ": " +
+              (reason ? reason : "unknown reason");
+      LoadedModules().erase(path);
+      return nullptr;
+    }
+  }
+  dlerror();
+  void* address = dlsym(handle, std::string(symbol).c_str());
+  if (address == nullptr) {
+    const char* reason = dlerror();
+    error = std::string("the ") + kind + " " + path + " has no " + std::string(symbol) + ": " +
+            (reason ? reason : "the symbol is null");
+    return nullptr;
+  }
+  return address;
 }
 
 }  // namespace
@@ -66,25 +94,9 @@ void* LoadModuleSymbol(std::string_view name, std::string_view symbol, std::stri
     error += " (" + std::string(std::strerror(ENOENT)) + ")";
     return nullptr;
   }
-  void*& handle = LoadedModules()[path];
-  if (handle == nullptr) {
-    // RTLD_NOW: a module that needs a symbol nobody provides is refused here, with the
-    // name of that symbol, rather than crashing when the symbol is first called.
-    handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) {
-      const char* reason = dlerror();
-      error = "cannot load the module " + path + ": " + (reason ? reason : "unknown reason");
-      LoadedModules().erase(path);
-      return nullptr;
-    }
-  }
-  dlerror();
-  void* address = dlsym(handle, std::string(symbol).c_str());
-  if (address == nullptr) {
-    const char* reason = dlerror();
-    error = "the module " + path + " has no " + std::string(symbol) + ": " +
-            (reason ? reason : "the symbol is null");
-    return nullptr;
-  }
-  return address;
+  return SymbolOf(path, "module", symbol, error);
+}
+
+void* LoadLibrarySymbol(std::string_view file, std::string_view symbol, std::string& error) {
+  return SymbolOf(std::string(file), "library", symbol, error);
 }

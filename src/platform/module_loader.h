@@ -1,6 +1,7 @@
 // Parts of the program that are loaded only when a run needs them: the window (SDL with
 // its X11, Wayland and audio libraries) and the printer renderer (cairo, which maps X11
-// too). A headless run that needs neither maps none of those libraries.
+// too), and libpng for the first PNG written or read. A headless run that needs none of them
+// maps none of those libraries.
 //
 // A module is a shared object named lib<NAME>.so, found beside the running program (as
 // in the build tree) or in the installed module folder (lib/kvor beside bin/). It may
@@ -25,3 +26,8 @@ std::vector<std::string> ModuleDirectories();
 // returns null with `error` saying which file and why (the loader's own reason).
 void* LoadModuleSymbol(std::string_view name, std::string_view symbol, std::string& error,
                        const std::vector<std::string>& directories = ModuleDirectories());
+
+// Loads the host's shared library `file` (a name such as "libpng16.so.16", found where the
+// dynamic loader finds libraries; once, it stays loaded) and gives the address of `symbol`
+// in it. On failure returns null with `error` saying which library or symbol and why.
+void* LoadLibrarySymbol(std::string_view file, std::string_view symbol, std::string& error);

@@ -1,6 +1,7 @@
 #include "platform/png_image.h"
 
 #include "platform/host.h"
+#include "platform/png_library.h"
 
 #ifndef __EMSCRIPTEN__
 #include <png.h>
@@ -61,6 +62,7 @@ bool WritePng(const std::string& path, const IndexedImage& image, std::string& e
     error = "malformed image";
     return false;
   }
+  if (!PngLibraryLoaded(error)) return false;
   FilePtr file(std::fopen(path.c_str(), "wb"));
   if (!file) {
     error = HostFailure("cannot create", path, errno);
@@ -108,6 +110,7 @@ static_assert(sizeof(Rgb) == 3, "ReadPngRgb reads RGB triples straight into Rgb"
 
 bool ReadPngRgb(const std::string& path, int& width, int& height, std::vector<Rgb>& pixels,
                 std::string& error) {
+  if (!PngLibraryLoaded(error)) return false;
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_file(&image, path.c_str())) {

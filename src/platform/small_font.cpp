@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "platform/line_pixels.h"
+
 namespace {
 
 // One character of the design: its advance in font units and its strokes. A stroke list
@@ -122,26 +124,27 @@ constexpr std::array<Glyph, 95> kPrintableGlyphs = {{
 // hollow box, so that a character typed with Alt and the keypad is seen and can be erased.
 constexpr Glyph kBoxGlyph = {6, "0,1 4,1 4,7 0,7 0,1"};
 
-const Glyph& GlyphOf(char ch) {
+constexpr const Glyph& GlyphOf(char ch) {
   const auto code = static_cast<unsigned char>(ch);
   if (code >= 32 && code <= 126) return kPrintableGlyphs[code - 32];
   return kBoxGlyph;
 }
 
 // Font units to pixels: size 4 is the design size.
-int Scaled(int units, int size) {
+constexpr int Scaled(int units, int size) {
   return units * size / 4;
 }
 
 // Reads a non-negative decimal number at `*p` and moves `*p` past it.
-int ReadNumber(const char*& p) {
+constexpr int ReadNumber(const char*& p) {
   int value = 0;
   while (*p >= '0' && *p <= '9') value = value * 10 + (*p++ - '0');
   return value;
 }
 
-// Sends the strokes of one glyph with its top left corner at (x, y).
-void DrawGlyph(const Glyph& glyph, int x, int y, int size, const StrokeSink& sink) {
+// Sends the strokes of one glyph with its top left corner at (x, y) to sink(x1, y1, x2, y2).
+template <typename Sink>
+constexpr void DrawGlyph(const Glyph& glyph, int x, int y, int size, Sink&& sink) {
   const char* p = glyph.strokes;
   while (*p != '\0') {
     // One polyline: its first point, then a segment to each further point.
@@ -166,7 +169,35 @@ void DrawGlyph(const Glyph& glyph, int x, int y, int size, const StrokeSink& sin
   }
 }
 
+// The pixels that the strokes of `glyph` light at the design size. A pixel outside the
+// raster's rows and columns makes the compiler refuse the table below.
+constexpr SmallFontRaster RasterOf(const Glyph& glyph) {
+  SmallFontRaster raster;
+  raster.advance = static_cast<uint8_t>(Scaled(glyph.advance, kSmallFontDesignSize));
+  DrawGlyph(glyph, 0, 0, kSmallFontDesignSize, [&raster](int x1, int y1, int x2, int y2) {
+    ForEachLinePixel(x1, y1, x2, y2, [&raster](int x, int y) { raster.rows[y][x] = 0xFF; });
+  });
+  int last_row = -1;
+  for (int row = SmallFontRaster::kRows - 1; row >= 0; --row) {
+    for (const uint8_t pixel : raster.rows[row]) {
+      if (pixel == 0) continue;
+      raster.first_row = static_cast<uint8_t>(row);
+      if (last_row < 0) last_row = row;
+    }
+  }
+  raster.row_count = static_cast<uint8_t>(last_row + 1 - raster.first_row);
+  return raster;
+}
+
 }  // namespace
+
+constexpr std::array<SmallFontRaster, 96> SmallFontRasters = [] {
+  static_assert(kPrintableGlyphs.size() + 1 == 96);
+  std::array<SmallFontRaster, 96> rasters{};
+  for (size_t i = 0; i < kPrintableGlyphs.size(); ++i) rasters[i] = RasterOf(kPrintableGlyphs[i]);
+  rasters.back() = RasterOf(kBoxGlyph);
+  return rasters;
+}();
 
 int SmallFontTextWidth(std::string_view text, int size) {
   int width = 0;
@@ -178,7 +209,7 @@ int SmallFontTextHeight(int size) {
   return Scaled(9, size);
 }
 
-void SmallFontDraw(std::string_view text, int x, int y, int size, const StrokeSink& sink) {
+void SmallFontDraw(std::string_view text, int x, int y, int size, StrokeSink sink) {
   for (char ch : text) {
     const Glyph& glyph = GlyphOf(ch);
     DrawGlyph(glyph, x, y, size, sink);

@@ -1,9 +1,13 @@
 // The window is a module the program loads only when it opens one: a headless run maps no
-// library of SDL, X, Wayland or sound, and a missing or broken module is reported.
+// library of SDL, X, Wayland or sound, and a missing or broken module is reported. A headless
+// run maps the C library and the unwinder alone, and libpng once it writes a PNG.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <vector>
 
 #include "program_run.h"
 
@@ -23,6 +27,68 @@ TEST(Modules, AHeadlessRunMapsNoWindowOrSoundLibrary) {
                               "libdbus", "libcairo", "kvor_window_module"}) {
     EXPECT_EQ(loaded.find(library), std::string::npos) << library;
   }
+}
+
+// The libraries whose start the dynamic loader reports (LD_DEBUG=libs), by file name, in
+// the order they started; the loader itself left out.
+std::vector<std::string> LibrariesStarted(const std::string& loader_log) {
+  std::vector<std::string> started;
+  std::istringstream lines(loader_log);
+  std::string line;
+  const std::string mark = "calling init: ";
+  while (std::getline(lines, line)) {
+    const size_t at = line.find(mark);
+    if (at == std::string::npos) continue;
+    const std::string file = std::filesystem::path(line.substr(at + mark.size())).filename();
+    if (!file.starts_with("ld-")) started.push_back(file);
+  }
+  return started;
+}
+
+TEST(Modules, AHeadlessRunMapsTheCLibraryAndTheUnwinderAloneAndLibpngForAPng) {
+  ScratchDirectory scratch;
+  std::ofstream("kvor.cfg") << "\r\nA\r\n16\r\n";
+  std::ofstream("keys.txt") << "{Esc}q";
+  // The program carries the C++ library; the sanitizer build has it shared, with the
+  // sanitizers' own run-times.
+  const std::vector<std::string> at_start = {"libc.so.6", "libgcc_s.so.1"};
+#if defined(__SANITIZE_ADDRESS__)
+  const bool sanitized = true;
+#else
+  const bool sanitized = false;
+#endif
+  const struct {
+    const char* args;
+    std::vector<std::string> later;  // started after those of the start, sorted
+  } cases[] = {
+      {"", {}},
+      {"--screenshot=end.png", {"libm.so.6", "libpng16.so.16", "libz.so.1"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    const std::string command = std::string("LD_DEBUG=libs ") + KVOR_PROGRAM +
+                                " --headless --keys=keys.txt " + c.args +
+                                " >stdout.txt 2>loaded.txt";
+    ASSERT_EQ(std::system(command.c_str()), 0) << ReadFile("loaded.txt");
+    std::vector<std::string> started = LibrariesStarted(ReadFile("loaded.txt"));
+    const auto has = [&started](const std::string& library) {
+      return std::find(started.begin(), started.end(), library) != started.end();
+    };
+    if (sanitized) {
+      for (const std::string& library : at_start) EXPECT_TRUE(has(library)) << library;
+      for (const char* library : {"libpng16.so.16", "libz.so.1"}) {
+        EXPECT_EQ(has(library), !c.later.empty()) << library;
+      }
+      continue;
+    }
+    ASSERT_GE(started.size(), at_start.size());
+    const auto start_end = started.begin() + static_cast<ptrdiff_t>(at_start.size());
+    EXPECT_EQ(std::vector<std::string>(started.begin(), start_end), at_start);
+    std::vector<std::string> later(start_end, started.end());
+    std::sort(later.begin(), later.end());
+    EXPECT_EQ(later, c.later);
+  }
+  EXPECT_TRUE(std::filesystem::exists("end.png"));
 }
 
 TEST(Modules, AMissingOrBrokenWindowModuleIsNamedWithTheReason) {

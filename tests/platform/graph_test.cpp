@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "support/headless_machine.h"
@@ -188,6 +190,52 @@ TEST_F(GraphTest, GetImageSavesPixelsOffTheScreenAsColourZero) {
   ClearDevice();
   PutImage(10, 10, image.data(), CopyPut);
   EXPECT_EQ(Area(10, 10, 2, 2), (std::vector<int>{0, 0, 0, 9}));
+}
+
+// Rectangles across each edge, beyond it, and wider than the screen, saved from a screen
+// whose every pixel has a colour of its place and put back at (put_x, put_y): what was on
+// the screen comes back, and colour 0 where the rectangle lay off it.
+TEST_F(GraphTest, GetImageTakesWhatLiesOnTheScreenAtEveryEdge) {
+  for (int16_t y = 0; y < 200; ++y) {
+    for (int16_t x = 0; x < 640; ++x) PutPixel(x, y, static_cast<uint16_t>(1 + (x + 3 * y) % 15));
+  }
+  const std::vector<uint8_t> screen = Pixels();
+  const auto before = [&screen](int x, int y) {
+    return x < 0 || y < 0 || x >= 640 || y >= 200 ? 0 : int{screen[y * 640 + x]};
+  };
+  const struct {
+    const char* name;
+    int16_t x1, y1, x2, y2;
+    int16_t put_x, put_y;
+  } cases[] = {
+      {"left", -3, 5, 4, 8, 20, 20},
+      {"right", 636, 5, 643, 8, 20, 20},
+      {"top", 10, -2, 15, 3, 20, 20},
+      {"bottom", 10, 197, 15, 202, 20, 20},
+      {"corner", 642, 202, 637, 197, 20, 20},
+      {"beyond the right", 700, 10, 705, 12, 20, 20},
+      {"beyond the left", -20, 10, -10, 12, 20, 20},
+      {"wider", -5, 100, 650, 101, 0, 50},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int left = std::min(c.x1, c.x2);
+    const int top = std::min(c.y1, c.y2);
+    const int width = std::abs(c.x2 - c.x1) + 1;
+    const int height = std::abs(c.y2 - c.y1) + 1;
+    std::vector<uint8_t> image(ImageSize(c.x1, c.y1, c.x2, c.y2));
+    GetImage(c.x1, c.y1, c.x2, c.y2, image.data());
+    ClearDevice();
+    PutImage(c.put_x, c.put_y, image.data(), CopyPut);
+    const int shown = std::min(width, 640 - c.put_x);
+    std::vector<int> expected;
+    for (int row = 0; row < height; ++row) {
+      for (int column = 0; column < shown; ++column)
+        expected.push_back(before(left + column, top + row));
+    }
+    EXPECT_EQ(Area(c.put_x, c.put_y, shown, height), expected);
+    TheMachine().screen.pixels = screen;
+  }
 }
 
 TEST_F(GraphTest, LinesIncludeBothEndsAndAreOnePixelWide) {

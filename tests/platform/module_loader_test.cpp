@@ -1,5 +1,6 @@
-// The run-time module loader: a module is found in the first folder that has it, and
-// every way it can fail names the file and the reason.
+// The run-time module loader: a module is found in the first folder that has it, a host
+// library where the dynamic loader finds it, and every way either can fail names the file
+// and the reason.
 #include "platform/module_loader.h"
 
 #include <gtest/gtest.h>
@@ -60,6 +61,33 @@ TEST(ModuleLoader, FailuresNameTheFileAndTheReason) {
     EXPECT_EQ(LoadModuleSymbol(c.module, c.symbol, error, c.directories), nullptr) << c.what;
     for (const std::string& part : c.expected) {
       EXPECT_NE(error.find(part), std::string::npos) << c.what << ": " << error;
+    }
+  }
+}
+
+TEST(ModuleLoader, AHostLibraryIsFoundByItsNameAndItsFailuresAreNamed) {
+  std::string error;
+  // libpng is the one the platform loads this way, when the first PNG is written or read.
+  using PngAccessVersionNumber = unsigned (*)();
+  void* version = LoadLibrarySymbol("libpng16.so.16", "png_access_version_number", error);
+  ASSERT_NE(version, nullptr) << error;
+  EXPECT_EQ(reinterpret_cast<PngAccessVersionNumber>(version)() / 100, 106u) << "libpng 1.6";
+  const struct {
+    const char* library;
+    const char* symbol;
+    std::vector<std::string> expected;  // parts of the message
+  } cases[] = {
+      {"libkvor-no-such-library.so.1",
+       "Entry",
+       {"cannot load the library libkvor-no-such-library.so.1", "No such file or directory"}},
+      {"libpng16.so.16",
+       "png_no_such_function",
+       {"the library libpng16.so.16 has no png_no_such_function", "undefined symbol"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(LoadLibrarySymbol(c.library, c.symbol, error), nullptr) << c.library;
+    for (const std::string& part : c.expected) {
+      EXPECT_NE(error.find(part), std::string::npos) << c.library << ": " << error;
     }
   }
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -170,6 +171,84 @@ TEST_F(SmallFontScreen, ErasingOneCharacterLeavesItsNeighbourIntact) {
       ASSERT_EQ(Cut(), alone[first]) << "erasing the second damages the first";
       Draw(a + b, kX, kY, 0);
       ASSERT_EQ(Cut(), blank);
+    }
+  }
+}
+
+// Where characters are drawn to compare their rasters with their strokes: a text at (x, y).
+struct Spot {
+  std::string text;
+  int x;
+  int y;
+};
+
+// The spots of one comparison: each code of `codes` alone, at odd places on the screen and
+// across each of its edges (in part off it), and all of them as one text; spots lie apart,
+// so that each pixel on the screen has one text's ink at most.
+std::vector<Spot> SpotsOf(int first_code, int codes, int width, int height) {
+  std::vector<Spot> spots;
+  std::string all;
+  for (int i = 0; i < codes; ++i) {
+    const std::string text = OneChar(first_code + i);
+    all += text;
+    const int along_x = 21 + 17 * i;                    // 32 codes: to x = 548
+    const int along_y = 23 + 10 * i;                    // to y = 333
+    spots.push_back({text, along_x, 37});               // inside, at an odd place
+    spots.push_back({text, -3, along_y});               // across the left edge
+    spots.push_back({text, width - 4, along_y});        // across the right edge
+    spots.push_back({text, width - 8, along_y});        // its 8 columns just on the screen
+    spots.push_back({text, along_x, -5});               // across the top edge
+    spots.push_back({text, along_x, height - 4});       // across the bottom edge
+    spots.push_back({text, along_x + 3, height - 19});  // its 9 rows just on the screen
+  }
+  spots.push_back({all, 17, 61});
+  return spots;
+}
+
+// The screen before each drawing: every pixel a colour of its own place, so that ink in
+// colour 0 shows, and so does a pixel drawn where no ink belongs.
+void FillWithPattern(GraphicsScreen& screen) {
+  for (int y = 0; y < screen.height; ++y) {
+    for (int x = 0; x < screen.width; ++x) {
+      screen.pixels[static_cast<size_t>(y) * screen.width + x] =
+          static_cast<uint8_t>((3 * x + 5 * y) % screen.colors);
+    }
+  }
+}
+
+// Text at the design size is drawn from rasters made once: in every colour, for every code,
+// at odd places and clipped at each edge of the screen, they light exactly the pixels that
+// the character's strokes, drawn as lines in that colour, light.
+TEST(SmallFont, RastersLightWhatTheStrokesLight) {
+  StartHeadlessGraphics(VGA, VGAMed);
+  SetTextStyle(SmallFont, HorizDir, kDesignSize);
+  GraphicsScreen& screen = TheMachine().screen;
+  ASSERT_EQ(screen.colors, 16);
+  for (int first_code = 0; first_code < 256; first_code += 32) {
+    const std::vector<Spot> spots = SpotsOf(first_code, 32, screen.width, screen.height);
+    for (uint16_t colour = 0; colour < 16; ++colour) {
+      SetColor(colour);
+      FillWithPattern(screen);
+      for (const Spot& spot : spots) {
+        SmallFontDraw(spot.text, spot.x, spot.y, kDesignSize, [](int x1, int y1, int x2, int y2) {
+          Line(static_cast<int16_t>(x1), static_cast<int16_t>(y1), static_cast<int16_t>(x2),
+               static_cast<int16_t>(y2));
+        });
+      }
+      const std::vector<uint8_t> stroked = screen.pixels;
+      FillWithPattern(screen);
+      for (const Spot& spot : spots) {
+        OutTextXY(static_cast<int16_t>(spot.x), static_cast<int16_t>(spot.y), spot.text);
+      }
+      const auto differs =
+          std::mismatch(screen.pixels.begin(), screen.pixels.end(), stroked.begin());
+      if (differs.first != screen.pixels.end()) {
+        const auto at = differs.first - screen.pixels.begin();
+        ADD_FAILURE() << "codes " << first_code << " to " << first_code + 31 << " in colour "
+                      << colour << ": pixel " << at % screen.width << "," << at / screen.width
+                      << " is " << int{*differs.first} << ", the strokes give "
+                      << int{*differs.second};
+      }
     }
   }
 }
