@@ -2,13 +2,11 @@
 // and the key script's {paste=FILE} and {copy=FILE}.
 #include "platform/clipboard.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <iostream>
 
 #include "platform/host.h"
 #include "platform/machine.h"
+#include "platform/output_file.h"
 
 void SetPasteHook(PasteKeysHook keys, void (*left_out_signal)()) {
   Clipboard& clipboard = TheMachine().clipboard;
@@ -95,16 +93,11 @@ bool WriteScriptCopy(const std::string& path) {
               << ": nothing to copy before the editor runs; the file is left as it was\n";
     return true;
   }
-  FILE* file = std::fopen(path.c_str(), "wb");
-  bool written =
-      file != nullptr && std::fwrite(text->data(), 1, text->size(), file) == text->size();
-  int error = errno;
-  if (file != nullptr && std::fclose(file) != 0 && written) {
-    written = false;
-    error = errno;
+  // The copy takes the file's place whole, or leaves the file as it was.
+  OutputFile output;
+  if (!WriteWholeOutput(path, OutputName::Replace, *text, output)) {
+    std::cerr << "kvor: copy " << path << ": " << HostErrorText(output.error) << "\n";
+    return false;
   }
-  if (!written) {
-    std::cerr << "kvor: copy " << path << ": " << HostErrorText(error) << "\n";
-  }
-  return written;
+  return true;
 }

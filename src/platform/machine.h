@@ -15,6 +15,7 @@
 #include "platform/dos.h"
 #include "platform/frontend.h"
 #include "platform/key_script.h"
+#include "platform/output_file.h"
 
 // The PC's text screen: 80 columns by 25 rows of character codes and a cursor.
 struct TextConsole {
@@ -106,7 +107,7 @@ struct Speaker {
   bool sounding = false;           // a note sounds, from StartSpeaker until the next change
   uint64_t note_start_ms = 0;      // when it began, on the frontend's clock
   uint16_t note_frequency_hz = 0;  // and at what frequency
-  FILE* tone_log = nullptr;        // open for appending for the whole run; null without one
+  AppendedFile tone_log;           // open for the whole run, one line a note; closed without one
   bool tone_log_failed = false;    // a line could not be written: the log is incomplete
   int tone_log_errno = 0;          // why the log failed first
 };
@@ -117,7 +118,8 @@ struct PrinterPort {
   Destination destination = Destination::File;  // from --printer, at machine start
   std::string target;      // file name, shell command, or the PDF/PNG to render
   bool opened = false;     // the first byte has been sent and the destination opened
-  FILE* output = nullptr;  // File and Pipe: the open destination
+  FILE* output = nullptr;  // Pipe: the command's input, while it is open
+  AppendedFile file;       // File: the open file, a print job (or a write outside one) a piece
   int command_pid = -1;    // Pipe: the shell running the command, while output is open
   std::string rendering;   // Rendering: the whole stream so far, rendered at the end
   std::string failure;     // the first refusal, for the report; while it is set nothing more
