@@ -38,12 +38,12 @@ std::optional<int> AnswerWithoutRunning(const ParsedCommandLine& parsed) {
   return std::nullopt;
 }
 
-std::optional<int> LoadKeyScriptOrSay(const std::string& path, std::vector<KeyScriptItem>& items) {
+std::optional<int> LoadKeyScriptOrSay(const std::string& path, KeyScript& loaded) {
   if (path.empty()) return std::nullopt;
   LoadedKeyScript script = LoadKeyScript(path);
   switch (script.outcome) {
     case LoadedKeyScript::Outcome::Loaded:
-      items = std::move(script.items);
+      loaded = std::move(script.script);
       return std::nullopt;
     case LoadedKeyScript::Outcome::Unreadable:
       std::cerr << "kvor: cannot read the key script " << path << ": " << script.reason << "\n";

@@ -28,7 +28,7 @@ int Run(int argc, char** argv) {
     }
   }
 
-  std::vector<KeyScriptItem> script;
+  KeyScript script;
   if (const std::optional<int> refused = LoadKeyScriptOrSay(parsed.options.keys_path, script)) {
     return *refused;
   }

@@ -40,10 +40,11 @@ constexpr const char* kNotTakingPastes =
 
 }  // namespace
 
-void PasteScriptText(const KeyScriptItem& item, size_t index) {
+void PasteScriptText(const KeyScriptItem& item, std::string_view text) {
   Machine& machine = TheMachine();
-  machine.clipboard.from_script_item = index;
-  if (!QueuePaste(item.text, machine.clipboard.from_script)) {
+  machine.clipboard.from_script_line = item.line;
+  machine.clipboard.from_script_column = item.column;
+  if (!QueuePaste(text, machine.clipboard.from_script)) {
     std::cerr << "kvor: ";
     if (!machine.options.keys_path.empty()) std::cerr << machine.options.keys_path << ":";
     std::cerr << item.line << ":" << item.column << ": " << kNotTakingPastes << "\n";

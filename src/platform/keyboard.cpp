@@ -21,9 +21,8 @@ BiosKey NextMachineKey() {
     TakeHangUp();
     if (const std::optional<BiosKey> key = TakePastedKey(clipboard.from_script)) return *key;
     bool pasting = false;
-    while (!pasting && machine.script_position < machine.script.size()) {
-      const size_t index = machine.script_position++;
-      const KeyScriptItem& item = machine.script[index];
+    KeyScriptItem item;
+    while (!pasting && NextKeyScriptItem(machine.script, machine.script_place, item)) {
       switch (item.kind) {
         case KeyScriptItem::Kind::Key:
           return item.key;
@@ -35,7 +34,7 @@ BiosKey NextMachineKey() {
           break;
         case KeyScriptItem::Kind::Paste:
           // Its keys come first, before the rest of the script.
-          PasteScriptText(item, index);
+          PasteScriptText(item, PastedText(machine.script, item.path));
           pasting = true;
           break;
       }

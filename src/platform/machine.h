@@ -150,9 +150,10 @@ struct Clipboard {
   void (*left_out_signal)() = nullptr;  // SetPasteHook: says that a paste left something out
   CopyTextHook copy_text = nullptr;     // SetCopyHook; null until the editor runs
   // The keys of the script's {paste=FILE} being typed, read before the script goes on, and
-  // the index of that item in the script.
+  // where that item stands in the script.
   std::deque<PastedInput> from_script;
-  size_t from_script_item = 0;
+  int from_script_line = 0;
+  int from_script_column = 0;
   // The host's pastes, behind the keys typed before them, read before the keyboard buffer.
   std::deque<PastedInput> from_host;
 };
@@ -171,8 +172,8 @@ struct Machine {
   GraphicsLibrary graphics;            // the graphics library's state (graph.cpp)
   KeyBuffer keys;                      // the BIOS key buffer, filled by the frontend
   ConsoleKeyboard keyboard;            // ReadConsoleChar's pending scan code (keyboard.cpp)
-  std::vector<KeyScriptItem> script;   // keys played before the keyboard
-  size_t script_position = 0;          // the next item of `script`
+  KeyScript script;                    // keys played before the keyboard
+  KeyScriptPlace script_place;         // where the next item of `script` starts
   Speaker speaker;                     // the speaker and the tone log (speaker.cpp)
   PrinterPort printer;                 // LPT1 and its destination (printer.cpp)
   DosProcess process;                  // vectors and heap (process.cpp)
