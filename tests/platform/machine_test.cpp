@@ -2,6 +2,9 @@
 // interrupt vectors, speaker and tone log, printer stream, screenshots and script end.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -294,6 +297,30 @@ TEST(Printer, TheDefaultFileIsCreatedAtTheFirstByteAndGetsEveryByteInOrder) {
   EXPECT_EQ(ReadHostFile("LPT1.PRN"), bytes + "\x1B\r\n");
 }
 
+// A print job that the file does not take whole is cut off it again (the seam refuses the
+// job's second write); the next job is appended to the whole ones.
+TEST(Printer, ARefusedJobIsCutOffTheFile) {
+  ScratchDirectory scratch;
+  StartHeadless();
+  BeginPrintJob();
+  WriteText(PrinterStream, "one");
+  EXPECT_EQ(EndPrintJob(), 0);
+  SetFileFault(FileFaultPoint::Write, 2, false, ENOSPC);
+  BeginPrintJob();
+  WriteText(PrinterStream, "two");
+  WriteText(PrinterStream, "cut");
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(EndPrintJob(), 160);
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find(std::strerror(ENOSPC)),
+            std::string::npos);
+  EXPECT_EQ(ReadHostFile("LPT1.PRN"), "one");
+  BeginPrintJob();
+  WriteText(PrinterStream, "three");
+  EXPECT_EQ(EndPrintJob(), 0);
+  EXPECT_EQ(FinishMachine(ProgramExit{0, false}), 1) << "the run's printout is incomplete";
+  EXPECT_EQ(ReadHostFile("LPT1.PRN"), "onethree");
+}
+
 TEST(Printer, ARunThatPrintsNothingCreatesNothing) {
   ScratchDirectory scratch;
   StartHeadless();
@@ -375,6 +402,32 @@ TEST(Printer, PagesThatCannotBeRenderedAreKeptAsTheStream) {
   EXPECT_NE(said.find("kept in pages.prn"), std::string::npos) << said;
   EXPECT_EQ(ReadHostFile("pages.prn"), std::string("\x1BL\x01\x00\x80", 5));
   EXPECT_FALSE(std::filesystem::exists("pages.pdf"));
+}
+
+// The stream is kept under a name that no entry has: an existing one is never replaced.
+TEST(Printer, TheStreamKeptTakesNoExistingName) {
+  ScratchDirectory scratch;
+  WriteHostFile("pages.prn", "an older stream");
+  std::filesystem::create_directory("pages1.prn");
+  MachineOptions options;
+  options.printer = "pages.pdf";
+  StartHeadless("", options);
+  SetPrinterRenderer([](const std::string&, const std::string&, std::string& error) {
+    error = "no paper";
+    return false;
+  });
+  WriteText(PrinterStream, "stream");
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(FinishMachine(ProgramExit{0, false}), 1);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  SetPrinterRenderer(nullptr);
+  EXPECT_NE(said.find("kvor: the printer output is kept in pages2.prn (kvor-render pages2.prn "
+                      "pages.pdf renders it)"),
+            std::string::npos)
+      << said;
+  EXPECT_EQ(ReadHostFile("pages.prn"), "an older stream");
+  EXPECT_TRUE(std::filesystem::is_empty("pages1.prn"));
+  EXPECT_EQ(ReadHostFile("pages2.prn"), "stream");
 }
 
 TEST(Finish, MissingOutputsTurnASuccessfulRunIntoAFailure) {
