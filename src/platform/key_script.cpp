@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -156,6 +157,19 @@ bool ParseBraced(std::string_view body, KeyScriptItem& item, bool& yields, std::
   return true;
 }
 
+// The key that types each byte, looked up once: a script repeats a few bytes millions of
+// times, and it is read twice, when it is checked and as it is played.
+const std::optional<BiosKey>& KeyTypingByte(char ch) {
+  static const std::array<std::optional<BiosKey>, 256> keys = [] {
+    std::array<std::optional<BiosKey>, 256> table;
+    for (size_t byte = 0; byte < table.size(); ++byte) {
+      table[byte] = BiosKeyForCharacter(static_cast<char>(byte));
+    }
+    return table;
+  }();
+  return keys[static_cast<unsigned char>(ch)];
+}
+
 enum class ItemRead { Item, End, Error };
 
 // Reads the item at `place` of `text` into `item`, past the line ends, tabs and keys that
@@ -205,7 +219,7 @@ ItemRead ReadItem(std::string_view text, KeyScriptPlace& place, KeyScriptItem& i
       if (yields) return ItemRead::Item;
       continue;
     }
-    const std::optional<BiosKey> typed = BiosKeyForCharacter(ch);
+    const std::optional<BiosKey>& typed = KeyTypingByte(ch);
     if (!typed) {
       message = "no key of a US keyboard types the byte " +
                 std::to_string(static_cast<unsigned char>(ch)) + " " +

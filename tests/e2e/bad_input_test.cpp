@@ -51,8 +51,9 @@ TEST(BadInput, WrongOptionsAndUnfitKeyScriptsAreRefusedBeforeTheStart) {
       {"--headless", 64, "--headless has no key script"},
       {"--headless --keys=keys.txt --adapter=bogus", 64, "the adapters are none, cga, mcga"},
   };
+  // A run that waited for the FIFO would be ended by `timeout`.
   for (const auto& c : cases) {
-    const ProgramRun run = RunShell(std::string("KVOR ") + c.args + " >stdout.txt");
+    const ProgramRun run = RunShell(std::string("timeout -k 2 10 KVOR ") + c.args + " >stdout.txt");
     EXPECT_EQ(run.exit_status, c.status) << c.args << "\n" << run.err;
     EXPECT_NE(run.err.find(c.said), std::string::npos) << c.args << "\n" << run.err;
     EXPECT_EQ(ReadFile("stdout.txt"), "") << c.args << ": the program did not start";
@@ -127,6 +128,21 @@ TEST(BadInput, MemoryThatCannotBeHadEndsWithRunTimeError203) {
   const ProgramRun run = RunShell("ulimit -v 200000; KVOR --headless --keys=keys.txt >stdout.txt");
   EXPECT_EQ(run.exit_status, 203) << run.err;
   EXPECT_NE(run.err.find("kvor: Runtime error 203: heap overflow error."), std::string::npos)
+      << run.err;
+}
+
+// A key script costs its own size: 32 MB of keys play within 150 MB of address space, where
+// each key once took some 88 bytes (2.8 GB for these).
+TEST(BadInput, ALargeKeyScriptRunsInLittleMemory) {
+  if (kSanitized) GTEST_SKIP() << "needs a limit on the address space";
+  ScratchDirectory scratch;
+  SaveConfiguration();
+  std::ofstream("keys.txt") << "{Esc}q" << std::string(32 << 20, 'a');
+  const ProgramRun run = RunShell("ulimit -v 150000; KVOR --headless --keys=keys.txt >stdout.txt");
+  EXPECT_EQ(run.exit_status, 0) << run.err;
+  EXPECT_NE(run.err.find("kvor: the program ended with 33554432 keys of the key script left, "
+                         "from keys.txt:1:7"),
+            std::string::npos)
       << run.err;
 }
 
