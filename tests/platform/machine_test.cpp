@@ -381,53 +381,48 @@ TEST(Printer, AnIncompletePrintoutFailsTheRunWithTheReason) {
   }
 }
 
+// The stream of pages that cannot be rendered is kept under a name that no entry has: an
+// existing one is never replaced.
 TEST(Printer, PagesThatCannotBeRenderedAreKeptAsTheStream) {
-  ScratchDirectory scratch;
-  MachineOptions options;
-  options.printer = "pages.pdf";
-  StartHeadless("", options);
-  SetPrinterRenderer([](const std::string&, const std::string&, std::string& error) {
-    error = "no paper";
-    return false;
-  });
-  BeginPrintJob();
-  WriteText(PrinterStream, std::string("\x1BL\x01\x00\x80", 5));
-  EXPECT_EQ(EndPrintJob(), 0) << "the folder takes files, the renderer loads";
-  ::testing::internal::CaptureStderr();
-  EXPECT_EQ(FinishMachine(ProgramExit{0, false}), 1);
-  const std::string said = ::testing::internal::GetCapturedStderr();
-  SetPrinterRenderer(nullptr);
-  EXPECT_NE(said.find("cannot render the printer output to pages.pdf: no paper"), std::string::npos)
-      << said;
-  EXPECT_NE(said.find("kept in pages.prn"), std::string::npos) << said;
-  EXPECT_EQ(ReadHostFile("pages.prn"), std::string("\x1BL\x01\x00\x80", 5));
-  EXPECT_FALSE(std::filesystem::exists("pages.pdf"));
-}
-
-// The stream is kept under a name that no entry has: an existing one is never replaced.
-TEST(Printer, TheStreamKeptTakesNoExistingName) {
-  ScratchDirectory scratch;
-  WriteHostFile("pages.prn", "an older stream");
-  std::filesystem::create_directory("pages1.prn");
-  MachineOptions options;
-  options.printer = "pages.pdf";
-  StartHeadless("", options);
-  SetPrinterRenderer([](const std::string&, const std::string&, std::string& error) {
-    error = "no paper";
-    return false;
-  });
-  WriteText(PrinterStream, "stream");
-  ::testing::internal::CaptureStderr();
-  EXPECT_EQ(FinishMachine(ProgramExit{0, false}), 1);
-  const std::string said = ::testing::internal::GetCapturedStderr();
-  SetPrinterRenderer(nullptr);
-  EXPECT_NE(said.find("kvor: the printer output is kept in pages2.prn (kvor-render pages2.prn "
-                      "pages.pdf renders it)"),
-            std::string::npos)
-      << said;
-  EXPECT_EQ(ReadHostFile("pages.prn"), "an older stream");
-  EXPECT_TRUE(std::filesystem::is_empty("pages1.prn"));
-  EXPECT_EQ(ReadHostFile("pages2.prn"), "stream");
+  const std::string stream("\x1BL\x01\x00\x80", 5);
+  const struct {
+    bool taken;  // pages.prn a file, pages1.prn a folder
+    const char* kept;
+  } cases[] = {{false, "pages.prn"}, {true, "pages2.prn"}};
+  for (const auto& c : cases) {
+    ScratchDirectory scratch;
+    if (c.taken) {
+      WriteHostFile("pages.prn", "an older stream");
+      std::filesystem::create_directory("pages1.prn");
+    }
+    MachineOptions options;
+    options.printer = "pages.pdf";
+    StartHeadless("", options);
+    SetPrinterRenderer([](const std::string&, const std::string&, std::string& error) {
+      error = "no paper";
+      return false;
+    });
+    BeginPrintJob();
+    WriteText(PrinterStream, stream);
+    EXPECT_EQ(EndPrintJob(), 0) << "the folder takes files, the renderer loads";
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(FinishMachine(ProgramExit{0, false}), 1);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    SetPrinterRenderer(nullptr);
+    EXPECT_NE(said.find("cannot render the printer output to pages.pdf: no paper"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("kvor: the printer output is kept in " + std::string(c.kept) +
+                        " (kvor-render " + c.kept + " pages.pdf renders it)"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(ReadHostFile(c.kept), stream);
+    EXPECT_FALSE(std::filesystem::exists("pages.pdf"));
+    if (c.taken) {
+      EXPECT_EQ(ReadHostFile("pages.prn"), "an older stream");
+      EXPECT_TRUE(std::filesystem::is_empty("pages1.prn"));
+    }
+  }
 }
 
 TEST(Finish, MissingOutputsTurnASuccessfulRunIntoAFailure) {
