@@ -178,7 +178,8 @@ void KeepUnrenderedStream(const PrinterPort& port) {
                 << port.target << " renders it)\n";
       return;
     }
-    if (output.failed == OutputStep::Create && output.error == EEXIST) continue;
+    // Taken, when it was looked at or by the time the stream was in place: the next name.
+    if (output.error == EEXIST) continue;
     std::cerr << "kvor: the printer output cannot be kept in " << kept
               << " either: " << HostErrorText(output.error) << "; it is lost\n";
     return;

@@ -158,6 +158,26 @@ TEST(ProgramOutputs, PagesThatCannotBeWrittenLeaveTheOldFiles) {
   EXPECT_EQ(FilesLeft(), old);
 }
 
+// A folder that takes no file, not even root's (/sys): the output is said and fails the run.
+TEST(ProgramOutputs, AFolderThatTakesNoFileFailsTheRun) {
+  ScratchDirectory scratch;
+  std::ofstream("kvor.cfg", std::ios::binary) << kConfiguration;
+  const struct {
+    std::string args;
+    std::string keys;
+    std::string said;
+  } cases[] = {
+      {"--screenshot=/sys/shot.png", "{Esc}q",
+       "kvor: screenshot /sys/shot.png: cannot create /sys/shot.png: "},
+      {"", "{copy=/sys/copy.txt}{Esc}q", "kvor: copy /sys/copy.txt: "},
+  };
+  for (const auto& c : cases) {
+    const ProgramRun run = RunKvorProgram(c.keys, c.args);
+    EXPECT_EQ(run.exit_status, 1) << c.args << c.keys << "\n" << run.err;
+    EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+  }
+}
+
 // An output to a FIFO that no program reads is refused at once, not waited for (a run that
 // waited would be ended by `timeout`).
 TEST(ProgramOutputs, AFifoWithoutAReaderIsNotWaitedFor) {
