@@ -1,37 +1,62 @@
 // The key-script parser over 4 MB scripts: named keys all on one line (where the parser
-// once searched for the line end from every brace, 42 s) and one key a line.
+// once searched for the line end from every brace, 42 s) and one key a line. A script is
+// checked whole when it is loaded (ParseKeyScript) and read again item by item as it is
+// played (NextKeyScriptItem).
 #include <benchmark/benchmark.h>
 
 #include <string>
-#include <vector>
 
 #include "platform/key_script.h"
 
 namespace {
 
-void Parse(benchmark::State& state, const std::string& script) {
+void Check(benchmark::State& state, const std::string& script) {
   for (auto _ : state) {
-    std::vector<KeyScriptItem> items;
+    KeyScript parsed;
     KeyScriptError error;
-    if (!ParseKeyScript(script, items, error)) state.SkipWithError(error.message.c_str());
-    benchmark::DoNotOptimize(items.data());
+    if (!ParseKeyScript(script, parsed, error)) state.SkipWithError(error.message.c_str());
+    benchmark::DoNotOptimize(parsed.text.data());
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(script.size()));
 }
 
-void BM_FourMegabytesOfF1OnOneLine(benchmark::State& state) {
+void Play(benchmark::State& state, const std::string& script) {
+  KeyScript parsed;
+  KeyScriptError error;
+  if (!ParseKeyScript(script, parsed, error)) state.SkipWithError(error.message.c_str());
+  for (auto _ : state) {
+    KeyScriptPlace place;
+    KeyScriptItem item;
+    while (NextKeyScriptItem(parsed, place, item)) benchmark::DoNotOptimize(item.key);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(script.size()));
+}
+
+std::string FourMegabytesOf(const std::string& piece) {
   std::string script;
-  while (script.size() < 4 * 1024 * 1024) script += "{F1}";
-  Parse(state, script);
+  while (script.size() < 4 * 1024 * 1024) script += piece;
+  return script;
+}
+
+void BM_FourMegabytesOfF1OnOneLine(benchmark::State& state) {
+  Check(state, FourMegabytesOf("{F1}"));
 }
 BENCHMARK(BM_FourMegabytesOfF1OnOneLine)->Unit(benchmark::kMillisecond);
 
 void BM_FourMegabytesOfF1OneALine(benchmark::State& state) {
-  std::string script;
-  while (script.size() < 4 * 1024 * 1024) script += "{F1}\n";
-  Parse(state, script);
+  Check(state, FourMegabytesOf("{F1}\n"));
 }
 BENCHMARK(BM_FourMegabytesOfF1OneALine)->Unit(benchmark::kMillisecond);
+
+void BM_FourMegabytesOfLetters(benchmark::State& state) {
+  Check(state, FourMegabytesOf("a"));
+}
+BENCHMARK(BM_FourMegabytesOfLetters)->Unit(benchmark::kMillisecond);
+
+void BM_FourMegabytesOfF1Played(benchmark::State& state) {
+  Play(state, FourMegabytesOf("{F1}"));
+}
+BENCHMARK(BM_FourMegabytesOfF1Played)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -38,7 +38,7 @@ std::optional<int> AnswerWithoutRunning(const ParsedCommandLine& parsed) {
   return std::nullopt;
 }
 
-std::optional<int> LoadKeyScriptOrSay(const std::string& path, std::vector<KeyScriptItem>& items,
+std::optional<int> LoadKeyScriptOrSay(const std::string& path, KeyScript& loaded,
                                       std::string* said) {
   if (path.empty()) return std::nullopt;
   LoadedKeyScript script = LoadKeyScript(path);
@@ -46,7 +46,7 @@ std::optional<int> LoadKeyScriptOrSay(const std::string& path, std::vector<KeySc
   int status = kInternalErrorExitCode;
   switch (script.outcome) {
     case LoadedKeyScript::Outcome::Loaded:
-      items = std::move(script.items);
+      loaded = std::move(script.script);
       return std::nullopt;
     case LoadedKeyScript::Outcome::Unreadable:
       message = "cannot read the key script " + path + ": " + script.reason;

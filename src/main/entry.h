@@ -5,7 +5,6 @@
 
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "platform/key_script.h"
 #include "platform/options.h"
@@ -23,10 +22,10 @@ constexpr int kCannotCreateExitCode = 73;
 // standard error, and the exit status; nothing for a run.
 std::optional<int> AnswerWithoutRunning(const ParsedCommandLine& parsed);
 
-// Loads the key script at `path` into `items` (nothing to do for an empty path): nothing
+// Loads the key script at `path` into `script` (nothing to do for an empty path): nothing
 // when it is loaded, else the exit status, its reason said on standard error (and given in
 // `said`, when asked for, without the line end and without "kvor: ").
-std::optional<int> LoadKeyScriptOrSay(const std::string& path, std::vector<KeyScriptItem>& items,
+std::optional<int> LoadKeyScriptOrSay(const std::string& path, KeyScript& script,
                                       std::string* said = nullptr);
 
 // Runs `run`, turning every exception into its report and exit status: nothing may escape

@@ -39,7 +39,7 @@ int Run(int argc, char** argv) {
     }
   }
 
-  std::vector<KeyScriptItem> script;
+  KeyScript script;
   std::string said;
   if (const std::optional<int> refused =
           LoadKeyScriptOrSay(parsed.options.keys_path, script, &said)) {

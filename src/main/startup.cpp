@@ -50,8 +50,7 @@ void RunKvor() {
   EndProgram(0);
 }
 
-int RunSystem(MachineOptions options, std::unique_ptr<Frontend> frontend,
-              std::vector<KeyScriptItem> script) {
+int RunSystem(MachineOptions options, std::unique_ptr<Frontend> frontend, KeyScript script) {
   ResetSystem(std::move(options), std::move(frontend), std::move(script));
   ProgramExit exit;
   try {

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <memory>
-#include <vector>
 
 #include "platform/frontend.h"
 #include "platform/key_script.h"
@@ -12,8 +11,7 @@
 // parsed key `script`: the program from its first phase to its end, however it ends (quit,
 // fatal stop, a used-up script, memory that cannot be had), then the machine finished.
 // Returns the exit status. The entry point and the session tests both run the program so.
-int RunSystem(MachineOptions options, std::unique_ptr<Frontend> frontend,
-              std::vector<KeyScriptItem> script);
+int RunSystem(MachineOptions options, std::unique_ptr<Frontend> frontend, KeyScript script);
 
 // Runs the program's phases in their order, from the command-line rule to the end of the
 // editor; returns only by ending the program (EndProgram or a fatal stop).

@@ -9,8 +9,7 @@
 #include "screen/graphics_setup.h"
 #include "screen/screen_layout.h"
 
-void ResetSystem(MachineOptions options, std::unique_ptr<Frontend> frontend,
-                 std::vector<KeyScriptItem> script) {
+void ResetSystem(MachineOptions options, std::unique_ptr<Frontend> frontend, KeyScript script) {
   // The platform first: the subsystems' resets drop pointers into its heap, which this frees.
   StartMachine(std::move(options), std::move(frontend), std::move(script));
   ResetConfiguration();  // also UkrainianFont, the command-line rule's flag

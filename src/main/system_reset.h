@@ -2,7 +2,6 @@
 #pragma once
 
 #include <memory>
-#include <vector>
 
 #include "platform/frontend.h"
 #include "platform/key_script.h"
@@ -13,5 +12,4 @@
 // A run in a fresh process needs only StartMachine; tests that run the program, or parts of
 // it, many times in one process call this, so that no state of one run reaches the next.
 // Every subsystem with state of its own adds its reset here, one line.
-void ResetSystem(MachineOptions options, std::unique_ptr<Frontend> frontend,
-                 std::vector<KeyScriptItem> script = {});
+void ResetSystem(MachineOptions options, std::unique_ptr<Frontend> frontend, KeyScript script = {});

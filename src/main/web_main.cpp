@@ -23,7 +23,7 @@ int Run(int argc, char** argv) {
   }
 
   // A key script from the page's storage is played first, then the keyboard, as in a window.
-  std::vector<KeyScriptItem> script;
+  KeyScript script;
   if (const std::optional<int> refused = LoadKeyScriptOrSay(parsed.options.keys_path, script)) {
     return *refused;
   }

@@ -2,14 +2,12 @@
 // and the key script's {paste=FILE} and {copy=FILE}.
 #include "platform/clipboard.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <iostream>
 
 #include "platform/host.h"
 #include "platform/host_message.h"
 #include "platform/machine.h"
+#include "platform/output_file.h"
 
 void SetPasteHook(PasteKeysHook keys, void (*left_out_signal)()) {
   Clipboard& clipboard = TheMachine().clipboard;
@@ -43,10 +41,11 @@ constexpr const char* kNotTakingPastes =
 
 }  // namespace
 
-void PasteScriptText(const KeyScriptItem& item, size_t index) {
+void PasteScriptText(const KeyScriptItem& item, std::string_view text) {
   Machine& machine = TheMachine();
-  machine.clipboard.from_script_item = index;
-  if (!QueuePaste(item.text, machine.clipboard.from_script)) {
+  machine.clipboard.from_script_line = item.line;
+  machine.clipboard.from_script_column = item.column;
+  if (!QueuePaste(text, machine.clipboard.from_script)) {
     std::cerr << "kvor: ";
     if (!machine.options.keys_path.empty()) std::cerr << machine.options.keys_path << ":";
     std::cerr << item.line << ":" << item.column << ": " << kNotTakingPastes << "\n";
@@ -104,16 +103,11 @@ bool WriteScriptCopy(const std::string& path) {
               << ": nothing to copy before the editor runs; the file is left as it was\n";
     return true;
   }
-  FILE* file = std::fopen(path.c_str(), "wb");
-  bool written =
-      file != nullptr && std::fwrite(text->data(), 1, text->size(), file) == text->size();
-  int error = errno;
-  if (file != nullptr && std::fclose(file) != 0 && written) {
-    written = false;
-    error = errno;
+  // The copy takes the file's place whole, or leaves the file as it was.
+  OutputFile output;
+  if (!WriteWholeOutput(path, OutputName::Replace, *text, output)) {
+    std::cerr << "kvor: copy " << path << ": " << HostErrorText(output.error) << "\n";
+    return false;
   }
-  if (!written) {
-    std::cerr << "kvor: copy " << path << ": " << HostErrorText(error) << "\n";
-  }
-  return written;
+  return true;
 }

@@ -17,9 +17,9 @@ struct PastedInput;
 // The start state: neither hook registered, nothing pasted waiting.
 void ResetClipboard();
 
-// The script's {paste=FILE} at `index` of the script: its keys queued to be read before the
-// script goes on.
-void PasteScriptText(const KeyScriptItem& item, size_t index);
+// The script's {paste=FILE} `item`, whose file holds `text`: its keys queued to be read
+// before the script goes on.
+void PasteScriptText(const KeyScriptItem& item, std::string_view text);
 
 // The next key of a queue of pasted input, sounding the left-out signal at each mark
 // passed; nothing when the queue runs out.

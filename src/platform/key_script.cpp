@@ -1,16 +1,18 @@
 #include "platform/key_script.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "platform/ascii.h"
+#include "platform/input_file.h"
 #include "platform/quoted_text.h"
 
 namespace {
@@ -74,9 +76,10 @@ bool ParseRawCode(std::string_view body, BiosKey& key, std::string& message) {
   return true;
 }
 
-// The inside of {...}: what it stands for, appended to `items`.
-bool ParseBraced(std::string_view body, KeyScriptItem item, std::vector<KeyScriptItem>& items,
-                 std::string& message) {
+// The inside of {...}: what it stands for, in `item`; `yields` is false for a key that the
+// BIOS keyboard read never delivers, which leaves no item.
+bool ParseBraced(std::string_view body, KeyScriptItem& item, bool& yields, std::string& message) {
+  yields = true;
   struct FileItem {
     const char* prefix;
     KeyScriptItem::Kind kind;
@@ -92,13 +95,10 @@ bool ParseBraced(std::string_view body, KeyScriptItem item, std::vector<KeyScrip
       message = "{" + std::string(prefix) + "FILE} needs a file name";
       return false;
     }
-    items.push_back(item);
     return true;
   }
   if (StartsWithIgnoringCase(body, "scan=") || StartsWithIgnoringCase(body, "char=")) {
-    if (!ParseRawCode(body, item.key, message)) return false;
-    items.push_back(item);
-    return true;
+    return ParseRawCode(body, item.key, message);
   }
 
   KeyModifiers mods;
@@ -133,7 +133,6 @@ bool ParseBraced(std::string_view body, KeyScriptItem item, std::vector<KeyScrip
       return false;
     }
     item.key = *AltKeypadCode(code);
-    items.push_back(item);
     return true;
   }
   PcKey key = PcKey::None;
@@ -150,142 +149,196 @@ bool ParseBraced(std::string_view body, KeyScriptItem item, std::vector<KeyScrip
   }
   if (std::optional<BiosKey> bios = TranslatePcKey(key, mods)) {
     item.key = *bios;
-    items.push_back(item);
+  } else {
+    // The BIOS keyboard read never delivers this key (F11, F12, Ctrl+Up, ...): the script
+    // may name it, and it has no effect, as on the real keyboard.
+    yields = false;
   }
-  // Otherwise the BIOS keyboard read never delivers this key (F11, F12, Ctrl+Up, ...):
-  // the script may name it, and it has no effect, as on the real keyboard.
   return true;
 }
 
-}  // namespace
+// The key that types each byte, looked up once: a script repeats a few bytes millions of
+// times, and it is read twice, when it is checked and as it is played.
+const std::optional<BiosKey>& KeyTypingByte(char ch) {
+  static const std::array<std::optional<BiosKey>, 256> keys = [] {
+    std::array<std::optional<BiosKey>, 256> table;
+    for (size_t byte = 0; byte < table.size(); ++byte) {
+      table[byte] = BiosKeyForCharacter(static_cast<char>(byte));
+    }
+    return table;
+  }();
+  return keys[static_cast<unsigned char>(ch)];
+}
 
-bool ParseKeyScript(std::string_view text, std::vector<KeyScriptItem>& items,
-                    KeyScriptError& error) {
-  int line = 1;
-  int column = 1;
-  size_t i = 0;
-  auto fail = [&](int at_line, int at_column, std::string message) {
-    error = KeyScriptError{at_line, at_column, std::move(message)};
-    return false;
-  };
+enum class ItemRead { Item, End, Error };
+
+// Reads the item at `place` of `text` into `item`, past the line ends, tabs and keys that
+// leave no item before it, and moves `place` past it. At a mistake, `place` stays at it and
+// `message` says what is wrong.
+ItemRead ReadItem(std::string_view text, KeyScriptPlace& place, KeyScriptItem& item,
+                  std::string& message) {
+  size_t& i = place.offset;
   while (i < text.size()) {
     const char ch = text[i];
-    KeyScriptItem item;
-    item.line = line;
-    item.column = column;
     if (ch == '\n') {
-      ++line;
-      column = 1;
+      ++place.line;
+      place.column = 1;
       ++i;
       continue;
     }
     if (ch == '\r' || ch == '\t') {
-      ++column;
+      ++place.column;
       ++i;
       continue;
     }
+    item.kind = KeyScriptItem::Kind::Key;
+    item.path.clear();
+    item.line = place.line;
+    item.column = place.column;
     if (ch == '{') {
       if (i + 1 < text.size() && text[i + 1] == '{') {
         item.key = *TranslatePcKey(PcKey::LeftBracket, KeyModifiers{.shift = true});
-        items.push_back(item);
         i += 2;
-        column += 2;
-        continue;
+        place.column += 2;
+        return ItemRead::Item;
       }
       // Only the body is searched for a line end, so that every byte of the script is
       // looked at a bounded number of times, however many braces it holds.
       const size_t close = text.find('}', i + 1);
       if (close == std::string_view::npos ||
           text.substr(i + 1, close - i - 1).find('\n') != std::string_view::npos) {
-        return fail(line, column, "unclosed {");
+        message = "unclosed {";
+        return ItemRead::Error;
       }
-      std::string message;
-      if (!ParseBraced(text.substr(i + 1, close - i - 1), item, items, message)) {
-        return fail(line, column, message);
+      bool yields = true;
+      if (!ParseBraced(text.substr(i + 1, close - i - 1), item, yields, message)) {
+        return ItemRead::Error;
       }
-      column += static_cast<int>(close - i + 1);
+      place.column += static_cast<int>(close - i + 1);
       i = close + 1;
+      if (yields) return ItemRead::Item;
       continue;
     }
-    const std::optional<BiosKey> typed = BiosKeyForCharacter(ch);
+    const std::optional<BiosKey>& typed = KeyTypingByte(ch);
     if (!typed) {
-      return fail(line, column,
-                  "no key of a US keyboard types the byte " +
-                      std::to_string(static_cast<unsigned char>(ch)) + " " +
-                      QuotedForMessage(std::string_view(&text[i], 1)) +
-                      " (write {Alt+NNN} for character codes)");
+      message = "no key of a US keyboard types the byte " +
+                std::to_string(static_cast<unsigned char>(ch)) + " " +
+                QuotedForMessage(std::string_view(&text[i], 1)) +
+                " (write {Alt+NNN} for character codes)";
+      return ItemRead::Error;
     }
     item.key = *typed;
-    items.push_back(item);
-    ++column;
+    ++place.column;
     ++i;
+    return ItemRead::Item;
   }
+  return ItemRead::End;
+}
+
+// Reads every item of `text`, handing each to `take`; false at the first mistake, in
+// `error`.
+template <typename Take>
+bool ReadItems(std::string_view text, KeyScriptError& error, Take take) {
+  KeyScriptPlace place;
+  KeyScriptItem item;
+  std::string message;
+  for (;;) {
+    switch (ReadItem(text, place, item, message)) {
+      case ItemRead::Item:
+        take(item);
+        continue;
+      case ItemRead::End:
+        return true;
+      case ItemRead::Error:
+        error = KeyScriptError{place.line, place.column, std::move(message)};
+        return false;
+    }
+  }
+}
+
+}  // namespace
+
+bool ParseKeyScript(std::string text, KeyScript& script, KeyScriptError& error) {
+  script = KeyScript{};
+  const bool checked = ReadItems(text, error, [&script](const KeyScriptItem& item) {
+    if (item.kind == KeyScriptItem::Kind::Paste && !script.pasted.contains(item.path)) {
+      script.pasted.emplace(item.path, PastedFile{{}, item.line, item.column});
+    }
+  });
+  if (!checked) {
+    script.pasted.clear();
+    return false;
+  }
+  script.text = std::move(text);
   return true;
+}
+
+bool ParseKeyScript(std::string_view text, std::vector<KeyScriptItem>& items,
+                    KeyScriptError& error) {
+  return ReadItems(text, error, [&items](const KeyScriptItem& item) { items.push_back(item); });
+}
+
+bool NextKeyScriptItem(const KeyScript& script, KeyScriptPlace& place, KeyScriptItem& item) {
+  std::string message;
+  // The script was checked whole: no mistake is left in it.
+  return ReadItem(script.text, place, item, message) == ItemRead::Item;
+}
+
+std::string_view PastedText(const KeyScript& script, std::string_view path) {
+  const auto found = script.pasted.find(path);
+  return found == script.pasted.end() ? std::string_view() : found->second.text;
 }
 
 namespace {
 
-// Reads the whole of `fd` into `text`, at most `max_bytes`; false with `reason` set when
-// the read fails or the data is larger.
-bool ReadAll(int fd, size_t max_bytes, std::string& text, std::string& reason) {
-  struct stat info {};
-  if (fstat(fd, &info) != 0) {
-    reason = std::strerror(errno);
-    return false;
-  }
-  if (S_ISDIR(info.st_mode)) {
-    reason = std::strerror(EISDIR);
-    return false;
-  }
+// Reads the regular file at `path` whole, at most `max_bytes`; false with `reason` set (the
+// host's reason, a folder, not a file, too large).
+bool ReadFile(const std::string& path, size_t max_bytes, std::string& text, std::string& reason) {
+  const int fd = OpenRegularInput(path, reason);
+  if (fd < 0) return false;
   const std::string too_large =
       "it is larger than " + std::to_string(max_bytes / (1024 * 1024)) + " MB";
-  if (S_ISREG(info.st_mode)) {
+  struct stat info {};
+  if (fstat(fd, &info) == 0) {
     if (static_cast<uint64_t>(info.st_size) > max_bytes) {
+      close(fd);
       reason = too_large;
       return false;
     }
     text.reserve(static_cast<size_t>(info.st_size));
   }
-  // Devices and pipes tell no size: read until their end, or one byte past the limit.
+  // Read to the end: a file that grew past the limit meanwhile is refused too.
   char block[65536];
   for (;;) {
     const ssize_t count = read(fd, block, sizeof block);
     if (count < 0 && errno == EINTR) continue;
-    if (count < 0) {
-      reason = std::strerror(errno);
-      return false;
-    }
-    if (count == 0) return true;
-    if (text.size() + static_cast<size_t>(count) > max_bytes) {
-      reason = too_large;
-      return false;
+    if (count <= 0 || text.size() + static_cast<size_t>(count) > max_bytes) {
+      if (count < 0) reason = std::strerror(errno);
+      if (count > 0) reason = too_large;
+      close(fd);
+      return count == 0;
     }
     text.append(block, static_cast<size_t>(count));
   }
 }
 
-// Reads the file at `path` whole, at most `max_bytes`; false with `reason` set.
-bool ReadFile(const std::string& path, size_t max_bytes, std::string& text, std::string& reason) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    reason = std::strerror(errno);
-    return false;
-  }
-  const bool read_whole = ReadAll(fd, max_bytes, text, reason);
-  close(fd);
-  return read_whole;
-}
-
 }  // namespace
 
-bool ReadPasteFiles(std::vector<KeyScriptItem>& items, KeyScriptError& error) {
-  for (KeyScriptItem& item : items) {
-    if (item.kind != KeyScriptItem::Kind::Paste) continue;
+bool ReadPasteFiles(KeyScript& script, KeyScriptError& error) {
+  // In the order of the script, so that the first that cannot be read is reported.
+  std::vector<std::pair<const std::string, PastedFile>*> files;
+  for (auto& entry : script.pasted) files.push_back(&entry);
+  std::sort(files.begin(), files.end(), [](const auto* a, const auto* b) {
+    return std::pair(a->second.line, a->second.column) <
+           std::pair(b->second.line, b->second.column);
+  });
+  for (auto* file : files) {
+    PastedFile& pasted = file->second;
     std::string reason;
-    item.text.clear();
-    if (!ReadFile(item.path, kPasteMaxBytes, item.text, reason)) {
-      error = KeyScriptError{item.line, item.column,
-                             "cannot read the file to paste " + item.path + ": " + reason};
+    pasted.text.clear();
+    if (!ReadFile(file->first, kPasteMaxBytes, pasted.text, reason)) {
+      error = KeyScriptError{pasted.line, pasted.column,
+                             "cannot read the file to paste " + file->first + ": " + reason};
       return false;
     }
   }
@@ -299,12 +352,11 @@ LoadedKeyScript LoadKeyScript(const std::string& path) {
     loaded.outcome = LoadedKeyScript::Outcome::Unreadable;
     return loaded;
   }
-  if (!ParseKeyScript(text, loaded.items, loaded.error)) {
+  if (!ParseKeyScript(std::move(text), loaded.script, loaded.error)) {
     loaded.outcome = LoadedKeyScript::Outcome::SyntaxError;
-    loaded.items.clear();
-  } else if (!ReadPasteFiles(loaded.items, loaded.error)) {
+  } else if (!ReadPasteFiles(loaded.script, loaded.error)) {
     loaded.outcome = LoadedKeyScript::Outcome::PasteUnreadable;
-    loaded.items.clear();
+    loaded.script = KeyScript{};
   }
   return loaded;
 }

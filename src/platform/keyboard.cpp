@@ -23,9 +23,8 @@ BiosKey TakeNextKey() {
     TakeHangUp();
     if (const std::optional<BiosKey> key = TakePastedKey(clipboard.from_script)) return *key;
     bool pasting = false;
-    while (!pasting && machine.script_position < machine.script.size()) {
-      const size_t index = machine.script_position++;
-      const KeyScriptItem& item = machine.script[index];
+    KeyScriptItem item;
+    while (!pasting && NextKeyScriptItem(machine.script, machine.script_place, item)) {
       switch (item.kind) {
         case KeyScriptItem::Kind::Key:
           return item.key;
@@ -37,7 +36,7 @@ BiosKey TakeNextKey() {
           break;
         case KeyScriptItem::Kind::Paste:
           // Its keys come first, before the rest of the script.
-          PasteScriptText(item, index);
+          PasteScriptText(item, PastedText(machine.script, item.path));
           pasting = true;
           break;
       }

@@ -16,6 +16,7 @@
 #include "platform/dos.h"
 #include "platform/frontend.h"
 #include "platform/key_script.h"
+#include "platform/output_file.h"
 
 // The PC's text screen: 80 columns by 25 rows of character codes and a cursor.
 struct TextConsole {
@@ -108,7 +109,7 @@ struct Speaker {
   bool sounding = false;           // a note sounds, from StartSpeaker until the next change
   uint64_t note_start_ms = 0;      // when it began, on the frontend's clock
   uint16_t note_frequency_hz = 0;  // and at what frequency
-  FILE* tone_log = nullptr;        // open for appending for the whole run; null without one
+  AppendedFile tone_log;           // open for the whole run, one line a note; closed without one
   bool tone_log_failed = false;    // a line could not be written: the log is incomplete
   int tone_log_errno = 0;          // why the log failed first
 };
@@ -119,7 +120,8 @@ struct PrinterPort {
   Destination destination = Destination::File;  // from --printer, at machine start
   std::string target;      // file name, shell command, or the PDF/PNG to render
   bool opened = false;     // the first byte has been sent and the destination opened
-  FILE* output = nullptr;  // File and Pipe: the open destination
+  FILE* output = nullptr;  // Pipe: the command's input, while it is open
+  AppendedFile file;       // File: the open file, a print job (or a write outside one) a piece
   int command_pid = -1;    // Pipe: the shell running the command, while output is open
   std::string rendering;   // Rendering: the whole stream so far, rendered at the end
   std::string failure;     // the first refusal, for the report; while it is set nothing more
@@ -152,9 +154,10 @@ struct Clipboard {
   void (*left_out_signal)() = nullptr;  // SetPasteHook: says that a paste left something out
   CopyTextHook copy_text = nullptr;     // SetCopyHook; null until the editor runs
   // The keys of the script's {paste=FILE} being typed, read before the script goes on, and
-  // the index of that item in the script.
+  // where that item stands in the script.
   std::deque<PastedInput> from_script;
-  size_t from_script_item = 0;
+  int from_script_line = 0;
+  int from_script_column = 0;
   // The host's pastes, behind the keys typed before them, read before the keyboard buffer.
   std::deque<PastedInput> from_host;
 };
@@ -174,8 +177,8 @@ struct Machine {
   GraphicsLibrary graphics;            // the graphics library's state (graph.cpp)
   KeyBuffer keys;                      // the BIOS key buffer, filled by the frontend
   ConsoleKeyboard keyboard;            // ReadConsoleChar's pending scan code (keyboard.cpp)
-  std::vector<KeyScriptItem> script;   // keys played before the keyboard
-  size_t script_position = 0;          // the next item of `script`
+  KeyScript script;                    // keys played before the keyboard
+  KeyScriptPlace script_place;         // where the next item of `script` starts
   Speaker speaker;                     // the speaker and the tone log (speaker.cpp)
   PrinterPort printer;                 // LPT1 and its destination (printer.cpp)
   DosProcess process;                  // vectors and heap (process.cpp)

@@ -14,13 +14,12 @@
 #include "platform/speaker.h"
 #include "platform/text_file.h"
 
-void StartMachine(MachineOptions options, std::unique_ptr<Frontend> frontend,
-                  std::vector<KeyScriptItem> script) {
+void StartMachine(MachineOptions options, std::unique_ptr<Frontend> frontend, KeyScript script) {
   Machine& machine = TheMachine();
   machine.options = std::move(options);
   machine.frontend = std::move(frontend);
   machine.script = std::move(script);
-  machine.script_position = 0;
+  machine.script_place = KeyScriptPlace{};
   machine.script_output_failed = false;
   machine.file_unwritten = false;
   machine.close_requested = false;
@@ -46,19 +45,28 @@ void ReportUnplayedKeys() {
   const Machine& machine = TheMachine();
   size_t keys = 0;
   size_t counts[4] = {};  // by KeyScriptItem::Kind
-  const KeyScriptItem* first = nullptr;
+  bool any = false;
+  int first_line = 0;
+  int first_column = 0;
   // A paste cut short: its keys left count, from the paste's place in the script.
   for (const PastedInput& input : machine.clipboard.from_script) {
     if (input.left_out_mark) continue;
     ++keys;
-    first = &machine.script[machine.clipboard.from_script_item];
+    any = true;
+    first_line = machine.clipboard.from_script_line;
+    first_column = machine.clipboard.from_script_column;
   }
-  for (size_t i = machine.script_position; i < machine.script.size(); ++i) {
-    const KeyScriptItem& item = machine.script[i];
+  KeyScriptPlace place = machine.script_place;
+  KeyScriptItem item;
+  while (NextKeyScriptItem(machine.script, place, item)) {
     ++counts[static_cast<size_t>(item.kind)];
-    if (first == nullptr) first = &item;
+    if (!any) {
+      first_line = item.line;
+      first_column = item.column;
+    }
+    any = true;
   }
-  if (first == nullptr) return;
+  if (!any) return;
   keys += counts[static_cast<size_t>(KeyScriptItem::Kind::Key)];
   std::cerr << "kvor: the program ended with " << keys << (keys == 1 ? " key" : " keys");
   const auto also = [&](KeyScriptItem::Kind kind, const char* one, const char* many) {
@@ -70,9 +78,9 @@ void ReportUnplayedKeys() {
   also(KeyScriptItem::Kind::Copy, "copy", "copies");
   std::cerr << " of the key script left, from ";
   if (machine.options.keys_path.empty()) {
-    std::cerr << "line " << first->line << ", column " << first->column << "\n";
+    std::cerr << "line " << first_line << ", column " << first_column << "\n";
   } else {
-    std::cerr << machine.options.keys_path << ":" << first->line << ":" << first->column << "\n";
+    std::cerr << machine.options.keys_path << ":" << first_line << ":" << first_column << "\n";
   }
 }
 

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <memory>
-#include <vector>
 
 #include "platform/frontend.h"
 #include "platform/key_script.h"
@@ -13,7 +12,7 @@
 // Sets every platform service to its start state with `options` and `frontend`; the key
 // script, if any, must already be parsed into `script`.
 void StartMachine(MachineOptions options, std::unique_ptr<Frontend> frontend,
-                  std::vector<KeyScriptItem> script = {});
+                  KeyScript script = {});
 
 // Ends the run: closes the printer stream and the tone log, writes the final screenshot,
 // lets the frontend finish. Returns the exit status to give the host.

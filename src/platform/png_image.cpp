@@ -1,31 +1,70 @@
 #include "platform/png_image.h"
 
 #include "platform/host.h"
+#include "platform/output_file.h"
 #include "platform/png_library.h"
 
 #ifndef __EMSCRIPTEN__
 #include <png.h>
 #endif
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <memory>
+#include <csetjmp>
 
+#ifndef __EMSCRIPTEN__
 namespace {
 
-struct FileCloser {
-  void operator()(FILE* file) const { std::fclose(file); }
-};
-using FilePtr = std::unique_ptr<FILE, FileCloser>;
+// libpng's writes go to the output, through the file layer's fault seam; a refused one
+// makes libpng give up (png_error jumps back to EncodePng).
+void WritePngBytes(png_structp png, png_bytep data, size_t length) {
+  if (!WriteOutput(*static_cast<OutputFile*>(png_get_io_ptr(png)), data, length)) {
+    png_error(png, "write refused");
+  }
+}
 
-// "cannot write PATH: REASON", with the host's reason for the last failure.
-[[maybe_unused]] std::string HostFailure(const char* what, const std::string& path,
-                                         int error_number) {
-  return std::string(what) + " " + path + ": " + HostErrorText(error_number);
+void FlushNothing(png_structp /*png*/) {}
+
+// libpng's own report would go to standard error; the writer's failure says why instead.
+[[noreturn]] void GiveUp(png_structp png, png_const_charp /*message*/) {
+  png_longjmp(png, 1);
+}
+
+void IgnoreWarning(png_structp /*png*/, png_const_charp /*message*/) {}
+
+// Encodes `image` into `output`; false when libpng gave up (out of memory, or a write that
+// `output` refused and keeps the reason of).
+bool EncodePng(const IndexedImage& image, OutputFile& output) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, GiveUp, IgnoreWarning);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info) {
+    png_destroy_write_struct(&png, nullptr);
+    return false;
+  }
+  // libpng reports errors by longjmp; nothing with a destructor may live between here and
+  // the end of the writing below.
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  png_set_write_fn(png, &output, WritePngBytes, FlushNothing);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
+               static_cast<png_uint_32>(image.height), 8, PNG_COLOR_TYPE_PALETTE,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_color colors[256];
+  for (size_t i = 0; i < image.palette.size(); ++i) {
+    colors[i] = {image.palette[i].r, image.palette[i].g, image.palette[i].b};
+  }
+  png_set_PLTE(png, info, colors, static_cast<int>(image.palette.size()));
+  png_write_info(png, info);
+  for (int y = 0; y < image.height; ++y) {
+    png_write_row(png, image.pixels.data() + static_cast<size_t>(y) * image.width);
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return true;
 }
 
 }  // namespace
+#endif
 
 const std::vector<Rgb>& DefaultPalette16() {
   static const std::vector<Rgb> palette = {
@@ -63,44 +102,18 @@ bool WritePng(const std::string& path, const IndexedImage& image, std::string& e
     return false;
   }
   if (!PngLibraryLoaded(error)) return false;
-  FilePtr file(std::fopen(path.c_str(), "wb"));
-  if (!file) {
-    error = HostFailure("cannot create", path, errno);
+  OutputFile output;
+  if (!OpenOutput(path, OutputName::Replace, output)) {
+    error = OutputFailureText(output);
     return false;
   }
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!info) {
-    png_destroy_write_struct(&png, nullptr);
+  if (!EncodePng(image, output) && output.failed == OutputStep::None) {
+    DiscardOutput(output);
     error = "out of memory";
     return false;
   }
-  // libpng reports errors by longjmp; nothing with a destructor may live between here
-  // and the end of the writing below.
-  errno = 0;
-  if (setjmp(png_jmpbuf(png))) {
-    const int write_error = errno;  // set by the write that made libpng give up
-    png_destroy_write_struct(&png, &info);
-    error = HostFailure("cannot write", path, write_error);
-    return false;
-  }
-  png_init_io(png, file.get());
-  png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
-               static_cast<png_uint_32>(image.height), 8, PNG_COLOR_TYPE_PALETTE,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_color colors[256];
-  for (size_t i = 0; i < image.palette.size(); ++i) {
-    colors[i] = {image.palette[i].r, image.palette[i].g, image.palette[i].b};
-  }
-  png_set_PLTE(png, info, colors, static_cast<int>(image.palette.size()));
-  png_write_info(png, info);
-  for (int y = 0; y < image.height; ++y) {
-    png_write_row(png, image.pixels.data() + static_cast<size_t>(y) * image.width);
-  }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  if (std::fflush(file.get()) != 0 || std::fclose(file.release()) != 0) {
-    error = HostFailure("cannot write", path, errno);
+  if (!CommitOutput(output)) {
+    error = OutputFailureText(output);
     return false;
   }
   return true;

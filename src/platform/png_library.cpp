@@ -20,7 +20,10 @@ constexpr const char* kLibpng = "libpng16.so.16";
   FUNCTION(png_create_info_struct)         \
   FUNCTION(png_destroy_write_struct)       \
   FUNCTION(png_set_longjmp_fn)             \
-  FUNCTION(png_init_io)                    \
+  FUNCTION(png_longjmp)                    \
+  FUNCTION(png_error)                      \
+  FUNCTION(png_set_write_fn)               \
+  FUNCTION(png_get_io_ptr)                 \
   FUNCTION(png_set_IHDR)                   \
   FUNCTION(png_set_PLTE)                   \
   FUNCTION(png_write_info)                 \
@@ -91,8 +94,24 @@ KVOR_PNG_FUNCTION jmp_buf* png_set_longjmp_fn(png_structrp png_ptr, png_longjmp_
   return Png().png_set_longjmp_fn(png_ptr, longjmp_fn, jmp_buf_size);
 }
 
-KVOR_PNG_FUNCTION void png_init_io(png_structrp png_ptr, png_FILE_p fp) {
-  Png().png_init_io(png_ptr, fp);
+// The two that leave by a jump back to the writer, never returning.
+KVOR_PNG_FUNCTION void png_longjmp(png_const_structrp png_ptr, int val) {
+  Png().png_longjmp(png_ptr, val);
+  std::abort();
+}
+
+KVOR_PNG_FUNCTION void png_error(png_const_structrp png_ptr, png_const_charp error_message) {
+  Png().png_error(png_ptr, error_message);
+  std::abort();
+}
+
+KVOR_PNG_FUNCTION void png_set_write_fn(png_structrp png_ptr, png_voidp io_ptr,
+                                        png_rw_ptr write_data_fn, png_flush_ptr output_flush_fn) {
+  Png().png_set_write_fn(png_ptr, io_ptr, write_data_fn, output_flush_fn);
+}
+
+KVOR_PNG_FUNCTION png_voidp png_get_io_ptr(png_const_structrp png_ptr) {
+  return Png().png_get_io_ptr(png_ptr);
 }
 
 KVOR_PNG_FUNCTION void png_set_IHDR(png_const_structrp png_ptr, png_inforp info_ptr,

@@ -11,15 +11,16 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <string>
 
 #include "platform/ascii.h"
 #include "platform/hang_up.h"
+#include "platform/host.h"
 #include "platform/host_message.h"
 #include "platform/machine.h"
 #include "platform/module_loader.h"
+#include "platform/output_file.h"
 #include "platform/printer_renderer.h"
 #include "platform/test_hooks.h"
 
@@ -130,13 +131,13 @@ int EndCommand(FILE* input, int& pid) {
   return status;
 }
 
+// The printer file is a stream: emptied by the run's first byte, each byte written to it at
+// once. A printout that it does not take whole is cut off again, so that the file holds the
+// whole printouts of the run, which the next try adds to.
 void CloseOutput(PrinterPort& port) {
+  CloseAppended(port.file);
   if (port.output == nullptr) return;
-  if (port.destination == Destination::Pipe) {
-    EndCommand(port.output, port.command_pid);
-  } else {
-    std::fclose(port.output);
-  }
+  EndCommand(port.output, port.command_pid);
   port.output = nullptr;
 }
 
@@ -161,21 +162,32 @@ PrinterRenderer LoadRenderer(std::string& error) {
   return renderer;
 }
 
-// The printout that could not be rendered is not thrown away: the stream goes to the
-// target's name with .prn for its extension, which kvor-render can render later.
+// The printout that could not be rendered is not thrown away: the stream goes to a new file
+// beside the target, named as the target with .prn for its extension (a number before it
+// when that name is taken: no file is replaced), which kvor-render can render later.
 void KeepUnrenderedStream(const PrinterPort& port) {
   if (port.rendering.empty()) return;
-  const std::string kept = std::filesystem::path(port.target).replace_extension(".prn").string();
-  std::ofstream out(kept, std::ios::binary | std::ios::trunc);
-  out.write(port.rendering.data(), static_cast<std::streamsize>(port.rendering.size()));
-  out.close();
-  if (out) {
-    std::cerr << "kvor: the printer output is kept in " << kept << " (kvor-render " << kept << " "
-              << port.target << " renders it)\n";
-  } else {
+  constexpr int kMaxNames = 1000;  // NAME.prn, then NAME1.prn to NAME999.prn
+  const std::filesystem::path target(port.target);
+  for (int n = 0; n < kMaxNames; ++n) {
+    const std::string kept = (target.parent_path() /
+                              (target.stem().string() + (n == 0 ? "" : std::to_string(n)) + ".prn"))
+                                 .string();
+    OutputFile output;
+    if (WriteWholeOutput(kept, OutputName::New, port.rendering, output)) {
+      std::cerr << "kvor: the printer output is kept in " << kept << " (kvor-render " << kept << " "
+                << port.target << " renders it)\n";
+      return;
+    }
+    // Taken, when it was looked at or by the time the stream was in place: the next name.
+    if (output.error == EEXIST) continue;
     std::cerr << "kvor: the printer output cannot be kept in " << kept
-              << " either: " << std::strerror(errno) << "; it is lost\n";
+              << " either: " << HostErrorText(output.error) << "; it is lost\n";
+    return;
   }
+  std::cerr << "kvor: the printer output cannot be kept either: " << target.stem().string()
+            << ".prn to " << target.stem().string() << kMaxNames - 1
+            << ".prn all exist; it is lost\n";
 }
 
 // A rendered printout is drawn only at the end of the run; whether its pages can be written
@@ -205,8 +217,10 @@ bool Open() {
   port.opened = true;
   switch (port.destination) {
     case Destination::File:
-      port.output = std::fopen(port.target.c_str(), "wb");
-      break;
+      // Never waiting for a FIFO's reader; a device is written, not emptied.
+      if (OpenAppended(port.target, AppendStart::Empty, port.file)) return true;
+      Fail(port, Refusal(port, errno));
+      return false;
     case Destination::Pipe:
       port.output = StartCommand(port.target, port.command_pid);
       break;
@@ -250,9 +264,9 @@ void Send(std::string_view bytes) {
       if (!WriteToCommand(port.output, bytes)) Fail(port, Refusal(port, errno));
       return;
     case Destination::File:
-      if (std::fwrite(bytes.data(), 1, bytes.size(), port.output) != bytes.size()) {
-        Fail(port, Refusal(port, errno));
-      }
+      if (!AppendPiece(port.file, bytes)) Fail(port, Refusal(port, errno));
+      // Out of a print job each write is a printout of its own.
+      if (!port.in_job) EndPiece(port.file);
       return;
   }
 }
@@ -306,6 +320,8 @@ uint16_t PrintJobResult() {
 uint16_t EndPrintJob() {
   PrinterPort& port = Port();
   port.in_job = false;
+  // The printout is in the file whole, or (refused) cut off again.
+  if (port.destination == Destination::File) EndPiece(port.file);
   if (port.destination == Destination::Pipe && port.output != nullptr) {
     // The command learns that the job is whole only at the end of its input; its exit
     // status says whether it printed. A refused write is explained better by it too.
@@ -319,11 +335,11 @@ uint16_t EndPrintJob() {
   SayToUser("the printer is not ready: " + port.failure);
   port.job_lost = true;
   // The next job tries the printer anew: a destination that never opened is opened again
-  // (a file is created only then, which empties nothing that this run printed), an open one
+  // (a file is emptied only then, which loses nothing that this run printed), an open one
   // is written on at its end.
-  if (port.output == nullptr) {
+  if (port.output == nullptr && port.file.fd < 0) {
     port.opened = false;
-  } else {
+  } else if (port.output != nullptr) {
     std::clearerr(port.output);
   }
   port.failure.clear();
@@ -338,9 +354,9 @@ bool FinishPrinter() {
   bool complete = !Failed(port) && !port.job_lost;
   switch (port.destination) {
     case Destination::File:
-      if (port.output != nullptr && std::fclose(port.output) != 0) {
+      if (!CloseAppended(port.file)) {
         std::cerr << "kvor: the printer destination " << port.target
-                  << " cannot be closed: " << std::strerror(errno) << "\n";
+                  << " cannot be closed: " << HostErrorText(errno) << "\n";
         complete = false;
       }
       break;

@@ -8,6 +8,7 @@
 #include "platform/dos.h"
 #include "platform/host.h"
 #include "platform/machine.h"
+#include "platform/output_file.h"
 
 namespace {
 
@@ -27,12 +28,18 @@ void EndNote() {
   speaker.sounding = false;
   Machine& machine = TheMachine();
   const uint64_t now_ms = machine.frontend->NowMs();
-  if (speaker.tone_log != nullptr &&
-      std::fprintf(speaker.tone_log, "%llu %u %llu\n",
-                   static_cast<unsigned long long>(speaker.note_start_ms),
-                   static_cast<unsigned>(speaker.note_frequency_hz),
-                   static_cast<unsigned long long>(now_ms - speaker.note_start_ms)) < 0) {
-    ToneLogFailed();
+  if (speaker.tone_log.fd >= 0 && !speaker.tone_log_failed) {
+    // A line goes whole or not at all: the log keeps whole lines, those of the notes
+    // before a failure.
+    char line[64];
+    const int length = std::snprintf(
+        line, sizeof line, "%llu %u %llu\n", static_cast<unsigned long long>(speaker.note_start_ms),
+        static_cast<unsigned>(speaker.note_frequency_hz),
+        static_cast<unsigned long long>(now_ms - speaker.note_start_ms));
+    if (!AppendPiece(speaker.tone_log, std::string_view(line, static_cast<size_t>(length)))) {
+      ToneLogFailed();
+    }
+    EndPiece(speaker.tone_log);
   }
   if (!machine.options.mute) machine.frontend->SetTone(0);
 }
@@ -42,14 +49,13 @@ void EndNote() {
 void ResetSpeaker() {
   Speaker& speaker = Spk();
   speaker.sounding = false;
-  if (speaker.tone_log != nullptr) std::fclose(speaker.tone_log);
-  speaker.tone_log = nullptr;
+  CloseAppended(speaker.tone_log);
   speaker.tone_log_failed = false;
   speaker.tone_log_errno = 0;
   const std::string& path = TheMachine().options.tones_path;
   if (!path.empty()) {
-    speaker.tone_log = std::fopen(path.c_str(), "a");
-    if (speaker.tone_log == nullptr) {
+    // Appended to, never emptied; a FIFO without a reader is refused, not waited for.
+    if (!OpenAppended(path, AppendStart::Keep, speaker.tone_log)) {
       ToneLogFailed();
       std::cerr << "kvor: cannot open the tone log " << path << ": " << std::strerror(errno)
                 << "\n";
@@ -60,8 +66,7 @@ void ResetSpeaker() {
 bool FinishSpeaker() {
   Speaker& speaker = Spk();
   EndNote();
-  if (speaker.tone_log != nullptr && std::fclose(speaker.tone_log) != 0) ToneLogFailed();
-  speaker.tone_log = nullptr;
+  if (!CloseAppended(speaker.tone_log)) ToneLogFailed();
   if (speaker.tone_log_failed) {
     std::cerr << "kvor: the tone log " << TheMachine().options.tones_path
               << " is incomplete: " << HostErrorText(speaker.tone_log_errno) << "\n";

@@ -24,9 +24,10 @@ void SetPrinterRenderer(PrinterRenderer renderer);
 // made to fail from outside, so the layer fails on its own. From SetFileFault on, the `nth`
 // (counted from 1) operation of `point` on a disk text file fails with the host error
 // `host_errno`, and with `lasting` every later one too. Write is one WriteText or
-// WriteLine; Flush one handing of buffered bytes to the host file; Sync the flush to the
-// disk of a replacement; Close the host file's close; Rename a replacement's commit; Read
-// one read of a block. A machine start clears it.
+// WriteLine, or one write of an output (output_file.h); Flush one handing of buffered
+// bytes to the host file; Sync the flush to the disk of a replacement; Close the host
+// file's close; Rename a replacement's commit; Read one read of a block. A machine start
+// clears it.
 enum class FileFaultPoint : uint8_t { Write, Flush, Sync, Close, Rename, Read };
 void SetFileFault(FileFaultPoint point, uint32_t nth, bool lasting, int host_errno);
 void ClearFileFault();

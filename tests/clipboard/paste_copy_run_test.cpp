@@ -66,7 +66,7 @@ TEST_P(PasteCopyRun, GivesBackThePastedTextLessWhatHasNoKey) {
   if (c.ukrainian) options.system_args = {"u"};
   std::ostringstream console;
   EXPECT_EQ(RunSystem(std::move(options), std::make_unique<HeadlessFrontend>(console),
-                      std::move(script.items)),
+                      std::move(script.script)),
             0);
   EXPECT_EQ(ReadHostFile("copy.txt").value_or("(none)"), c.copied);
   // The left-out signal, the falling fifth, comes before the quit question's chord.

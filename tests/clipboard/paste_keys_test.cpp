@@ -28,7 +28,7 @@ void PrintTo(const PasteCase& c, std::ostream* out) {
 
 std::vector<BiosKey> ScriptKeys(const std::string& script) {
   std::vector<BiosKey> keys;
-  for (const KeyScriptItem& item : ParseTestScript(script)) keys.push_back(item.key);
+  for (const KeyScriptItem& item : ScriptItems(ParseTestScript(script))) keys.push_back(item.key);
   return keys;
 }
 

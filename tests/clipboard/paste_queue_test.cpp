@@ -59,8 +59,8 @@ class CapturedErrors {
 // A headless machine with `script`, whose {paste=FILE} items paste `pasted`, and the test's
 // paste hook registered unless `hooked` is false.
 void Start(const std::string& script, const std::string& pasted = "", bool hooked = true) {
-  std::vector<KeyScriptItem> items = ParseTestScript(script);
-  for (KeyScriptItem& item : items) item.text = pasted;
+  KeyScript items = ParseTestScript(script);
+  for (auto& [path, file] : items.pasted) file.text = pasted;
   MachineOptions options;
   options.headless = true;
   ResetSystem(std::move(options), std::make_unique<HeadlessFrontend>(std::cout), std::move(items));

@@ -1,9 +1,12 @@
 // kvor-convert through its command line: conversions both ways, the round trip, and each
 // mistake with its message and exit status.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -12,6 +15,7 @@
 #include <vector>
 
 #include "charset/keyboard_layouts.h"
+#include "support/file_size_limit.h"
 #include "support/headless_machine.h"
 #include "support/host_files.h"
 
@@ -212,9 +216,8 @@ TEST(KvorConvert, EachMistakeHasItsMessageAndStatus) {
        "kvor-convert: cannot read missing: No such file or directory\n"},
       {"a folder as input", "--from-utf8 . out", "", 66,
        "kvor-convert: cannot read .: Is a directory\n"},
-      {"an endless input", "--from-utf8 /dev/zero out", "", 66,
-       "kvor-convert: cannot read /dev/zero: larger than 1 MiB, far more than a text of 300 "
-       "lines\n"},
+      {"a device as input", "--from-utf8 /dev/zero out", "", 66,
+       "kvor-convert: cannot read /dev/zero: it is a device, not a file\n"},
       {"an empty file", "--to-utf8 in out", "", 1,
        "kvor-convert: in: not a KVOR text file: the first line is neither \"cyrillic\" nor "
        "\"KVOR3\"\n"},
@@ -323,6 +326,66 @@ TEST(KvorConvert, AnOutputThatCannotBeWrittenIsStatus73AndLeavesNoFile) {
   }
   EXPECT_EQ(FilesHere(), (std::set<std::string>{"folder", "in.txt"}));
   EXPECT_TRUE(fs::is_empty("folder"));
+}
+
+// An input named is a regular file: what is no file is refused at once, a FIFO without
+// waiting for a writer (a test that waited would be ended by `timeout`), a device without
+// reading it. Standard input, a pipe too, is "-".
+TEST(KvorConvert, AnInputThatIsNoFileIsRefusedAtOnce) {
+  ScratchDirectory scratch;
+  ASSERT_EQ(mkfifo("fifo", 0600), 0);
+  const struct {
+    std::string command;  // before the converter: what feeds its standard input
+    std::string input;
+    int status;
+    std::string err;
+  } rows[] = {
+      {"", "fifo", 66, "kvor-convert: cannot read fifo: it is a FIFO, not a file\n"},
+      {"", "/dev/null", 66, "kvor-convert: cannot read /dev/null: it is a device, not a file\n"},
+      {"printf 'cyrillic\\r\\n' |", "/dev/stdin", 66,
+       "kvor-convert: cannot read /dev/stdin: it is a FIFO, not a file\n"},
+      {"printf 'cyrillic\\r\\n' |", "-", 0, ""},
+  };
+  for (const auto& row : rows) {
+    const std::string command = row.command + " timeout -k 2 10 " + KVOR_CONVERT_PROGRAM +
+                                " --to-utf8 " + row.input + " out.txt 2>stderr.txt";
+    const int status = std::system(command.c_str());
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, row.status) << row.input;
+    EXPECT_EQ(ReadFile("stderr.txt"), row.err) << row.input;
+    EXPECT_EQ(fs::exists("out.txt"), row.status == 0) << row.input;
+  }
+}
+
+// Under a file-size limit the converter reports the write that the limit refuses, with the
+// status of an output that cannot be written (SIGXFSZ does not kill it). A file named keeps
+// its old text, with nothing new beside it; a file that standard output is redirected to is
+// cut back to what it held.
+TEST(KvorConvert, AnOutputPastTheFileSizeLimitLeavesTheOldText) {
+  ScratchDirectory scratch;
+  WriteFile("in.txt", Repeated(Repeated("да ", 16) + "\n", 300));  // 15 KB as a text file
+  const struct {
+    const char* what;
+    std::string operands;  // and the redirection of standard output
+    std::string old_text;  // out.kvr before the run
+    std::string left;      // out.kvr after it
+    std::string err;
+  } rows[] = {
+      {"a file named", "in.txt out.kvr", "old text", "old text",
+       "kvor-convert: cannot write out.kvr: " + std::string(std::strerror(EFBIG)) + "\n"},
+      {"standard output appended", "in.txt >>out.kvr", "old text", "old text",
+       "kvor-convert: cannot write standard output: " + std::string(std::strerror(EFBIG)) + "\n"},
+      {"standard output emptied by the shell", "in.txt >out.kvr", "old text", "",
+       "kvor-convert: cannot write standard output: " + std::string(std::strerror(EFBIG)) + "\n"},
+  };
+  for (const auto& row : rows) {
+    WriteFile("out.kvr", row.old_text);
+    const std::string command =
+        std::string(KVOR_CONVERT_PROGRAM) + " --from-utf8 " + row.operands + " 2>stderr.txt";
+    EXPECT_EQ(RunWithFileSizeLimit(command, 4096), 73) << row.what;
+    EXPECT_EQ(ReadFile("stderr.txt"), row.err) << row.what;
+    EXPECT_EQ(ReadFile("out.kvr"), row.left) << row.what;
+    EXPECT_EQ(FilesHere(), (std::set<std::string>{"in.txt", "out.kvr"})) << row.what;
+  }
 }
 
 // The output is replaced as the program's own saves replace a file: a read-only file stays as

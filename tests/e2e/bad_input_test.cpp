@@ -1,10 +1,12 @@
 // The program meets bad input and failing hosts: each ends with a clear message, with
 // the reason, and the exit status that scripts rely on; nothing it wrote is spoiled.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 
+#include "platform/key_script.h"
 #include "program_run.h"
 
 namespace {
@@ -29,21 +31,29 @@ void SaveConfiguration() {
 TEST(BadInput, WrongOptionsAndUnfitKeyScriptsAreRefusedBeforeTheStart) {
   ScratchDirectory scratch;
   std::filesystem::create_directory("folder");
+  ASSERT_EQ(mkfifo("fifo", 0600), 0);
   std::ofstream("keys.txt") << "{Esc}";
+  std::ofstream("pastes-fifo.txt") << "a{paste=fifo}";
   const struct {
     const char* args;
     int status;
     const char* said;
   } cases[] = {
       {"--headless --keys=folder", 66, "kvor: cannot read the key script folder: Is a directory"},
-      {"--headless --keys=/dev/zero", 66, "/dev/zero: it is larger than 64 MB"},
+      // What is no file is refused at once: a device is not read, a FIFO not waited for.
+      {"--headless --keys=/dev/zero", 66, "/dev/zero: it is a device, not a file"},
+      {"--headless --keys=fifo", 66,
+       "kvor: cannot read the key script fifo: it is a FIFO, not a file"},
+      {"--headless --keys=pastes-fifo.txt", 66,
+       "pastes-fifo.txt:1:2: cannot read the file to paste fifo: it is a FIFO, not a file"},
       {"--headless --keys=missing.txt", 66, "missing.txt: No such file or directory"},
       {"--headles --keys=keys.txt", 64, "unknown option \"--headles\"\nTry 'kvor --help'."},
       {"--headless", 64, "--headless has no key script"},
       {"--headless --keys=keys.txt --adapter=bogus", 64, "the adapters are none, cga, mcga"},
   };
+  // A run that waited for the FIFO would be ended by `timeout`.
   for (const auto& c : cases) {
-    const ProgramRun run = RunShell(std::string("KVOR ") + c.args + " >stdout.txt");
+    const ProgramRun run = RunShell(std::string("timeout -k 2 10 KVOR ") + c.args + " >stdout.txt");
     EXPECT_EQ(run.exit_status, c.status) << c.args << "\n" << run.err;
     EXPECT_NE(run.err.find(c.said), std::string::npos) << c.args << "\n" << run.err;
     EXPECT_EQ(ReadFile("stdout.txt"), "") << c.args << ": the program did not start";
@@ -106,11 +116,33 @@ constexpr bool kSanitized = false;
 TEST(BadInput, MemoryThatCannotBeHadEndsWithRunTimeError203) {
   if (kSanitized) GTEST_SKIP() << "needs a limit on the address space";
   ScratchDirectory scratch;
-  // 16 MB of keys take far more than 200 MB as parsed items.
-  std::ofstream("keys.txt") << std::string(16 * 1024 * 1024, 'a');
+  // 250 files to paste of 1 MB each, read with the script: more than the 200 MB allowed.
+  std::string script;
+  for (int n = 0; n < 250; ++n) {
+    const std::string name = "paste" + std::to_string(n) + ".txt";
+    std::ofstream(name, std::ios::binary).close();
+    std::filesystem::resize_file(name, kPasteMaxBytes);
+    script += "{paste=" + name + "}";
+  }
+  std::ofstream("keys.txt") << script;
   const ProgramRun run = RunShell("ulimit -v 200000; KVOR --headless --keys=keys.txt >stdout.txt");
   EXPECT_EQ(run.exit_status, 203) << run.err;
   EXPECT_NE(run.err.find("kvor: Runtime error 203: heap overflow error."), std::string::npos)
+      << run.err;
+}
+
+// A key script costs its own size: 32 MB of keys play within 150 MB of address space, where
+// each key once took some 88 bytes (2.8 GB for these).
+TEST(BadInput, ALargeKeyScriptRunsInLittleMemory) {
+  if (kSanitized) GTEST_SKIP() << "needs a limit on the address space";
+  ScratchDirectory scratch;
+  SaveConfiguration();
+  std::ofstream("keys.txt") << "{Esc}q" << std::string(32 << 20, 'a');
+  const ProgramRun run = RunShell("ulimit -v 150000; KVOR --headless --keys=keys.txt >stdout.txt");
+  EXPECT_EQ(run.exit_status, 0) << run.err;
+  EXPECT_NE(run.err.find("kvor: the program ended with 33554432 keys of the key script left, "
+                         "from keys.txt:1:7"),
+            std::string::npos)
       << run.err;
 }
 

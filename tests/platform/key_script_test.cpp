@@ -2,6 +2,7 @@
 #include "platform/key_script.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <filesystem>
@@ -156,6 +157,7 @@ TEST(KeyScript, TheFilesToPasteAreReadWithTheScript) {
   ScratchDirectory scratch;
   std::ofstream("text.txt", std::ios::binary) << "\xD0\xB0\n";
   std::filesystem::create_directory("folder");
+  ASSERT_EQ(mkfifo("fifo", 0600), 0);
   {
     std::ofstream large("large.txt");
     large.seekp(static_cast<std::streamoff>(kPasteMaxBytes));
@@ -164,9 +166,11 @@ TEST(KeyScript, TheFilesToPasteAreReadWithTheScript) {
   std::ofstream("keys") << "a{paste=text.txt}\n{paste=text.txt}";
   LoadedKeyScript loaded = LoadKeyScript("keys");
   ASSERT_EQ(loaded.outcome, LoadedKeyScript::Outcome::Loaded) << loaded.error.message;
-  ASSERT_EQ(loaded.items.size(), 3u);
-  EXPECT_EQ(loaded.items[1].text, "\xD0\xB0\n");
-  EXPECT_EQ(loaded.items[2].text, "\xD0\xB0\n");
+  const std::vector<KeyScriptItem> items = ScriptItems(loaded.script);
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(items[1].kind, KeyScriptItem::Kind::Paste);
+  EXPECT_EQ(items[2].path, "text.txt");
+  EXPECT_EQ(PastedText(loaded.script, items[2].path), "\xD0\xB0\n");
 
   const struct {
     const char* file;
@@ -176,7 +180,9 @@ TEST(KeyScript, TheFilesToPasteAreReadWithTheScript) {
        "cannot read the file to paste missing.txt: " + std::string(std::strerror(ENOENT))},
       {"folder", "cannot read the file to paste folder: " + std::string(std::strerror(EISDIR))},
       {"large.txt", "cannot read the file to paste large.txt: it is larger than 1 MB"},
-      {"/dev/zero", "cannot read the file to paste /dev/zero: it is larger than 1 MB"},
+      // No file: refused at once, a FIFO without waiting for its writer.
+      {"fifo", "cannot read the file to paste fifo: it is a FIFO, not a file"},
+      {"/dev/zero", "cannot read the file to paste /dev/zero: it is a device, not a file"},
   };
   for (const auto& c : unreadable) {
     std::ofstream("keys") << "ab\n {paste=text.txt}{paste=" << c.file << "}";
@@ -185,8 +191,17 @@ TEST(KeyScript, TheFilesToPasteAreReadWithTheScript) {
     EXPECT_EQ(loaded.error.line, 2) << c.file;
     EXPECT_EQ(loaded.error.column, 18) << c.file;
     EXPECT_EQ(loaded.error.message, c.message) << c.file;
-    EXPECT_TRUE(loaded.items.empty()) << c.file;
+    EXPECT_TRUE(loaded.script.text.empty()) << c.file;
   }
+
+  // Of two that cannot be read, the one the script names first.
+  std::ofstream("keys") << "{paste=text.txt}\n{paste=zz}{paste=aa}{paste=zz}";
+  loaded = LoadKeyScript("keys");
+  EXPECT_EQ(loaded.outcome, LoadedKeyScript::Outcome::PasteUnreadable);
+  EXPECT_EQ(loaded.error.line, 2);
+  EXPECT_EQ(loaded.error.column, 1);
+  EXPECT_EQ(loaded.error.message,
+            "cannot read the file to paste zz: " + std::string(std::strerror(ENOENT)));
 }
 
 void PrintTo(const ErrorCase& c, std::ostream* out) {

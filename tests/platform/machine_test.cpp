@@ -2,6 +2,9 @@
 // interrupt vectors, speaker and tone log, printer stream, screenshots and script end.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -295,6 +298,30 @@ TEST(Printer, TheDefaultFileIsCreatedAtTheFirstByteAndGetsEveryByteInOrder) {
   EXPECT_EQ(ReadHostFile("LPT1.PRN"), bytes + "\x1B\r\n");
 }
 
+// A print job that the file does not take whole is cut off it again (the seam refuses the
+// job's second write); the next job is appended to the whole ones.
+TEST(Printer, ARefusedJobIsCutOffTheFile) {
+  ScratchDirectory scratch;
+  StartHeadless();
+  BeginPrintJob();
+  WriteText(PrinterStream, "one");
+  EXPECT_EQ(EndPrintJob(), 0);
+  SetFileFault(FileFaultPoint::Write, 2, false, ENOSPC);
+  BeginPrintJob();
+  WriteText(PrinterStream, "two");
+  WriteText(PrinterStream, "cut");
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(EndPrintJob(), 160);
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find(std::strerror(ENOSPC)),
+            std::string::npos);
+  EXPECT_EQ(ReadHostFile("LPT1.PRN"), "one");
+  BeginPrintJob();
+  WriteText(PrinterStream, "three");
+  EXPECT_EQ(EndPrintJob(), 0);
+  EXPECT_EQ(FinishMachine(ProgramExit{0, false}), 1) << "the run's printout is incomplete";
+  EXPECT_EQ(ReadHostFile("LPT1.PRN"), "onethree");
+}
+
 TEST(Printer, ARunThatPrintsNothingCreatesNothing) {
   ScratchDirectory scratch;
   StartHeadless();
@@ -355,27 +382,48 @@ TEST(Printer, AnIncompletePrintoutFailsTheRunWithTheReason) {
   }
 }
 
+// The stream of pages that cannot be rendered is kept under a name that no entry has: an
+// existing one is never replaced.
 TEST(Printer, PagesThatCannotBeRenderedAreKeptAsTheStream) {
-  ScratchDirectory scratch;
-  MachineOptions options;
-  options.printer = "pages.pdf";
-  StartHeadless("", options);
-  SetPrinterRenderer([](const std::string&, const std::string&, std::string& error) {
-    error = "no paper";
-    return false;
-  });
-  BeginPrintJob();
-  WriteText(PrinterStream, std::string("\x1BL\x01\x00\x80", 5));
-  EXPECT_EQ(EndPrintJob(), 0) << "the folder takes files, the renderer loads";
-  ::testing::internal::CaptureStderr();
-  EXPECT_EQ(FinishMachine(ProgramExit{0, false}), 1);
-  const std::string said = ::testing::internal::GetCapturedStderr();
-  SetPrinterRenderer(nullptr);
-  EXPECT_NE(said.find("cannot render the printer output to pages.pdf: no paper"), std::string::npos)
-      << said;
-  EXPECT_NE(said.find("kept in pages.prn"), std::string::npos) << said;
-  EXPECT_EQ(ReadHostFile("pages.prn"), std::string("\x1BL\x01\x00\x80", 5));
-  EXPECT_FALSE(std::filesystem::exists("pages.pdf"));
+  const std::string stream("\x1BL\x01\x00\x80", 5);
+  const struct {
+    bool taken;  // pages.prn a file, pages1.prn a folder
+    const char* kept;
+  } cases[] = {{false, "pages.prn"}, {true, "pages2.prn"}};
+  for (const auto& c : cases) {
+    ScratchDirectory scratch;
+    if (c.taken) {
+      WriteHostFile("pages.prn", "an older stream");
+      std::filesystem::create_directory("pages1.prn");
+    }
+    MachineOptions options;
+    options.printer = "pages.pdf";
+    StartHeadless("", options);
+    SetPrinterRenderer([](const std::string&, const std::string&, std::string& error) {
+      error = "no paper";
+      return false;
+    });
+    BeginPrintJob();
+    WriteText(PrinterStream, stream);
+    EXPECT_EQ(EndPrintJob(), 0) << "the folder takes files, the renderer loads";
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(FinishMachine(ProgramExit{0, false}), 1);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    SetPrinterRenderer(nullptr);
+    EXPECT_NE(said.find("cannot render the printer output to pages.pdf: no paper"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("kvor: the printer output is kept in " + std::string(c.kept) +
+                        " (kvor-render " + c.kept + " pages.pdf renders it)"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(ReadHostFile(c.kept), stream);
+    EXPECT_FALSE(std::filesystem::exists("pages.pdf"));
+    if (c.taken) {
+      EXPECT_EQ(ReadHostFile("pages.prn"), "an older stream");
+      EXPECT_TRUE(std::filesystem::is_empty("pages1.prn"));
+    }
+  }
 }
 
 TEST(Finish, MissingOutputsTurnASuccessfulRunIntoAFailure) {

@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 
+#include "support/file_size_limit.h"
 #include "support/headless_machine.h"
 #include "support/host_files.h"
 
@@ -31,13 +35,18 @@ void WriteFile(const std::string& path, const std::string& bytes) {
   WriteHostFile(path, bytes);
 }
 
-// Runs `kvor-render ARGS` in the current directory (ARGS as the shell reads them). In the
-// sanitizer build the leak checker is told of fontconfig's lasting memory.
+// The shell's command that runs `kvor-render ARGS` in the current directory (ARGS as the
+// shell reads them). In the sanitizer build the leak checker is told of fontconfig's lasting
+// memory.
+std::string ToolCommand(const std::string& args) {
+  return "LSAN_OPTIONS=print_suppressions=0:suppressions=" KVOR_TEST_DATA_DIR
+         "/lsan_suppressions.txt " +
+         std::string(KVOR_RENDER) + " " + args + " >stdout.txt 2>stderr.txt";
+}
+
+// Runs `kvor-render ARGS`, as ToolCommand, and collects what it said.
 ToolRun RunTool(const std::string& args) {
-  const std::string command = "LSAN_OPTIONS=print_suppressions=0:suppressions=" KVOR_TEST_DATA_DIR
-                              "/lsan_suppressions.txt " +
-                              std::string(KVOR_RENDER) + " " + args + " >stdout.txt 2>stderr.txt";
-  const int status = std::system(command.c_str());
+  const int status = std::system(ToolCommand(args).c_str());
   ToolRun run;
   run.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   run.out = ReadFile("stdout.txt");
@@ -124,6 +133,33 @@ TEST_F(RenderToolTest, RefusesAStreamOver64MB) {
   EXPECT_EQ(run.exit_status, 1);
   EXPECT_EQ(run.err, "kvor-render: big.prn: larger than 64 MB, too large for a printer stream\n");
   EXPECT_FALSE(fs::exists("out.pdf"));
+}
+
+// Pages that pass the file-size limit: the tool says so with its status for an output that
+// cannot be written (SIGXFSZ does not kill it), and the files of those names stay as they
+// were, with nothing new beside them.
+TEST_F(RenderToolTest, PagesPastTheFileSizeLimitLeaveTheOldFiles) {
+  const struct {
+    const char* output;
+    std::vector<std::string> files;  // the files of the output, of an earlier run
+  } cases[] = {
+      {"out.pdf", {"out.pdf"}},
+      {"out.png", {"out-1.png", "out-2.png"}},
+  };
+  for (const auto& c : cases) {
+    ScratchDirectory scratch;
+    WriteFile("two.prn", OnePage + "\f" + OnePage);
+    for (const std::string& file : c.files) WriteFile(file, "old " + file);
+    EXPECT_EQ(RunWithFileSizeLimit(ToolCommand("two.prn "s + c.output), 1000), 1) << c.output;
+    EXPECT_EQ(ReadFile("stderr.txt"),
+              "kvor-render: " + c.files[0] + ": " + std::strerror(EFBIG) + "\n");
+    std::set<std::string> left;
+    for (const auto& entry : fs::directory_iterator(".")) left.insert(entry.path().filename());
+    std::set<std::string> expected(c.files.begin(), c.files.end());
+    expected.insert({"two.prn", "stdout.txt", "stderr.txt"});
+    EXPECT_EQ(left, expected) << c.output;
+    for (const std::string& file : c.files) EXPECT_EQ(ReadFile(file), "old " + file);
+  }
 }
 
 struct OutputCase {

@@ -124,7 +124,7 @@ SessionRun RunSession(const SessionCase& c, bool screenshot, bool tones) {
   std::streambuf* const host_errors = std::cerr.rdbuf(errors.rdbuf());
   try {
     run.status = RunSystem(std::move(parsed.options), std::make_unique<HeadlessFrontend>(console),
-                           std::move(script.items));
+                           std::move(script.script));
   } catch (const std::exception& failure) {
     ADD_FAILURE() << c.name << ": the program threw " << failure.what();
   }

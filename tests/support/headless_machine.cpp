@@ -4,12 +4,20 @@
 
 #include "platform/graph.h"
 
-std::vector<KeyScriptItem> ParseTestScript(const std::string& script) {
-  std::vector<KeyScriptItem> items;
+KeyScript ParseTestScript(const std::string& script) {
+  KeyScript parsed;
   KeyScriptError error;
-  if (!ParseKeyScript(script, items, error)) {
+  if (!ParseKeyScript(script, parsed, error)) {
     ADD_FAILURE() << "script error " << error.line << ":" << error.column << ": " << error.message;
   }
+  return parsed;
+}
+
+std::vector<KeyScriptItem> ScriptItems(const KeyScript& script) {
+  std::vector<KeyScriptItem> items;
+  KeyScriptPlace place;
+  KeyScriptItem item;
+  while (NextKeyScriptItem(script, place, item)) items.push_back(item);
   return items;
 }
 

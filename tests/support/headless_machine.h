@@ -14,8 +14,11 @@
 #include "platform/key_script.h"
 #include "platform/machine.h"
 
-// The keys of `script` (key-script text). Fails the current test on a script error.
-std::vector<KeyScriptItem> ParseTestScript(const std::string& script);
+// The key script of `script` (key-script text). Fails the current test on a script error.
+KeyScript ParseTestScript(const std::string& script);
+
+// The items of a parsed `script`, in the order it plays them.
+std::vector<KeyScriptItem> ScriptItems(const KeyScript& script);
 
 // Puts the whole system back to its start (ResetSystem) on a headless machine with `script`
 // and `options`; the console output goes to the returned stream, which the next start

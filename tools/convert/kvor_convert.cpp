@@ -3,17 +3,21 @@
 // The whole input is read and converted before anything is written, and a file is written
 // under a temporary name beside the target and renamed over it at the end, so a failed
 // conversion leaves the target as it was.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "charset/unicode_text.h"
 #include "files/text_format.h"
-#include "platform/replacement_file.h"
+#include "platform/input_file.h"
+#include "platform/output_file.h"
 #include "platform/version.h"
 
 namespace {
@@ -152,14 +156,17 @@ bool ReadInput(const std::string& path, std::string& bytes) {
   const std::string name = DisplayName(path, false);
   std::FILE* file = stdin;
   if (path != "-") {
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error)) {
-      Message("cannot read " + name + ": " + std::strerror(EISDIR));
-      return false;
-    }
-    file = std::fopen(path.c_str(), "rb");
+    // A regular file only: a FIFO is not waited for, a device not read (standard input,
+    // a pipe included, is "-").
+    std::string reason;
+    const int fd = OpenRegularInput(path, reason);
+    file = fd < 0 ? nullptr : fdopen(fd, "rb");
     if (file == nullptr) {
-      Message("cannot read " + name + ": " + std::strerror(errno));
+      if (fd >= 0) {
+        reason = std::strerror(errno);
+        close(fd);
+      }
+      Message("cannot read " + name + ": " + reason);
       return false;
     }
   }
@@ -190,51 +197,41 @@ bool ReadInput(const std::string& path, std::string& bytes) {
   return true;
 }
 
-// Writes `bytes` to the open stream `file`; reports and returns false on failure.
-bool WriteStream(std::FILE* file, const std::string& name, const std::string& bytes) {
-  if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() || std::fflush(file) != 0) {
-    Message("cannot write " + name + ": " + std::strerror(errno));
-    return false;
+// Writes `bytes` to standard output; reports and returns false on failure. A regular file
+// that standard output is redirected to, and that takes not all of them (a full disk, a
+// file-size limit), is cut back to what it held, so that no cut text is left in it; only
+// one written at its end, as `>` and `>>` write it (one written over in the middle would
+// lose what follows).
+bool WriteStandardOutput(const std::string& bytes) {
+  off_t held = -1;
+  struct stat status {};
+  if (fstat(STDOUT_FILENO, &status) == 0 && S_ISREG(status.st_mode) &&
+      ((fcntl(STDOUT_FILENO, F_GETFL) & O_APPEND) != 0 ||
+       lseek(STDOUT_FILENO, 0, SEEK_CUR) == status.st_size)) {
+    held = status.st_size;
   }
-  return true;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() &&
+      std::fflush(stdout) == 0) {
+    return true;
+  }
+  const int error = errno;
+  if (held >= 0 && ftruncate(STDOUT_FILENO, held) != 0) {
+    // The text stays cut; the message says that it could not be written.
+  }
+  Message("cannot write standard output: " + std::string(std::strerror(error)));
+  return false;
 }
 
 // Writes `bytes` to standard output, or to `path`: a file through the platform's safe
 // replacement (a new file beside it, synced, that takes its place at the end, so a failure
-// leaves `path` untouched); a device or a pipe straight. Reports and returns false on failure.
-bool WriteOutput(const std::string& path, const std::string& bytes) {
-  const std::string name = DisplayName(path, true);
-  if (path == "-") return WriteStream(stdout, name, bytes);
-  const auto failed = [&name](int error, const char* what = "cannot write ") {
-    Message(what + name + ": " + std::strerror(error));
-    return false;
-  };
-  Replacement replacement;
-  switch (StartReplacement(path, false, replacement)) {
-    case ReplacementStart::Failed:
-      // An existing name that cannot be replaced (a folder, a read-only file) cannot be
-      // written; else the new file cannot be made where the name says.
-      return errno == EISDIR || errno == EACCES || errno == EPERM ? failed(errno)
-                                                                  : failed(errno, "cannot create ");
-    case ReplacementStart::NotRegular: {
-      // A device or a pipe (/dev/stdout, a terminal, a FIFO) is written to, never replaced.
-      std::FILE* device = std::fopen(path.c_str(), "wb");
-      if (device == nullptr) return failed(errno);
-      const bool written = WriteStream(device, name, bytes);
-      std::fclose(device);
-      return written;
-    }
-    case ReplacementStart::Created:
-      break;
-  }
-  if (std::fwrite(bytes.data(), 1, bytes.size(), replacement.file) != bytes.size() ||
-      std::fflush(replacement.file) != 0) {
-    const int error = errno;
-    DiscardReplacement(replacement);
-    return failed(error);
-  }
-  if (CommitReplacement(replacement, false) != CommitStep::None) return failed(errno);
-  return true;
+// leaves `path` untouched); a device or a FIFO with a reader straight. Reports and returns
+// false on failure.
+bool WriteResult(const std::string& path, const std::string& bytes) {
+  if (path == "-") return WriteStandardOutput(bytes);
+  OutputFile output;
+  if (WriteWholeOutput(path, OutputName::Replace, bytes, output)) return true;
+  Message(OutputFailureText(output));
+  return false;
 }
 
 // Reports problems as FILE:LINE:COLUMN: message (LINE alone for a whole line), the first
@@ -273,7 +270,7 @@ int ToUtf8(const Options& options, const std::string& input) {
   ReportProblems(name, text.errors, DescribeTextProblem);
   if (!text.errors.empty()) return ExitConversionFailed;
   ReportProblems(name, text.notes, DescribeTextProblem, true);
-  return WriteOutput(options.output, text.text) ? 0 : ExitCannotCreate;
+  return WriteResult(options.output, text.text) ? 0 : ExitCannotCreate;
 }
 
 int FromUtf8(const Options& options, const std::string& input) {
@@ -299,12 +296,14 @@ int FromUtf8(const Options& options, const std::string& input) {
     return ExitConversionFailed;
   }
   ReportProblems(name, text.notes, DescribeTextProblem, true);
-  return WriteOutput(options.output, FormatTextFile(text.lines)) ? 0 : ExitCannotCreate;
+  return WriteResult(options.output, FormatTextFile(text.lines)) ? 0 : ExitCannotCreate;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A file-size limit refuses the write that passes it, reported as any failed write.
+  TakeFileSizeLimitAsWriteError();
   Options options;
   if (const int status = ParseOptions(argc, argv, options); status >= 0) return status;
   std::string input;

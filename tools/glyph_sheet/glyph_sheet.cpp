@@ -4,6 +4,7 @@
 #include <string>
 
 #include "glyph_sheet/sheet.h"
+#include "platform/output_file.h"
 #include "platform/version.h"
 
 namespace {
@@ -15,6 +16,9 @@ constexpr int UsageExit = 64;
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A file-size limit refuses the write that passes it, reported as any failed write; the
+  // file of that name stays as it was.
+  TakeFileSizeLimitAsWriteError();
   SheetOptions options;
   std::string error;
   switch (ParseSheetOptions(argc, argv, options, error)) {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "charset/glyph_patterns.h"
+#include "platform/output_file.h"
 #include "platform/png_image.h"
 
 namespace {
@@ -108,6 +109,9 @@ bool DrawIcon(const IconDesign& design, IndexedImage& image) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A file-size limit refuses the write that passes it, reported as any failed write; the
+  // file of that name stays as it was.
+  TakeFileSizeLimitAsWriteError();
   int size = 0;
   std::string output;
   for (int i = 1; i < argc; ++i) {

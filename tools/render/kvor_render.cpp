@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/output_file.h"
 #include "platform/printer_emulator/render.h"
 #include "platform/version.h"
 
@@ -93,6 +94,9 @@ bool ReadStream(const std::string& path, std::string& stream, std::string& error
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A file-size limit refuses the write that passes it, reported as any failed write; the
+  // file of that name stays as it was.
+  TakeFileSizeLimitAsWriteError();
   std::vector<std::string> operands;
   RenderOptions options;
   bool format_given = false;

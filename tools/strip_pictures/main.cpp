@@ -4,9 +4,13 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/output_file.h"
 #include "strip_pictures/strip_pictures.h"
 
 int main(int argc, char** argv) {
+  // A file-size limit refuses the write that passes it, reported as any failed write; the
+  // file of that name stays as it was.
+  TakeFileSizeLimitAsWriteError();
   if (argc != 2 || argv[1][0] == '-') {
     std::fputs("Usage: strip_pictures FOLDER\n", stderr);
     return 64;

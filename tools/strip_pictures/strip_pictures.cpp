@@ -51,7 +51,7 @@ std::string StripPictureName(char layout) {
 
 bool DrawStripPicture(char layout, IndexedImage& picture, std::string& error) {
   // The layout letter, N to the 32-line page, N to saving the configuration.
-  std::vector<KeyScriptItem> keys;
+  KeyScript keys;
   KeyScriptError script_error;
   ParseKeyScript(std::string(1, layout) + "nn", keys, script_error);
 

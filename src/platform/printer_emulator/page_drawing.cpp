@@ -3,22 +3,12 @@
 #include <cairo-pdf.h>
 #include <cairo.h>
 
-#include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
+
+#include "platform/output_file.h"
 
 namespace {
-
-// Removes an output that could not be completed; only a regular file, never a device or
-// anything else the name may stand for (such as /dev/stdout).
-void RemoveIncomplete(const std::string& path) {
-  std::error_code error;
-  if (std::filesystem::is_regular_file(std::filesystem::symlink_status(path, error))) {
-    std::filesystem::remove(path, error);
-  }
-}
 
 // Cairo's user unit on every surface here is the point, 1/72 inch.
 constexpr double PointsPerColumn = 72.0 / ColumnsPerInch;
@@ -85,62 +75,48 @@ void DrawPage(cairo_t* cr, const PrintedPage& page) {
   }
 }
 
-// A file written through cairo's stream callbacks, which keeps the reason of a failed
+// A file written through cairo's stream callbacks as a whole output of the platform's
+// (output_file.h): it takes the place of the file of that name only once all of it is
+// written, so that a failure leaves that file as it was. It keeps the reason of a failed
 // write for the message.
-class OutputFile {
+class PageFile {
  public:
-  explicit OutputFile(std::string path) : path_(std::move(path)) {}
-  ~OutputFile() { Discard(); }
+  explicit PageFile(std::string path) : path_(std::move(path)) {}
+  ~PageFile() { Discard(); }
 
   bool Open(std::string& error) {
-    file_ = std::fopen(path_.c_str(), "wb");
-    if (file_ == nullptr) return Fail(errno, error);
+    if (!OpenOutput(path_, OutputName::Replace, output_)) return Fail(error);
     return true;
   }
-  // Closes the file; false, with the file removed, when a write or the close failed.
+  // Puts the file in its place; false, with the old file as it was, when a write or that
+  // failed.
   bool Close(std::string& error) {
-    if (file_ == nullptr) return true;
-    const int close_result = std::fclose(file_);
-    file_ = nullptr;
-    if (write_errno_ == 0 && close_result != 0) write_errno_ = errno;
-    if (write_errno_ != 0) {
-      RemoveIncomplete(path_);
-      return Fail(write_errno_, error);
-    }
+    if (output_.file == nullptr && !Failed()) return true;
+    if (!CommitOutput(output_)) return Fail(error);
     return true;
   }
-  // Closes and removes a file that cannot be completed.
-  void Discard() {
-    if (file_ == nullptr) return;
-    std::fclose(file_);
-    file_ = nullptr;
-    RemoveIncomplete(path_);
-  }
-  bool Failed() const { return write_errno_ != 0; }
-  bool Fail(int error_number, std::string& error) const {
-    error = path_ + ": " + std::strerror(error_number);
+  // Drops a file that cannot be completed; the old file stays as it was.
+  void Discard() { DiscardOutput(output_); }
+  bool Failed() const { return output_.failed != OutputStep::None; }
+  bool Fail(std::string& error) const {
+    error = path_ + ": " + std::strerror(output_.error);
     return false;
   }
   const std::string& path() const { return path_; }
 
   static cairo_status_t Write(void* closure, const unsigned char* data, unsigned int length) {
-    auto* self = static_cast<OutputFile*>(closure);
-    if (self->write_errno_ != 0) return CAIRO_STATUS_WRITE_ERROR;
-    if (std::fwrite(data, 1, length, self->file_) != length) {
-      self->write_errno_ = errno != 0 ? errno : EIO;
-      return CAIRO_STATUS_WRITE_ERROR;
-    }
-    return CAIRO_STATUS_SUCCESS;
+    auto* self = static_cast<PageFile*>(closure);
+    return WriteOutput(self->output_, data, length) ? CAIRO_STATUS_SUCCESS
+                                                    : CAIRO_STATUS_WRITE_ERROR;
   }
 
  private:
   std::string path_;
-  FILE* file_ = nullptr;
-  int write_errno_ = 0;
+  OutputFile output_;
 };
 
 // A cairo failure: the file's write error if there was one, else cairo's own reason.
-bool CairoFailed(cairo_status_t status, OutputFile& file, std::string& error) {
+bool CairoFailed(cairo_status_t status, PageFile& file, std::string& error) {
   if (file.Failed()) {
     file.Close(error);
   } else {
@@ -158,7 +134,7 @@ class PdfWriter : public PageWriter {
   bool AddPage(const PrintedPage& page, std::string& error) override {
     if (surface_ == nullptr) {
       if (!file_.Open(error)) return false;
-      surface_ = cairo_pdf_surface_create_for_stream(OutputFile::Write, &file_, PageWidthPoints,
+      surface_ = cairo_pdf_surface_create_for_stream(PageFile::Write, &file_, PageWidthPoints,
                                                      PageHeightPoints);
       cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_CREATOR, "KVOR printer emulator");
       cr_ = cairo_create(surface_);
@@ -192,7 +168,7 @@ class PdfWriter : public PageWriter {
     surface_ = nullptr;
   }
 
-  OutputFile file_;
+  PageFile file_;
   cairo_surface_t* surface_ = nullptr;
   cairo_t* cr_ = nullptr;
 };
@@ -207,7 +183,7 @@ class PngWriter : public PageWriter {
 
   bool AddPage(const PrintedPage& page, std::string& error) override {
     ++pages_;
-    OutputFile file(PngPagePath(path_, pages_));
+    PageFile file(PngPagePath(path_, pages_));
     if (surface_ == nullptr) {
       const double scale = dots_per_inch_ / 72.0;
       surface_ = cairo_image_surface_create(
@@ -227,7 +203,7 @@ class PngWriter : public PageWriter {
     cairo_destroy(cr);
     if (drawn != CAIRO_STATUS_SUCCESS) return CairoFailed(drawn, file, error);
     const cairo_status_t written =
-        cairo_surface_write_to_png_stream(surface_, OutputFile::Write, &file);
+        cairo_surface_write_to_png_stream(surface_, PageFile::Write, &file);
     if (written != CAIRO_STATUS_SUCCESS) return CairoFailed(written, file, error);
     return file.Close(error);
   }

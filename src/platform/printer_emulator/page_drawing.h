@@ -25,8 +25,8 @@ class PageWriter {
   virtual ~PageWriter() = default;
   // False with `error` set ("FILE: reason") when the page cannot be written.
   virtual bool AddPage(const PrintedPage& page, std::string& error) = 0;
-  // Completes the output. A file left incomplete by a failure is removed, by Finish or
-  // when the writer is destroyed unfinished.
+  // Completes the output. A file left incomplete by a failure is dropped, by Finish or when
+  // the writer is destroyed unfinished, and the file of its name is left as it was.
   virtual bool Finish(std::string& error) = 0;
 };
 

@@ -23,9 +23,9 @@ struct RenderOptions {
 bool FormatFromPath(const std::string& path, PageFormat& format);
 
 // Prints `stream` and writes its pages. False, with `error` set and no output left
-// behind, for an empty stream, a stream of too many pages, or an output that cannot be
-// written (pages written before a failed PNG page stay). `report` holds the pages and the
-// warnings either way.
+// behind (the files of its names as they were), for an empty stream, a stream of too many
+// pages, or an output that cannot be written (pages written before a failed PNG page stay).
+// `report` holds the pages and the warnings either way.
 bool RenderPrinterStream(std::string_view stream, const std::string& path,
                          const RenderOptions& options, PrintReport& report, std::string& error);
 

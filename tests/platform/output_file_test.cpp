@@ -1,0 +1,171 @@
+// Every program's outputs when the disk refuses them: a whole output failing at each step
+// of its writing (the file layer's fault seam) leaves the file of its name as it was; a file
+// appended to in pieces (a real file-size limit) cuts the piece that does not fit off again.
+#include "platform/output_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "platform/clipboard.h"
+#include "platform/dos.h"
+#include "platform/screen_image.h"
+#include "platform/test_hooks.h"
+#include "support/headless_machine.h"
+#include "support/host_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The files of the current folder and their bytes.
+std::map<std::string, std::string> Files() {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::directory_iterator(".")) {
+    const std::string name = entry.path().filename().string();
+    files[name] = ReadHostFile(name).value_or("(unreadable)");
+  }
+  return files;
+}
+
+std::string CopiedLines() {
+  return "copied\n";
+}
+
+struct Writer {
+  const char* name;
+  std::function<bool(const std::string& path)> write;  // true when the output is written
+};
+
+// Each step of a whole output fails, for each writer, with and without a file of the name
+// there: the writer says so, and the folder is as it was.
+TEST(WholeOutput, FailingAtAnyStepLeavesTheFileAsItWas) {
+  const Writer writers[] = {
+      {"a whole output",
+       [](const std::string& path) {
+         OutputFile output;
+         return WriteWholeOutput(path, OutputName::Replace, "new", output);
+       }},
+      {"a picture",
+       [](const std::string& path) {
+         IndexedImage image{2, 1, {0, 1}, Palette2()};
+         std::string error;
+         return WritePng(path, image, error);
+       }},
+      {"a screenshot", [](const std::string& path) { return WriteScreenshot(path); }},
+      {"a copy", [](const std::string& path) { return WriteScriptCopy(path); }},
+  };
+  const FileFaultPoint points[] = {FileFaultPoint::Write, FileFaultPoint::Sync,
+                                   FileFaultPoint::Close, FileFaultPoint::Rename};
+  for (const Writer& writer : writers) {
+    for (const FileFaultPoint point : points) {
+      for (const bool present : {false, true}) {
+        ScratchDirectory scratch;
+        StartHeadless();
+        SetCopyHook(CopiedLines);
+        if (present) WriteHostFile("out", "old");
+        const std::map<std::string, std::string> before = Files();
+        SetFileFault(point, 1, true, ENOSPC);
+        testing::internal::CaptureStderr();
+        const bool written = writer.write("out");
+        const std::string said = testing::internal::GetCapturedStderr();
+        ClearFileFault();
+        const std::string row = std::string(writer.name) + ", fault at point " +
+                                std::to_string(static_cast<int>(point)) +
+                                (present ? ", over a file" : ", a new file");
+        EXPECT_FALSE(written) << row;
+        EXPECT_EQ(Files(), before) << row;
+        if (said.empty()) continue;  // the first two say nothing of their own
+        EXPECT_NE(said.find(std::strerror(ENOSPC)), std::string::npos) << row << ": " << said;
+      }
+    }
+    // And without a fault, the output takes the file's place.
+    ScratchDirectory scratch;
+    StartHeadless();
+    SetCopyHook(CopiedLines);
+    WriteHostFile("out", "old");
+    EXPECT_TRUE(writer.write("out")) << writer.name;
+    EXPECT_NE(ReadHostFile("out"), "old") << writer.name;
+    EXPECT_EQ(Files().size(), 1u) << writer.name;
+  }
+}
+
+// A name of the program's choosing takes no entry's place: a file, a folder, a link to
+// nothing each make it fail, and stay.
+TEST(WholeOutput, ANewNameIsNeverTakenFromAnEntry) {
+  ScratchDirectory scratch;
+  WriteHostFile("file", "old");
+  fs::create_directory("folder");
+  fs::create_symlink("nowhere", "link");
+  for (const char* name : {"file", "folder", "link"}) {
+    OutputFile output;
+    EXPECT_FALSE(WriteWholeOutput(name, OutputName::New, "new", output)) << name;
+    EXPECT_EQ(output.failed, OutputStep::Create) << name;
+    EXPECT_EQ(output.error, EEXIST) << name;
+  }
+  EXPECT_EQ(ReadHostFile("file"), "old");
+  EXPECT_FALSE(fs::exists("nowhere"));
+  OutputFile output;
+  EXPECT_TRUE(WriteWholeOutput("free", OutputName::New, "new", output));
+  EXPECT_EQ(ReadHostFile("free"), "new");
+}
+
+// A real file-size limit: the piece that passes it is written in part and then refused;
+// that part is cut off again, the rest of the piece is refused too, and the next piece that
+// fits goes in after the whole ones.
+TEST(AppendedFile, APieceThatDoesNotFitIsCutOffAgain) {
+  ScratchDirectory scratch;
+  TakeFileSizeLimitAsWriteError();
+  WriteHostFile("log", "old\n");
+  AppendedFile log;
+  ASSERT_TRUE(OpenAppended("log", AppendStart::Keep, log));
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit limited = saved;
+  limited.rlim_cur = 10;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  const bool first = AppendPiece(log, "ab") && AppendPiece(log, "\n") && EndPiece(log);
+  const bool second = AppendPiece(log, "cdef");  // 11 bytes: 3 of them fit
+  const int second_errno = errno;
+  const bool rest = AppendPiece(log, "g\n");
+  const bool second_ended = EndPiece(log);
+  const bool third = AppendPiece(log, "h\n") && EndPiece(log);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  EXPECT_TRUE(CloseAppended(log));
+  EXPECT_TRUE(first);
+  EXPECT_FALSE(second);
+  EXPECT_EQ(second_errno, EFBIG);
+  EXPECT_FALSE(rest) << "the rest of a refused piece";
+  EXPECT_FALSE(second_ended);
+  EXPECT_TRUE(third);
+  EXPECT_EQ(ReadHostFile("log"), "old\nab\nh\n");
+}
+
+// Opening for appending empties a regular file only when asked, and never a device.
+TEST(AppendedFile, OnlyARegularFileIsEmptied) {
+  ScratchDirectory scratch;
+  WriteHostFile("kept", "old\n");
+  WriteHostFile("emptied", "old\n");
+  AppendedFile file;
+  for (const auto& [name, start, left] : {std::tuple{"kept", AppendStart::Keep, "old\nnew\n"},
+                                          std::tuple{"emptied", AppendStart::Empty, "new\n"}}) {
+    ASSERT_TRUE(OpenAppended(name, start, file)) << name;
+    EXPECT_TRUE(AppendPiece(file, "new\n") && EndPiece(file)) << name;
+    EXPECT_TRUE(CloseAppended(file)) << name;
+    EXPECT_EQ(ReadHostFile(name), left) << name;
+  }
+  ASSERT_TRUE(OpenAppended("/dev/null", AppendStart::Empty, file));
+  EXPECT_TRUE(AppendPiece(file, "new\n") && EndPiece(file));
+  EXPECT_TRUE(CloseAppended(file));
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  EXPECT_FALSE(OpenAppended(".", AppendStart::Keep, file));
+  EXPECT_EQ(errno, EISDIR);
+}
+
+}  // namespace
