@@ -314,7 +314,7 @@ std::string CommandFailure(const CommandEnd& end) {
   switch (end.given_up) {
     case CommandEnd::GivenUp::Stalled:
       return command + " did not end for " + DurationWords(command_stall_limit_ms) +
-             " after the end of the printout, and is ended";
+             " after the whole printout, and is ended";
     case CommandEnd::GivenUp::ForARequestToEnd:
       return command + " is ended with the program";
     case CommandEnd::GivenUp::No:
@@ -341,7 +341,7 @@ void Send(std::string_view bytes) {
       // A command that takes nothing is not waited for again at the job's end.
       EndCommandGroup(port.command_pid);
       port.command_pid = -1;
-      Fail(port, "the printer command " + port.target + " took nothing of the printout for " +
+      Fail(port, "the printer command " + port.target + " took no more of the printout for " +
                      DurationWords(command_stall_limit_ms) + ", and is ended");
       return;
     case Destination::File:
