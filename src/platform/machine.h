@@ -78,7 +78,8 @@ struct MachineOptions {
   std::string screenshot_path;       // PNG written at the end of the run
   std::string tones_path;            // tone log, appended
   bool mute = false;
-  bool stats = false;                    // print latency figures at the end (window)
+  bool stats = false;     // print latency figures at the end (window)
+  bool recovery = false;  // keep the recovery copy: a window's and the web page's run always
   std::vector<std::string> system_args;  // the words left for the system's command line
 };
 
@@ -157,8 +158,9 @@ struct Clipboard {
 
 // The whole emulated PC. Besides it there are only the system-facing streams
 // `ConsoleStream` and `PrinterStream` (dos.h), the host files open through text files
-// (host_file.cpp), the host's request to end with its handler (hang_up.cpp) and a test's
-// file fault (file_fault.cpp), all put back at machine start; and what outlives machine
+// (host_file.cpp), the host's request to end with its handler (hang_up.cpp), the recovery
+// copy's hook, lock and timing (recovery_copy.cpp) and a test's file fault (file_fault.cpp),
+// all put back at machine start; and what outlives machine
 // starts: the printer renderer set by SetPrinterRenderer or loaded as a module
 // (printer.cpp), the modules loaded (module_loader.cpp), and the tests' refused graphics
 // module (graph.cpp).

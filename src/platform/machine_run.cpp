@@ -9,6 +9,7 @@
 #include "platform/keyboard.h"
 #include "platform/printer.h"
 #include "platform/process.h"
+#include "platform/recovery_copy.h"
 #include "platform/screen_image.h"
 #include "platform/speaker.h"
 #include "platform/text_file.h"
@@ -30,6 +31,7 @@ void StartMachine(MachineOptions options, std::unique_ptr<Frontend> frontend,
   ResetProcess();
   ResetTextFiles();
   ResetHangUp();
+  ResetRecoveryCopy();
   ResetGraphics();
   ResetClipboard();
 }
@@ -41,7 +43,7 @@ namespace {
 void ReportUnplayedKeys() {
   const Machine& machine = TheMachine();
   size_t keys = 0;
-  size_t counts[4] = {};  // by KeyScriptItem::Kind
+  size_t counts[5] = {};  // by KeyScriptItem::Kind
   const KeyScriptItem* first = nullptr;
   // A paste cut short: its keys left count, from the paste's place in the script.
   for (const PastedInput& input : machine.clipboard.from_script) {
@@ -64,6 +66,7 @@ void ReportUnplayedKeys() {
   also(KeyScriptItem::Kind::Shot, "screenshot", "screenshots");
   also(KeyScriptItem::Kind::Paste, "paste", "pastes");
   also(KeyScriptItem::Kind::Copy, "copy", "copies");
+  also(KeyScriptItem::Kind::Wait, "wait", "waits");
   std::cerr << " of the key script left, from ";
   if (machine.options.keys_path.empty()) {
     std::cerr << "line " << first->line << ", column " << first->column << "\n";
@@ -79,6 +82,7 @@ int FinishMachine(const ProgramExit& exit) {
   int code = exit.code;
   const bool tones_complete = FinishSpeaker();
   const bool printer_complete = FinishPrinter();
+  FinishRecoveryCopy();
   const bool screenshot_written = machine.options.screenshot_path.empty() ||
                                   WriteLastScreenshot(machine.options.screenshot_path);
   ReportUnplayedKeys();

@@ -67,6 +67,8 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
       options.mute = true;
     } else if (arg == "--stats") {
       options.stats = true;
+    } else if (arg == "--recovery") {
+      options.recovery = true;
     } else if (arg == "--desktop") {
       parsed.desktop = true;
     } else if (arg == "--help" || arg == "-h") {
@@ -110,6 +112,8 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
       options.keys_path.empty()) {
     return fail("--headless has no key script: give one with --keys=FILE");
   }
+  // A scripted run leaves nothing behind unless asked; a user's run keeps the copy always.
+  if (!options.headless) options.recovery = true;
   return parsed;
 }
 
@@ -128,6 +132,7 @@ std::string UsageText() {
          "  --tones=FILE        append each note played: START_MS FREQUENCY_HZ DURATION_MS\n"
          "  --mute              no sound; signals keep their timing\n"
          "  --stats             print key-to-frame latency figures at the end (window)\n"
+         "  --recovery          keep the recovery copy of the text in a headless run too\n"
          "  --desktop           as the desktop menu starts it: work in the folder KVOR of\n"
          "                      the documents folder (made at the first start), not in\n"
          "                      the current folder\n"

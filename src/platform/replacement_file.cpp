@@ -42,7 +42,8 @@ std::string TemporaryNameBeside(const std::string& target) {
   return (directory.empty() ? fs::path(name) : directory / name).string();
 }
 
-// Puts `from` in the place of `to` only while `to` does not exist.
+}  // namespace
+
 int RenameWithoutReplacing(const char* from, const char* to) {
 #if defined(RENAME_NOREPLACE) && !defined(__EMSCRIPTEN__)
   if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
@@ -53,6 +54,8 @@ int RenameWithoutReplacing(const char* from, const char* to) {
   unlink(from);
   return 0;
 }
+
+namespace {
 
 // The directory's entries to the disk, so that the rename survives a power cut. Failing
 // here loses nothing: the data is in place, only the order of writes is less sure.

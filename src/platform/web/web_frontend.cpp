@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <optional>
@@ -10,6 +11,7 @@
 
 #include "platform/clipboard.h"
 #include "platform/keyboard.h"
+#include "platform/recovery_copy.h"
 #include "platform/screen_image.h"
 #include "platform/web/web_keyboard.h"
 #include "platform/web/web_speaker.h"
@@ -217,9 +219,14 @@ void WebFrontend::WaitForKey() {
     // The keys taken since the program last waited are answered now, drawn or not.
     KeysAnswered(PresentIfChanged());
     TakeEvents();
-    // A paste's keys wait apart from the keyboard buffer.
-    if (TypedKeyWaiting()) break;
-    KvorWaitForEvent(ShowingConsole() ? MsToNextBlink() : kIdleWaitMs, 1);
+    // A paste's keys wait apart from the keyboard buffer. The wait also ends when the
+    // recovery copy is due, so that it is written while the user pauses.
+    if (TypedKeyWaiting() || MsToRecoveryCopy() == 0) break;
+    int timeout_ms = ShowingConsole() ? MsToNextBlink() : kIdleWaitMs;
+    if (const int64_t copy_due = MsToRecoveryCopy(); copy_due > 0) {
+      timeout_ms = static_cast<int>(std::min<int64_t>(timeout_ms, copy_due));
+    }
+    KvorWaitForEvent(timeout_ms, 1);
   }
   tones_.Waited(ElapsedMs());
 }

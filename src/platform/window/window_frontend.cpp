@@ -12,6 +12,7 @@
 #include "platform/clipboard.h"
 #include "platform/hang_up.h"
 #include "platform/keyboard.h"
+#include "platform/recovery_copy.h"
 #include "platform/screen_image.h"
 #include "platform/window/window_audio.h"
 #include "platform/window/window_display.h"
@@ -323,14 +324,22 @@ void WindowFrontend::AdvanceAudioClock() {
 void WindowFrontend::WaitForKey() {
   // Keys the program took without waiting were answered by frames it never showed; the
   // next frame answers them, so their times stay.
+  // It also ends when the recovery copy is due, so that the copy is written while the
+  // user pauses.
+  const auto wait_over = [] {
+    return TypedKeyWaiting() || HangUpPending() || MsToRecoveryCopy() == 0;
+  };
   for (;;) {
     AdvanceAudioClock();
     PresentIfChanged();
-    if (TypedKeyWaiting() || HangUpPending()) return;
+    if (wait_over()) return;
     int timeout_ms = ShowingConsole() ? MsToNextBlink() : kIdleWaitMs;
     if (speaker_->Busy()) timeout_ms = std::min(timeout_ms, kAudioPumpMs);
+    if (const int64_t copy_due = MsToRecoveryCopy(); copy_due > 0) {
+      timeout_ms = static_cast<int>(std::min<int64_t>(timeout_ms, copy_due));
+    }
     PumpEvents(timeout_ms);
-    if (TypedKeyWaiting() || HangUpPending()) return;
+    if (wait_over()) return;
   }
 }
 
@@ -361,7 +370,8 @@ bool WindowFrontend::Finish(int /*exit_code*/, bool error_report) {
     // The report stays on view until a key or the close button, whatever mode was on.
     report_on_view_ = true;
     frame_stale_ = true;
-    while (!report_dismissed_) {
+    // A request to end (a shutdown) ends the wait too: the run has ended already.
+    while (!report_dismissed_ && !HangUpPending()) {
       PresentIfChanged();
       PumpEvents(MsToNextBlink());
     }
