@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr std::array<int, 4> kEndingSignals = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
-
 // The signal that asked the program to end, 0 for none; written by the signal handler. The
 // first one stays: a second request, while the first waits or is being taken, is the same
 // request again, and the run reports the one that ended it.
@@ -44,6 +42,8 @@ const char* SignalName(int number) {
 }
 
 #ifndef __EMSCRIPTEN__
+constexpr std::array<int, 4> kEndingSignals = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
+
 // Whether each of kEndingSignals was ignored when the process started, looked at once,
 // before the first machine start catches them. A signal ignored from the start was meant
 // to be: the shell starts a background job with SIGINT and SIGQUIT ignored, so that Ctrl+C
