@@ -9,6 +9,8 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <iostream>
 #include <sstream>
@@ -417,3 +419,57 @@ INSTANTIATE_TEST_SUITE_P(
                       SignalCase{"quit_of_a_background_job", SIGQUIT, true},
                       SignalCase{"hang_up_under_nohup", SIGHUP, true}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// A folder that takes no file, for real: the program in its window, run as nobody when the
+// test runs as root (whom permissions do not bite), in a folder it may read but not write.
+// The text is lost, and the status says so; the recovery copy could not be kept either.
+TEST(HangUpInAReadOnlyFolder, EndsWithAccessDenied) {
+  const bool as_nobody = geteuid() == 0;
+  if (as_nobody && std::system("command -v setpriv >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "setpriv is missing: as root, permissions cannot be made to bite";
+  }
+  ScratchDirectory scratch;
+  // The program writes its shot and standard error here, and may read the folder below.
+  std::filesystem::permissions(scratch.path(), std::filesystem::perms::all);
+  const std::filesystem::path folder = scratch.path() / "read-only";
+  std::filesystem::create_directory(folder);
+  WriteHostBytes((folder / "kvor.cfg").string(), "\r\nA\r\n16\r\n");
+  const std::string shot = (scratch.path() / "waiting.png").string();
+  WriteHostBytes((folder / "keys.txt").string(), "da{shot=" + shot + "}");
+  std::filesystem::permissions(folder, std::filesystem::perms::owner_read |
+                                           std::filesystem::perms::owner_exec |
+                                           std::filesystem::perms::group_read |
+                                           std::filesystem::perms::group_exec |
+                                           std::filesystem::perms::others_read |
+                                           std::filesystem::perms::others_exec);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    freopen((scratch.path() / "stderr.txt").c_str(), "w", stderr);
+    freopen("/dev/null", "w", stdout);
+    if (chdir(folder.c_str()) != 0) _exit(127);
+    if (as_nobody) {
+      execl("/usr/bin/setpriv", "setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups",
+            KVOR_PROGRAM, "--keys=keys.txt", "--mute", static_cast<char*>(nullptr));
+    } else {
+      execl(KVOR_PROGRAM, KVOR_PROGRAM, "--keys=keys.txt", "--mute", static_cast<char*>(nullptr));
+    }
+    _exit(127);
+  }
+  for (int i = 0; i < 500 && !std::filesystem::exists(shot); ++i) usleep(20000);
+  EXPECT_TRUE(std::filesystem::exists(shot))
+      << ReadHostFile((scratch.path() / "stderr.txt").string()).value_or("");
+  kill(pid, SIGTERM);
+  const int status = EndOf(pid);
+  ASSERT_TRUE(WIFEXITED(status)) << "the program did not end on SIGTERM";
+  EXPECT_EQ(WEXITSTATUS(status), 5);
+  EXPECT_EQ(ReadHostFile((scratch.path() / "stderr.txt").string()),
+            "kvor: no recovery copy of the text can be kept in the current directory: KVOR1.LCK: " +
+                std::string(std::strerror(EACCES)) +
+                "\n"
+                "kvor: ended by a termination request (SIGTERM)\n"
+                "kvor: the text could not be saved in KVOR.SAV: access denied\n");
+  EXPECT_EQ(FolderNames(folder), (std::set<std::string>{"keys.txt", "kvor.cfg"}));
+}
