@@ -38,10 +38,12 @@ struct RecoveryCopy {
   RecoveryTextHook hook = nullptr;  // from the editor's start to its end
   int number = 0;                   // this run's n, once it holds KVORn.LCK
   int lock_fd = -1;
-  bool claim_said = false;     // no number could be had, and standard error was told
-  std::string safe;            // the text's bytes when they were last safe: in the copy,
-                               // saved whole, or as the editor started
-  bool copy_exists = false;    // KVORn.REC holds `safe`
+  bool claim_said = false;   // no number could be had, and standard error was told
+  std::string safe;          // the text's bytes when they were last safe: in the copy,
+                             // saved whole, or as the editor started
+  bool copy_exists = false;  // KVORn.REC holds `safe`
+  dev_t copy_device = 0;     // and is this file, which this run wrote last
+  ino_t copy_inode = 0;
   bool written = false;        // a write has been tried in this run
   uint64_t last_write_ms = 0;  // when, on the frontend's clock
   bool may_have_changed = false;
@@ -140,10 +142,17 @@ std::string TextBytes() {
   return CloseTextBytes(memory);
 }
 
+// Removes this run's copy, unless the file of that name is no longer the one it wrote: a
+// text saved with F7 under the copy's name is the user's.
 void RemoveCopy() {
   if (!state.copy_exists) return;
-  unlink(CopyName(state.number).c_str());
   state.copy_exists = false;
+  const std::string name = CopyName(state.number);
+  struct stat status {};
+  if (lstat(name.c_str(), &status) == 0 && status.st_dev == state.copy_device &&
+      status.st_ino == state.copy_inode) {
+    unlink(name.c_str());
+  }
 }
 
 // Writes `bytes` to this run's copy through a safe replacement: true once they are whole in
@@ -229,7 +238,10 @@ void KeepRecoveryCopy() {
   if (state.failing) std::cerr << "kvor: the recovery copy " << name << " is written again\n";
   state.failing = false;
   state.safe = bytes;
-  state.copy_exists = true;
+  struct stat status {};
+  state.copy_exists = lstat(name.c_str(), &status) == 0;
+  state.copy_device = status.st_dev;
+  state.copy_inode = status.st_ino;
 }
 
 void FinishRecoveryCopy() {

@@ -436,12 +436,10 @@ TEST(HangUpInAReadOnlyFolder, EndsWithAccessDenied) {
   WriteHostBytes((folder / "kvor.cfg").string(), "\r\nA\r\n16\r\n");
   const std::string shot = (scratch.path() / "waiting.png").string();
   WriteHostBytes((folder / "keys.txt").string(), "da{shot=" + shot + "}");
-  std::filesystem::permissions(folder, std::filesystem::perms::owner_read |
-                                           std::filesystem::perms::owner_exec |
-                                           std::filesystem::perms::group_read |
-                                           std::filesystem::perms::group_exec |
-                                           std::filesystem::perms::others_read |
-                                           std::filesystem::perms::others_exec);
+  std::filesystem::permissions(
+      folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
+                  std::filesystem::perms::group_read | std::filesystem::perms::group_exec |
+                  std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
   const pid_t pid = fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {

@@ -67,6 +67,12 @@ INSTANTIATE_TEST_SUITE_P(
                  124,
                  kDaB,
                  {{"t", kDa}}},
+        // A save under the copy's own name is the user's file, which stays.
+        CopyCase{"a_save_in_its_place_stays",
+                 "da{wait=1000}{F7}KVOR1.REC{Enter}x",
+                 124,
+                 std::nullopt,
+                 {{"KVOR1.REC", kDa}}},
         CopyCase{"a_failed_save_keeps_it", "da{wait=1000}{F7}no/such/t{Enter}x", 124, kDa},
         CopyCase{"quit_gives_it_up", "da{wait=1000}{Esc}q", 0, std::nullopt},
         CopyCase{"quit_and_erase_too", "da{wait=1000}{Esc}e", 0, std::nullopt},
