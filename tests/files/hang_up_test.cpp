@@ -103,6 +103,40 @@ void PrintTo(const HangUpCase& c, std::ostream* out) {
   *out << c.name;
 }
 
+// The editor run in-process on `script` and one key more: as the program waits for that
+// key, `arrange` runs and `signals` are raised in turn, and the first is taken before the
+// key is read. The status the program ended with, and what it said on standard error.
+struct SignalledRun {
+  int exit_code = 0;
+  std::string err;
+};
+
+SignalledRun RunUntilSignalled(const std::string& script, const std::vector<int>& signals,
+                               const std::function<void()>& arrange = {}) {
+  const std::vector<BiosKey> keys = Keys(script + "x");
+  SignalledRun run;
+  EditorRunHooks hooks;
+  hooks.on_wait = [&] {
+    auto* feeding = dynamic_cast<FeedingFrontend*>(TheMachine().frontend.get());
+    if (feeding->next + 1 != feeding->keys.size()) return;
+    if (arrange) arrange();
+    for (const int signal : signals) std::raise(signal);
+  };
+  hooks.body = [&] {
+    try {
+      RunEditor(Commands);
+    } catch (const ProgramExit& exit) {
+      run.exit_code = exit.code;
+    }
+  };
+  std::ostringstream errors;
+  std::streambuf* const host_errors = std::cerr.rdbuf(errors.rdbuf());
+  RunEditorWith({}, keys, hooks);
+  std::cerr.rdbuf(host_errors);
+  run.err = errors.str();
+  return run;
+}
+
 class HangUpTest : public ::testing::TestWithParam<HangUpCase> {};
 
 TEST_P(HangUpTest, SavesTheTextToAFreeNameAndEnds) {
@@ -110,34 +144,15 @@ TEST_P(HangUpTest, SavesTheTextToAFreeNameAndEnds) {
   ScratchDirectory scratch;
   for (const Existing& existing : c.existing) Make(existing);
   const std::set<std::string> names_before = FolderNames();
-  // One key more than the case's: the signal is raised as the program waits for it, and
-  // taken before the key is read.
-  const std::vector<BiosKey> keys = Keys(c.keys + "x");
-  int exit_code = 0;
-  EditorRunHooks hooks;
-  hooks.on_wait = [&] {
-    auto* feeding = dynamic_cast<FeedingFrontend*>(TheMachine().frontend.get());
-    if (feeding->next + 1 != feeding->keys.size()) return;
-    std::raise(c.signal);
-    if (c.second != 0) std::raise(c.second);
-  };
-  hooks.body = [&] {
-    try {
-      RunEditor(Commands);
-    } catch (const ProgramExit& exit) {
-      exit_code = exit.code;
-    }
-  };
-  std::ostringstream errors;
-  std::streambuf* const host_errors = std::cerr.rdbuf(errors.rdbuf());
-  RunEditorWith({}, keys, hooks);
-  std::cerr.rdbuf(host_errors);
+  std::vector<int> signals = {c.signal};
+  if (c.second != 0) signals.push_back(c.second);
+  const SignalledRun run = RunUntilSignalled(c.keys, signals);
 
-  EXPECT_EQ(exit_code, 128 + c.signal);
+  EXPECT_EQ(run.exit_code, 128 + c.signal);
   EXPECT_EQ(TextLines(), c.text);
   EXPECT_EQ(ReadHostFile(c.saved_as), FileOf(c.text));
-  EXPECT_EQ(errors.str(), std::string(EndedBy(c.signal)) + "kvor: the text is saved in " +
-                              c.saved_as + " in the current directory\n");
+  EXPECT_EQ(run.err, std::string(EndedBy(c.signal)) + "kvor: the text is saved in " + c.saved_as +
+                         " in the current directory\n");
   for (const Existing& existing : c.existing) ExpectUnchanged(existing);
   std::set<std::string> names = names_before;
   names.insert({"kvor.cfg", c.saved_as});
@@ -220,31 +235,14 @@ class LostTextTest : public ::testing::TestWithParam<LostCase> {};
 TEST_P(LostTextTest, EndsWithTheFailuresStatus) {
   const LostCase& c = GetParam();
   ScratchDirectory scratch;
-  const std::vector<BiosKey> keys = Keys("dax");
-  int exit_code = 0;
   std::set<std::string> names_before;
-  EditorRunHooks hooks;
-  hooks.on_wait = [&] {
-    auto* feeding = dynamic_cast<FeedingFrontend*>(TheMachine().frontend.get());
-    if (feeding->next + 1 != feeding->keys.size()) return;
+  const SignalledRun run = RunUntilSignalled("da", {SIGTERM}, [&] {
     c.arrange();
     names_before = FolderNames();
-    std::raise(SIGTERM);
-  };
-  hooks.body = [&] {
-    try {
-      RunEditor(Commands);
-    } catch (const ProgramExit& exit) {
-      exit_code = exit.code;
-    }
-  };
-  std::ostringstream errors;
-  std::streambuf* const host_errors = std::cerr.rdbuf(errors.rdbuf());
-  RunEditorWith({}, keys, hooks);
-  std::cerr.rdbuf(host_errors);
+  });
 
-  EXPECT_EQ(exit_code, c.status);
-  EXPECT_EQ(errors.str(), std::string(EndedBy(SIGTERM)) + "kvor: " + c.said + "\n");
+  EXPECT_EQ(run.exit_code, c.status);
+  EXPECT_EQ(run.err, std::string(EndedBy(SIGTERM)) + "kvor: " + c.said + "\n");
   // Nothing half-written is left, and what was there stays.
   EXPECT_EQ(FolderNames(), names_before);
 }
