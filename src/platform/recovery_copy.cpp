@@ -38,11 +38,12 @@ struct RecoveryCopy {
   RecoveryTextHook hook = nullptr;  // from the editor's start to its end
   int number = 0;                   // this run's n, once it holds KVORn.LCK
   int lock_fd = -1;
-  bool claim_said = false;   // no number could be had, and standard error was told
-  std::string safe;          // the text's bytes when they were last safe: in the copy,
-                             // saved whole, or as the editor started
-  bool copy_exists = false;  // KVORn.REC holds `safe`
-  dev_t copy_device = 0;     // and is this file, which this run wrote last
+  bool claim_said = false;  // no number could be had, and standard error was told
+  // The text's bytes as the editor started or as last saved whole: safe without a copy.
+  std::string saved;
+  bool copy_exists = false;  // KVORn.REC holds `copied`,
+  std::string copied;
+  dev_t copy_device = 0;  // and is this file, which this run wrote last
   ino_t copy_inode = 0;
   bool written = false;        // a write has been tried in this run
   uint64_t last_write_ms = 0;  // when, on the frontend's clock
@@ -188,7 +189,7 @@ void SetRecoveryTextHook(RecoveryTextHook hook) {
     return;
   }
   state.hook = hook;
-  state.safe = TextBytes();
+  state.saved = TextBytes();
   state.copy_exists = false;
   state.may_have_changed = false;
   if (state.number != 0 || state.claim_said) return;
@@ -201,7 +202,7 @@ void SetRecoveryTextHook(RecoveryTextHook hook) {
 
 void RecoveryCopyNotNeeded() {
   if (state.hook == nullptr) return;
-  state.safe = TextBytes();
+  state.saved = TextBytes();
   state.may_have_changed = false;
   RemoveCopy();
 }
@@ -222,7 +223,12 @@ void KeepRecoveryCopy() {
   if (MsToRecoveryCopy() != 0) return;
   state.may_have_changed = false;
   const std::string bytes = TextBytes();
-  if (bytes == state.safe) return;
+  // The text as saved (or as it started) again needs no copy; nor one that holds it.
+  if (bytes == state.saved) {
+    RemoveCopy();
+    return;
+  }
+  if (state.copy_exists && bytes == state.copied) return;
   state.written = true;
   state.last_write_ms = TheMachine().frontend->NowMs();
   const std::string name = CopyName(state.number);
@@ -237,7 +243,7 @@ void KeepRecoveryCopy() {
   }
   if (state.failing) std::cerr << "kvor: the recovery copy " << name << " is written again\n";
   state.failing = false;
-  state.safe = bytes;
+  state.copied = bytes;
   struct stat status {};
   state.copy_exists = lstat(name.c_str(), &status) == 0;
   state.copy_device = status.st_dev;

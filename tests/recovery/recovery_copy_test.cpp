@@ -56,7 +56,9 @@ INSTANTIATE_TEST_SUITE_P(
         CopyCase{"the_next_a_second_after", "da{wait=1000}", 124, kDa},
         CopyCase{"long_after_at_once", "d{wait=5000}a", 124, kDa},
         CopyCase{"while_a_prompt_waits", "da{F7}{wait=1000}", 124, kDa},
-        CopyCase{"a_text_emptied_again", "d{wait=1000}{Backspace}{wait=1000}", 124, kEmptyText},
+        // The text as it started, or as saved, again is safe without a copy.
+        CopyCase{"a_text_emptied_again", "d{wait=1000}{Backspace}", 124, std::nullopt},
+        CopyCase{"a_text_cleared_by_f4", "da{wait=1000}{F4}y{wait=1000}", 124, std::nullopt},
         CopyCase{"a_save_makes_it_needless",
                  "da{wait=1000}{F7}t{Enter}x",
                  124,
@@ -77,12 +79,16 @@ INSTANTIATE_TEST_SUITE_P(
         CopyCase{"quit_gives_it_up", "da{wait=1000}{Esc}q", 0, std::nullopt},
         CopyCase{"quit_and_erase_too", "da{wait=1000}{Esc}e", 0, std::nullopt},
         CopyCase{"return_keeps_it", "da{wait=1000}{Esc}r", 124, kDa},
-        // The saved text again, by a retrieve, is not what the copy holds.
-        CopyCase{"a_retrieved_text_is_kept",
+        CopyCase{"the_saved_text_retrieved_again",
                  "da{F7}t{Enter}x{Enter}b{wait=1000}{F8}t{Enter}{wait=1000}",
                  124,
-                 kDa,
-                 {{"t", kDa}}}),
+                 std::nullopt,
+                 {{"t", kDa}}},
+        CopyCase{"another_text_retrieved",
+                 "b{F7}u{Enter}x{F4}yda{F7}t{Enter}x{F8}u{Enter}{wait=1000}",
+                 124,
+                 kB,
+                 {{"t", kDa}, {"u", kB}}}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // A scripted run keeps no copy unless asked, nor looks for any left behind.
