@@ -88,9 +88,10 @@ FILE* StartCommand(const std::string& command, int& pid) {
 }
 
 // A printer command that stops reading, or never ends, must not keep the program from a
-// hang-up or termination request: the program would wait in it with the text unsaved (the
-// signals restart interrupted calls). So the command's input does not block, and each wait
-// for it is a short poll that gives up as soon as such a request is pending.
+// request to end (a hang-up, Ctrl+C, a shutdown): the program would wait in it with the
+// text unsaved (the signals restart interrupted calls). So the command's input does not
+// block, and each wait for it is a short poll that gives up as soon as such a request is
+// pending.
 constexpr int kCommandPollMs = 50;
 
 // How long the program waits for a command that makes no progress (takes no byte of the
@@ -134,8 +135,8 @@ void EndCommandGroup(int pid) {
 }
 
 // Writes all of `bytes` to the command's input; false with errno set when it fails: EINTR
-// when a hang-up or termination request came first, ETIME when the command took nothing
-// for the stall limit.
+// when a request to end came first, ETIME when the command took no more for the stall
+// limit.
 bool WriteToCommand(FILE* input, std::string_view bytes) {
   const int fd = fileno(input);
   Clock::time_point progress = Clock::now();
@@ -170,8 +171,8 @@ struct CommandEnd {
   GivenUp given_up = GivenUp::No;
 };
 
-// Ends the command's input and waits for it. It is given up, and ended, when a hang-up or
-// termination request comes first or when it does not end within the stall limit.
+// Ends the command's input and waits for it. It is given up, and ended, when a request to
+// end comes first or when it does not end within the stall limit.
 CommandEnd EndCommand(FILE* input, int& pid) {
   std::fclose(input);
   CommandEnd end;
