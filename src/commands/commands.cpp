@@ -2,6 +2,8 @@
 
 #include "editor/cursor_movement.h"
 #include "editor/line_editing.h"
+#include "files/document.h"
+#include "files/ending.h"
 #include "files/text_commands.h"
 #include "print/printer_output.h"
 
@@ -37,4 +39,4 @@ constexpr KeyBinding kBindings[] = {
 
 }  // namespace
 
-const EditorCommands Commands = {kBindings, SaveTextOnHangUp};
+const EditorCommands Commands = {kBindings, SaveTextOnHangUp, WriteDocument};

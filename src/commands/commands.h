@@ -4,5 +4,6 @@
 
 #include "editor/editor_loop.h"
 
-// Every key binding of the editor, and the save of the text when the host ends the program.
+// Every key binding of the editor, the save of the text when the host ends the program, and
+// what the recovery copy holds: the text in the file format.
 extern const EditorCommands Commands;

@@ -132,8 +132,10 @@ void RunEditor(const EditorCommands& commands) {
   CursorRow = 1;
   ShowCursor();
   EmptyTextBuffer();
-  // From here on there is a text to lose: a hang-up saves it first.
+  // From here on there is a text to lose: a hang-up saves it first, and the recovery copy
+  // follows it.
   SetHangUpHandler(commands.save_on_hang_up);
+  if (commands.recovery_text != nullptr) SetRecoveryTextHook(commands.recovery_text);
   // From here on the text is there to copy (the platform's clipboard, beyond the PC).
   SetCopyHook(TextAsUtf8);
   SetScreenTextHook(EditorScreenText);
@@ -152,6 +154,8 @@ void RunEditor(const EditorCommands& commands) {
     SetColor(TextColor);
     HandleKey(commands_by_scan_code, scan_code, char_code);
   } while (!Editor.QuitRequested);
+  // Q or E: the user has given the text up.
+  SetRecoveryTextHook(nullptr);
 }
 
 void QuitDialogue() {

@@ -17,15 +17,17 @@ struct KeyBinding {
 
 // What the editor runs besides typing, set by the layer above it, which knows every command:
 // the command of each bound key (a key without a character whose scan code no binding has,
-// such as F5, F10 or Tab, does nothing), and what saves the text when the host ends the
-// program (null: nothing is saved).
+// such as F5, F10 or Tab, does nothing), what saves the text when the host ends the
+// program (null: nothing is saved), and what writes the text to the recovery copy (null:
+// none is kept).
 struct EditorCommands {
   std::span<const KeyBinding> keys;
   HangUpHandler save_on_hang_up = nullptr;
+  RecoveryTextHook recovery_text = nullptr;
 };
 
 // Runs the editor on an empty text with `commands` until the quit dialogue is answered with
-// Q or E.
+// Q or E, which gives the text up: its recovery copy goes.
 void RunEditor(const EditorCommands& commands);
 
 // Esc: asks on the prompt row whether to quit (Q), to quit and erase the configuration file

@@ -15,9 +15,6 @@
 
 TextFile DocumentFile;
 
-namespace {
-
-// What went wrong, in the few words that fit on the prompt row after the file name.
 std::string FailureWords(IoFailure failure) {
   switch (failure) {
     case IoFailure::AccessDenied:
@@ -42,6 +39,8 @@ std::string FailureWords(IoFailure failure) {
   }
   return "write error";
 }
+
+namespace {
 
 constexpr std::string_view kFileNamePrompt = "   Enter path & file name: ";
 constexpr std::string_view kInvalidFileName = "   Invalid file name ... Press any key ... ";
@@ -146,6 +145,7 @@ void Save(const std::string& name) {
     ShowSaveFailure(name);
     return;
   }
+  RecoveryCopyNotNeeded();
   ShowMessage(0, MessageWithName("   Saved ", name, " .. Press any key ... "));
 }
 
@@ -223,26 +223,6 @@ void SaveText() {
 void RetrieveText() {
   const std::optional<std::string> name = AskFileName();
   if (name) Retrieve(*name);
-}
-
-std::string SaveTextOnHangUp() {
-  constexpr int kMaxNames = 1000;  // KVOR.SAV, then KVOR1.SAV to KVOR999.SAV
-  TextFile file;
-  for (int n = 0; n < kMaxNames; ++n) {
-    const std::string name = n == 0 ? "KVOR.SAV" : "KVOR" + std::to_string(n) + ".SAV";
-    BindFileName(file, name);
-    // A new file only: whatever has one of these names is somebody's, maybe an earlier save.
-    if (CreateTextFile(file, IoCheck::ReportAll, CreateKind::NewFile) == 0) {
-      WriteDocument(file);
-      if (CloseTextFile(file) == 0)
-        return "the text is saved in " + name + " in the current directory";
-    }
-    if (IoFailureOf(file) != IoFailure::Exists) {
-      return "the text could not be saved in " + name + ": " + FailureWords(IoFailureOf(file));
-    }
-  }
-  return "the text could not be saved: KVOR.SAV to KVOR" + std::to_string(kMaxNames - 1) +
-         ".SAV all exist";
 }
 
 void ResetTextCommands() {

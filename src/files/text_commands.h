@@ -1,5 +1,4 @@
-// The save and retrieve commands (F7 and F8), and the save of the text when the host asks
-// the program to end.
+// The save and retrieve commands (F7 and F8).
 #pragma once
 
 #include <string>
@@ -11,7 +10,8 @@ extern TextFile DocumentFile;
 
 // F7: asks for a file name on the prompt row and writes the whole text to it. The file is
 // written as a replacement, so a save that fails leaves the old file as it was; the prompt
-// row says what went wrong. The text and the cursor do not change.
+// row says what went wrong. The text and the cursor do not change. Once it is saved, the
+// recovery copy is not needed.
 void SaveText();
 
 // F8: asks for a file name and replaces the text with the file's. The file is read and
@@ -19,9 +19,9 @@ void SaveText();
 // read leaves the text and the screen as they were, with a message.
 void RetrieveText();
 
-// The hang-up handler of the editor: writes the text to KVOR.SAV in the current directory,
-// or KVOR1.SAV, KVOR2.SAV, ... when that name is taken, and says where (or why not).
-std::string SaveTextOnHangUp();
+// What went wrong with a file, in the few words that fit on the prompt row after its name:
+// "access denied", "disk full", ...
+std::string FailureWords(IoFailure failure);
 
 // Start state: DocumentFile unbound.
 void ResetTextCommands();

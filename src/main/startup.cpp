@@ -5,6 +5,7 @@
 #include "charset/keyboard_layouts.h"
 #include "commands/commands.h"
 #include "config/configuration.h"
+#include "files/ending.h"
 #include "main/paste_keys.h"
 #include "main/system_reset.h"
 #include "platform/dos.h"
@@ -32,6 +33,8 @@ void StartUp() {
   ClearConsole();
   RestoreCriticalErrorVector();
   LoadConfiguration();
+  // After the banner and before any question: what runs that ended without saving left.
+  KeepLeftBehindCopies();
   ChooseKeyboardLayout();
   BuildKeyMaps();
   // From here on a paste has keys to become (the platform's clipboard, beyond the PC).

@@ -22,6 +22,12 @@ int Run(int argc, char** argv) {
     return kUsageExitCode;
   }
 
+  // The seam of the page's recovery copy: the platform keeps it in the page's folder /kvor
+  // (IndexedDB) as in a window once this line goes, and the page's wait for a key already
+  // wakes for it. Until the page tells its writes from saves (page.js takes every file
+  // written for a save) and offers a copy left behind at the next load, it keeps none.
+  parsed.options.recovery = false;
+
   // A key script from the page's storage is played first, then the keyboard, as in a window.
   KeyScript script;
   if (const std::optional<int> refused = LoadKeyScriptOrSay(parsed.options.keys_path, script)) {

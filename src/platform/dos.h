@@ -102,6 +102,11 @@ void LimitTextInput(TextFile& file, uint64_t max_bytes);
 uint16_t CloseTextFile(TextFile& file);
 // Deletes the closed file `file` was bound to.
 void RemoveFile(TextFile& file);
+// Gives the closed file `file` is bound to the name `new_name`, in one step and never over
+// another file: 0, or the DOS error number (2 file not found, 5 access denied, 80 file
+// exists: the new name is taken, in any letter case); the host's reason stays in the file
+// for IoFailureOf. `file` is then bound to the new name.
+uint16_t RenameFile(TextFile& file, std::string_view new_name);
 
 // Opens `file` for reading over `bytes`, as a disk file holding them reads: for code that
 // reads the text file format from data it holds. Nothing of a host file takes part (no
@@ -258,12 +263,46 @@ uint8_t* GetMem(uint32_t size);
 // Runs the exit steps and returns to DOS with `exit_code`.
 [[noreturn]] void EndProgram(uint8_t exit_code);
 
-// The host asks the program to end: a hang-up (SIGHUP) or a termination request (SIGTERM).
-// The request is taken where the program next waits for a key, never inside the signal:
-// the handler runs, its words (if any) go to standard error, and the program ends with
-// exit status 128 + the signal's number. Null (the start state) sets none.
-using HangUpHandler = std::string (*)();
+// The host asks the program to end: a hang-up (SIGHUP), a termination request (SIGTERM),
+// an interrupt (SIGINT, Ctrl+C in the terminal) or a quit request (SIGQUIT). The request is
+// taken where the program next waits for a key, never inside the signal: the handler runs,
+// its words (if any) go to standard error, and the program ends with exit status 128 + the
+// signal's number while the text is safe, or with the status the handler gives when it is
+// lost. Null (the start state) sets none: nothing is there to lose.
+struct HangUpSave {
+  std::string said;  // for standard error; empty for nothing to say
+  uint8_t lost = 0;  // 0: the text is safe; else the exit status, the failure's DOS error
+};
+using HangUpHandler = HangUpSave (*)();
 void SetHangUpHandler(HangUpHandler handler);
+
+// ---------------------------------------------------------------------------------------
+// The recovery copy: for the ends that leave no chance to save (the process killed, a
+// crash, a power cut), the platform keeps a copy of the text in a file of the current
+// folder of its own, at most a second behind the text while the program waits for keys.
+// The system says what the text is through a hook, and when the copy is not needed; the
+// platform decides when to write it, and which file is this run's.
+
+// Writes the whole text to `file`, open for writing, in the text file format.
+using RecoveryTextHook = void (*)(TextFile& file);
+
+// From the editor's start: the text that the copy holds, which is as it is now and has
+// nothing to keep yet. Null, at the editor's end by Q or E: the text is given up, and the
+// copy and everything else of it go. Does nothing in a run that keeps no copy.
+void SetRecoveryTextHook(RecoveryTextHook hook);
+
+// The text as it stands is saved whole (F7, the hang-up save): the copy goes, and comes
+// back once the text changes.
+void RecoveryCopyNotNeeded();
+
+// The recovery copies that runs which ended without a chance to save left in the current
+// folder, by name, each taken by this run (no other run touches it meanwhile): empty in a
+// run that keeps no copy. The system keeps each under a name of its own (RenameFile), then
+// lets it go (ReleaseLeftBehindCopy).
+std::vector<std::string> LeftBehindRecoveryCopies();
+// The copy `name` of LeftBehindRecoveryCopies is dealt with: what is left of its run goes
+// when the copy has been given another name; a copy that could not be stays as it is.
+void ReleaseLeftBehindCopy(const std::string& name);
 
 // ---------------------------------------------------------------------------------------
 // The desktop clipboard: beyond the PC, the host's clipboard pasted as typed keys and the

@@ -1,11 +1,13 @@
 // The host's requests to end the program: SIGHUP when the terminal or session goes away,
-// SIGTERM from a shutdown or kill. Both are caught so that the text in memory can be
-// saved first; file I/O is not safe inside a signal handler, so the handler only notes
-// the signal, and the program takes it where it next waits for a key.
+// SIGTERM from a shutdown or kill, SIGINT and SIGQUIT from the terminal's Ctrl+C and
+// Ctrl+\. All are caught so that the text in memory can be saved first; file I/O is not
+// safe inside a signal handler, so the handler only notes the signal, and the program takes
+// it where it next waits for a key.
 #include "platform/hang_up.h"
 
 #include <signal.h>
 
+#include <array>
 #include <iostream>
 #include <string>
 
@@ -14,22 +16,56 @@
 
 namespace {
 
-// The signal that asked the program to end, 0 for none; written by the signal handler.
+// The signal that asked the program to end, 0 for none; written by the signal handler. The
+// first one stays: a second request, while the first waits or is being taken, is the same
+// request again, and the run reports the one that ended it.
 volatile sig_atomic_t pending_signal = 0;
+// The request has been taken: the handler ran, and the program is ending.
+bool taken = false;
 HangUpHandler hang_up_handler = nullptr;
 
 extern "C" void NoteSignal(int number) {
-  pending_signal = number;
+  if (pending_signal == 0) pending_signal = number;
 }
 
 const char* SignalName(int number) {
-  return number == SIGHUP ? "a hang-up (SIGHUP)" : "a termination request (SIGTERM)";
+  switch (number) {
+    case SIGHUP:
+      return "a hang-up (SIGHUP)";
+    case SIGINT:
+      return "an interrupt (SIGINT)";
+    case SIGQUIT:
+      return "a quit request (SIGQUIT)";
+    default:
+      return "a termination request (SIGTERM)";
+  }
 }
+
+#ifndef __EMSCRIPTEN__
+constexpr std::array<int, 4> kEndingSignals = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
+
+// Whether each of kEndingSignals was ignored when the process started, looked at once,
+// before the first machine start catches them. A signal ignored from the start was meant
+// to be: the shell starts a background job with SIGINT and SIGQUIT ignored, so that Ctrl+C
+// in the terminal is not for it, and nohup starts a program with SIGHUP ignored.
+const std::array<bool, kEndingSignals.size()>& IgnoredAtStart() {
+  static const std::array<bool, kEndingSignals.size()> ignored = [] {
+    std::array<bool, kEndingSignals.size()> found{};
+    for (size_t i = 0; i < kEndingSignals.size(); ++i) {
+      struct sigaction old {};
+      found[i] = sigaction(kEndingSignals[i], nullptr, &old) == 0 && old.sa_handler == SIG_IGN;
+    }
+    return found;
+  }();
+  return ignored;
+}
+#endif
 
 }  // namespace
 
 void ResetHangUp() {
   pending_signal = 0;
+  taken = false;
   hang_up_handler = nullptr;
 #ifndef __EMSCRIPTEN__
   struct sigaction action {};
@@ -43,8 +79,9 @@ void ResetHangUp() {
   // end give up when a request is pending), so no command is left stuck in a read, a write
   // or an open that would need the interruption.
   action.sa_flags = SA_RESTART;
-  sigaction(SIGHUP, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
+  for (size_t i = 0; i < kEndingSignals.size(); ++i) {
+    if (!IgnoredAtStart()[i]) sigaction(kEndingSignals[i], &action, nullptr);
+  }
   // A file-size limit must refuse the write that passes it, which a save then reports, not
   // end the program with the text unsaved.
   signal(SIGXFSZ, SIG_IGN);
@@ -61,15 +98,15 @@ bool HangUpPending() {
 
 void TakeHangUp() {
   const int number = pending_signal;
-  if (number == 0) return;
-  // Taken once: a second signal while the handler saves does not start it again.
-  pending_signal = 0;
-  const HangUpHandler handler = hang_up_handler;
-  hang_up_handler = nullptr;
+  // Taken once: a wait for a key after the handler (there is none) does not start it again.
+  if (number == 0 || taken) return;
+  taken = true;
   std::cerr << "kvor: ended by " << SignalName(number) << "\n";
-  if (handler != nullptr) {
-    const std::string said = handler();
-    if (!said.empty()) std::cerr << "kvor: " << said << "\n";
+  int status = 128 + number;
+  if (hang_up_handler != nullptr) {
+    const HangUpSave save = hang_up_handler();
+    if (!save.said.empty()) std::cerr << "kvor: " << save.said << "\n";
+    if (save.lost != 0) status = save.lost;
   }
-  throw ProgramExit{128 + number, false};
+  throw ProgramExit{status, false};
 }

@@ -316,3 +316,27 @@ void RemoveFile(TextFile& file) {
         "it cannot be deleted: " + (error ? error.message() : std::string(std::strerror(ENOENT))));
   }
 }
+
+uint16_t RenameFile(TextFile& file, std::string_view new_name) {
+  const std::string from = file.host_path.empty() ? ResolveDosPath(file.name) : file.host_path;
+  // A name taken in any letter case is found as that file.
+  const std::string to = ResolveDosPath(new_name);
+  file.error = 0;
+  file.host_errno = 0;
+  int error = 0;
+  if (from.empty() || to.empty()) {
+    error = ENOENT;
+  } else if (EntryExists(to)) {
+    error = EEXIST;
+  } else if (FileFaultStrikes(FileFaultPoint::Rename) ||
+             RenameWithoutReplacing(from.c_str(), to.c_str()) != 0) {
+    error = errno;
+  }
+  if (error != 0) {
+    file.host_errno = error;
+    file.error = DosErrorForOpen(error, error == ENOENT ? from : to);
+    return file.error;
+  }
+  BindFileName(file, new_name);
+  return 0;
+}

@@ -97,6 +97,21 @@ bool ParseBraced(std::string_view body, KeyScriptItem& item, bool& yields, std::
     }
     return true;
   }
+  if (StartsWithIgnoringCase(body, "wait=")) {
+    const std::string_view digits = body.substr(5);
+    uint32_t ms = 0;
+    // Digits only, so that the number ends where the item does; too many overflow.
+    if (!AllDigits(digits) ||
+        std::from_chars(digits.data(), digits.data() + digits.size(), ms).ec != std::errc{} ||
+        ms > kKeyScriptMaxWaitMs) {
+      message = "a wait is {wait=MS}, MS a whole number of milliseconds from 0 to " +
+                std::to_string(kKeyScriptMaxWaitMs);
+      return false;
+    }
+    item.kind = KeyScriptItem::Kind::Wait;
+    item.milliseconds = ms;
+    return true;
+  }
   if (StartsWithIgnoringCase(body, "scan=") || StartsWithIgnoringCase(body, "char=")) {
     return ParseRawCode(body, item.key, message);
   }

@@ -5,7 +5,9 @@
 // `{Alt+130}` is Alt with keypad digits, `{scan=3B char=00}` a raw BIOS code,
 // `{shot=FILE}` asks for a screenshot when the program next waits for a key,
 // `{paste=FILE}` types the UTF-8 text of FILE as the desktop clipboard's paste does, and
-// `{copy=FILE}` writes what the clipboard's copy would hold when the program next waits.
+// `{copy=FILE}` writes what the clipboard's copy would hold when the program next waits,
+// and `{wait=MS}` lets MS milliseconds pass before the next key (virtual time in a headless
+// run, real time in a window).
 #pragma once
 
 #include <cstdint>
@@ -19,11 +21,12 @@
 
 // One item of a script, read as it is played: a key, or a file item.
 struct KeyScriptItem {
-  enum class Kind : uint8_t { Key, Shot, Paste, Copy };
+  enum class Kind : uint8_t { Key, Shot, Paste, Copy, Wait };
   Kind kind = Kind::Key;
-  BiosKey key;       // Kind::Key
-  std::string path;  // Shot, Copy: the file to write; Paste: the file pasted
-  int line = 0;      // where the item stands in the script, counted from 1
+  BiosKey key;                // Kind::Key
+  uint32_t milliseconds = 0;  // Kind::Wait
+  std::string path;           // Shot, Copy: the file to write; Paste: the file pasted
+  int line = 0;               // where the item stands in the script, counted from 1
   int column = 0;
 };
 
@@ -87,6 +90,9 @@ struct LoadedKeyScript {
   std::string reason;
   KeyScriptError error;
 };
+
+// The longest {wait=MS}: an hour. A longer wait is taken for a mistake.
+constexpr uint32_t kKeyScriptMaxWaitMs = 3'600'000;
 
 // The largest key script read; anything larger is taken for a mistake (a file given in the
 // wrong place) rather than read into memory.

@@ -1,11 +1,13 @@
 #include "platform/keyboard.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "platform/clipboard.h"
 #include "platform/dos.h"
 #include "platform/hang_up.h"
 #include "platform/machine.h"
+#include "platform/recovery_copy.h"
 #include "platform/screen_image.h"
 
 void ResetKeyboard() {
@@ -14,13 +16,35 @@ void ResetKeyboard() {
 
 namespace {
 
+// The longest step of a script's wait: a request to end is taken between two.
+constexpr uint32_t kWaitStepMs = 100;
+
+// A script's {wait=MS}: the time passes on the frontend's clock as the program waits for
+// a key, so the recovery copy is kept meanwhile, and a request to end is taken.
+void PassScriptTime(uint32_t ms) {
+  Frontend& frontend = *TheMachine().frontend;
+  const uint64_t end = frontend.NowMs() + ms;
+  for (;;) {
+    TakeHangUp();
+    KeepRecoveryCopy();
+    const uint64_t now = frontend.NowMs();
+    if (now >= end) return;
+    uint64_t step = std::min<uint64_t>(end - now, kWaitStepMs);
+    if (const int64_t copy_due = MsToRecoveryCopy(); copy_due > 0) {
+      step = std::min(step, static_cast<uint64_t>(copy_due));
+    }
+    frontend.Sleep(static_cast<uint32_t>(step));
+  }
+}
+
 BiosKey TakeNextKey() {
   Machine& machine = TheMachine();
   Clipboard& clipboard = machine.clipboard;
   for (;;) {
     // A request to end is taken here, where the program waits for a key from wherever it
-    // comes, and not in the signal.
+    // comes, and not in the signal; the recovery copy is written here too, when it is due.
     TakeHangUp();
+    KeepRecoveryCopy();
     if (const std::optional<BiosKey> key = TakePastedKey(clipboard.from_script)) return *key;
     bool pasting = false;
     KeyScriptItem item;
@@ -39,11 +63,16 @@ BiosKey TakeNextKey() {
           PasteScriptText(item, PastedText(machine.script, item.path));
           pasting = true;
           break;
+        case KeyScriptItem::Kind::Wait:
+          PassScriptTime(item.milliseconds);
+          break;
       }
     }
     if (pasting) continue;
     if (const std::optional<BiosKey> key = TakePastedKey(clipboard.from_host)) return *key;
     if (!machine.keys.Empty()) return machine.keys.Pop();
+    // The frontend's wait returns when a key is typed, a request to end comes, or the
+    // recovery copy is due.
     machine.frontend->WaitForKey();
     TakeHangUp();
   }
@@ -55,6 +84,7 @@ BiosKey NextMachineKey() {
   const BiosKey key = TakeNextKey();
   // The host's message has been in view until now: the user has answered with a key.
   TheMachine().host_message.clear();
+  NoteKeyRead();
   return key;
 }
 

@@ -82,6 +82,7 @@ struct MachineOptions {
   bool mute = false;
   bool visual_bell = false;  // show each tone signal in the window or page (outside the screen)
   bool stats = false;        // print latency figures at the end (window)
+  bool recovery = false;     // keep the recovery copy: a window's and the web page's run always
   std::vector<std::string> system_args;  // the words left for the system's command line
 };
 
@@ -165,8 +166,9 @@ struct Clipboard {
 // The whole emulated PC. Besides it there are only the system-facing streams
 // `ConsoleStream` and `PrinterStream` (dos.h), the host files open through text files
 // (host_file.cpp), the host's request to end with its handler (hang_up.cpp), the screen's
-// texts with the system's screen text hook (screen_text.cpp) and a test's file fault
-// (file_fault.cpp), all put back at machine start; and what outlives machine
+// texts with the system's screen text hook (screen_text.cpp), the recovery copy's hook, lock
+// and timing (recovery_copy.cpp) and a test's file fault (file_fault.cpp), all put back at
+// machine start; and what outlives machine
 // starts: the printer renderer set by SetPrinterRenderer or loaded as a module
 // (printer.cpp), the modules loaded (module_loader.cpp), and the tests' refused graphics
 // module (graph.cpp).

@@ -9,6 +9,7 @@
 #include "platform/keyboard.h"
 #include "platform/printer.h"
 #include "platform/process.h"
+#include "platform/recovery_copy.h"
 #include "platform/screen_image.h"
 #include "platform/screen_text.h"
 #include "platform/speaker.h"
@@ -32,6 +33,7 @@ void StartMachine(MachineOptions options, std::unique_ptr<Frontend> frontend, Ke
   ResetProcess();
   ResetTextFiles();
   ResetHangUp();
+  ResetRecoveryCopy();
   ResetGraphics();
   ResetClipboard();
   ResetScreenText();
@@ -44,7 +46,7 @@ namespace {
 void ReportUnplayedKeys() {
   const Machine& machine = TheMachine();
   size_t keys = 0;
-  size_t counts[4] = {};  // by KeyScriptItem::Kind
+  size_t counts[5] = {};  // by KeyScriptItem::Kind
   bool any = false;
   int first_line = 0;
   int first_column = 0;
@@ -76,6 +78,7 @@ void ReportUnplayedKeys() {
   also(KeyScriptItem::Kind::Shot, "screenshot", "screenshots");
   also(KeyScriptItem::Kind::Paste, "paste", "pastes");
   also(KeyScriptItem::Kind::Copy, "copy", "copies");
+  also(KeyScriptItem::Kind::Wait, "wait", "waits");
   std::cerr << " of the key script left, from ";
   if (machine.options.keys_path.empty()) {
     std::cerr << "line " << first_line << ", column " << first_column << "\n";
@@ -91,6 +94,7 @@ int FinishMachine(const ProgramExit& exit) {
   int code = exit.code;
   const bool tones_complete = FinishSpeaker();
   const bool printer_complete = FinishPrinter();
+  FinishRecoveryCopy();
   const bool screenshot_written = machine.options.screenshot_path.empty() ||
                                   WriteLastScreenshot(machine.options.screenshot_path);
   ReportUnplayedKeys();

@@ -14,6 +14,7 @@
 void StartMachine(MachineOptions options, std::unique_ptr<Frontend> frontend,
                   KeyScript script = {});
 
-// Ends the run: closes the printer stream and the tone log, writes the final screenshot,
-// lets the frontend finish. Returns the exit status to give the host.
+// Ends the run: closes the printer stream and the tone log, leaves the recovery copy as the
+// end leaves it, writes the final screenshot, lets the frontend finish. Returns the exit status to
+// give the host.
 int FinishMachine(const ProgramExit& exit);

@@ -83,6 +83,8 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
       options.visual_bell = true;
     } else if (arg == "--stats") {
       options.stats = true;
+    } else if (arg == "--recovery") {
+      options.recovery = true;
     } else if (arg == "--desktop") {
       parsed.desktop = true;
     } else if (arg == "--help" || arg == "-h") {
@@ -126,6 +128,8 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
       options.keys_path.empty()) {
     return fail("--headless has no key script: give one with --keys=FILE");
   }
+  // A scripted run leaves nothing behind unless asked; a user's run keeps the copy always.
+  if (!options.headless) options.recovery = true;
   return parsed;
 }
 
@@ -146,6 +150,7 @@ std::string UsageText() {
          "  --visual-bell       show each tone signal in the window (outside the emulated\n"
          "                      screen) as well; on by itself when there is no sound\n"
          "  --stats             print key-to-frame latency figures at the end (window)\n"
+         "  --recovery          keep the recovery copy of the text in a headless run too\n"
          "  --desktop           as the desktop menu starts it: work in the folder KVOR of\n"
          "                      the documents folder (made at the first start), not in\n"
          "                      the current folder\n"

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -43,7 +44,10 @@ extern "C" char** environ;
 // SIGPIPE and SIGXFSZ back at their defaults in the command: the program ignores both for
 // itself (a command that stops reading, or a file-size limit, must give it an error, not
 // kill it), and an ignored signal would otherwise be inherited by every program of the
-// command's pipeline. Null with errno set when the command cannot be started.
+// command's pipeline. The command is a process group of its own, so that the program can
+// end the whole pipeline when it gives up on it or ends first; the terminal's Ctrl+C is
+// then the program's to take, not the command's. Null with errno set when the command
+// cannot be started.
 FILE* StartCommand(const std::string& command, int& pid) {
   int ends[2];
   if (pipe2(ends, O_CLOEXEC) != 0) return nullptr;
@@ -57,7 +61,8 @@ FILE* StartCommand(const std::string& command, int& pid) {
   sigaddset(&defaults, SIGPIPE);
   sigaddset(&defaults, SIGXFSZ);
   posix_spawnattr_setsigdefault(&attributes, &defaults);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  posix_spawnattr_setpgroup(&attributes, 0);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
   const char* const argv[] = {"sh", "-c", command.c_str(), nullptr};
   pid_t child = -1;
   const int error = posix_spawn(&child, "/bin/sh", &actions, &attributes,
@@ -85,24 +90,72 @@ FILE* StartCommand(const std::string& command, int& pid) {
 }
 
 // A printer command that stops reading, or never ends, must not keep the program from a
-// hang-up or termination request: the program would wait in it with the text unsaved (the
-// signals restart interrupted calls). So the command's input does not block, and each wait
-// for it is a short poll that gives up as soon as such a request is pending.
+// request to end (a hang-up, Ctrl+C, a shutdown): the program would wait in it with the
+// text unsaved (the signals restart interrupted calls). So the command's input does not
+// block, and each wait for it is a short poll that gives up as soon as such a request is
+// pending.
 constexpr int kCommandPollMs = 50;
 
-// Writes all of `bytes` to the command's input; false with errno set when it fails, EINTR
-// when a hang-up or termination request came first.
+// How long the program waits for a command that makes no progress (takes no byte of the
+// printout, or does not end once it has it all) before it gives the command up, as a
+// printer that is not ready: a printer's own pause between two lines is far shorter.
+int command_stall_limit_ms = 30'000;
+
+// How long a command given up has to end on SIGTERM before SIGKILL ends it.
+constexpr int kCommandEndGraceMs = 1000;
+
+using Clock = std::chrono::steady_clock;
+
+bool StalledSince(Clock::time_point progress) {
+  return Clock::now() - progress >= std::chrono::milliseconds(command_stall_limit_ms);
+}
+
+// Waits up to `limit_ms` for the command `pid` to end, and leaves it to be reaped: true
+// once it has ended (or there is nothing to wait for).
+bool EndedWithin(int pid, int limit_ms) {
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(limit_ms);
+  for (;;) {
+    siginfo_t info{};
+    const int looked = waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT);
+    if (looked == 0 && info.si_pid == pid) return true;
+    if (looked < 0 && errno != EINTR) return true;
+    if (Clock::now() >= deadline) return false;
+    poll(nullptr, 0, 10);
+  }
+}
+
+// Ends the command's whole process group, given up on: SIGTERM, SIGKILL for what is still
+// there after a grace time, and the shell reaped, so that nothing of the command outlives
+// the program (a process left behind would belong to PID 1, and print or wait on).
+void EndCommandGroup(int pid) {
+  kill(-pid, SIGTERM);
+  EndedWithin(pid, kCommandEndGraceMs);
+  // Until the shell is reaped its number is no other group's: what is left of the group
+  // (programs of its pipeline that outlived it) is ended with it.
+  kill(-pid, SIGKILL);
+  if (EndedWithin(pid, kCommandEndGraceMs)) waitpid(pid, nullptr, 0);
+}
+
+// Writes all of `bytes` to the command's input; false with errno set when it fails: EINTR
+// when a request to end came first, ETIME when the command took no more for the stall
+// limit.
 bool WriteToCommand(FILE* input, std::string_view bytes) {
   const int fd = fileno(input);
+  Clock::time_point progress = Clock::now();
   while (!bytes.empty()) {
     const ssize_t written = write(fd, bytes.data(), bytes.size());
     if (written > 0) {
       bytes.remove_prefix(static_cast<size_t>(written));
+      progress = Clock::now();
       continue;
     }
     if (written < 0 && errno != EAGAIN && errno != EINTR) return false;
     if (HangUpPending()) {
       errno = EINTR;
+      return false;
+    }
+    if (StalledSince(progress)) {
+      errno = ETIME;
       return false;
     }
     pollfd ready{fd, POLLOUT, 0};
@@ -111,24 +164,48 @@ bool WriteToCommand(FILE* input, std::string_view bytes) {
   return true;
 }
 
-// Ends the command's input and waits for it: its wait status, as pclose gives it (-1 with
-// errno when there is no command to wait for, or when a hang-up or termination request
-// came first; the command is then left to end by itself).
-int EndCommand(FILE* input, int& pid) {
-  std::fclose(input);
+// How a command's end came out: its wait status, as pclose gives it, or -1 with `error`
+// when there was no command to wait for or it was given up, and why.
+struct CommandEnd {
+  enum class GivenUp : uint8_t { No, ForARequestToEnd, Stalled };
   int status = -1;
+  int error = 0;
+  GivenUp given_up = GivenUp::No;
+};
+
+// Ends the command's input and waits for it. It is given up, and ended, when a request to
+// end comes first or when it does not end within the stall limit.
+CommandEnd EndCommand(FILE* input, int& pid) {
+  std::fclose(input);
+  CommandEnd end;
+  const Clock::time_point progress = Clock::now();
   while (pid > 0) {
-    const pid_t ended = waitpid(pid, &status, WNOHANG);
-    if (ended == pid || (ended < 0 && errno != EINTR)) break;
-    if (HangUpPending()) {
-      status = -1;
-      errno = EINTR;
+    const pid_t ended = waitpid(pid, &end.status, WNOHANG);
+    if (ended == pid) break;
+    if (ended < 0 && errno != EINTR) {
+      end.status = -1;
+      end.error = errno;
+      break;
+    }
+    using GivenUp = CommandEnd::GivenUp;
+    end.given_up = HangUpPending()          ? GivenUp::ForARequestToEnd
+                   : StalledSince(progress) ? GivenUp::Stalled
+                                            : GivenUp::No;
+    if (end.given_up != GivenUp::No) {
+      EndCommandGroup(pid);
+      end.status = -1;
       break;
     }
     poll(nullptr, 0, kCommandPollMs);
   }
   pid = -1;
-  return status;
+  return end;
+}
+
+// A length of time in words: whole seconds, else milliseconds.
+std::string DurationWords(int ms) {
+  if (ms % 1000 == 0) return std::to_string(ms / 1000) + (ms == 1000 ? " second" : " seconds");
+  return std::to_string(ms) + " ms";
 }
 
 // The printer file is a stream: emptied by the run's first byte, each byte written to it at
@@ -137,7 +214,12 @@ int EndCommand(FILE* input, int& pid) {
 void CloseOutput(PrinterPort& port) {
   CloseAppended(port.file);
   if (port.output == nullptr) return;
-  EndCommand(port.output, port.command_pid);
+  std::fclose(port.output);
+  // A command left by a program that stopped in the middle of a job is not waited for.
+  if (port.destination == Destination::Pipe && port.command_pid > 0) {
+    EndCommandGroup(port.command_pid);
+    port.command_pid = -1;
+  }
   port.output = nullptr;
 }
 
@@ -238,17 +320,27 @@ bool Open() {
 }
 
 // How a pipe's command ended, from pclose's status (not 0).
-std::string CommandEnding(int status) {
-  if (status < 0) return std::strerror(errno);
-  if (WIFSIGNALED(status)) {
-    return "ended by signal " + std::to_string(WTERMSIG(status)) + " (" +
-           strsignal(WTERMSIG(status)) + ")";
+std::string CommandEnding(const CommandEnd& end) {
+  if (end.status < 0) return std::strerror(end.error);
+  if (WIFSIGNALED(end.status)) {
+    return "ended by signal " + std::to_string(WTERMSIG(end.status)) + " (" +
+           strsignal(WTERMSIG(end.status)) + ")";
   }
-  return "exit status " + std::to_string(WEXITSTATUS(status));
+  return "exit status " + std::to_string(WEXITSTATUS(end.status));
 }
 
-std::string CommandFailure(int status) {
-  return "the printer command " + Port().target + " failed: " + CommandEnding(status);
+std::string CommandFailure(const CommandEnd& end) {
+  const std::string command = "the printer command " + Port().target;
+  switch (end.given_up) {
+    case CommandEnd::GivenUp::Stalled:
+      return command + " did not end for " + DurationWords(command_stall_limit_ms) +
+             " after the whole printout, and is ended";
+    case CommandEnd::GivenUp::ForARequestToEnd:
+      return command + " is ended with the program";
+    case CommandEnd::GivenUp::No:
+      break;
+  }
+  return command + " failed: " + CommandEnding(end);
 }
 
 // Sends `bytes` to the destination, opening it first if this is the first byte; a refusal
@@ -261,7 +353,16 @@ void Send(std::string_view bytes) {
       port.rendering.append(bytes);
       return;
     case Destination::Pipe:
-      if (!WriteToCommand(port.output, bytes)) Fail(port, Refusal(port, errno));
+      if (WriteToCommand(port.output, bytes)) return;
+      if (errno != ETIME) {
+        Fail(port, Refusal(port, errno));
+        return;
+      }
+      // A command that takes nothing is not waited for again at the job's end.
+      EndCommandGroup(port.command_pid);
+      port.command_pid = -1;
+      Fail(port, "the printer command " + port.target + " took no more of the printout for " +
+                     DurationWords(command_stall_limit_ms) + ", and is ended");
       return;
     case Destination::File:
       if (!AppendPiece(port.file, bytes)) Fail(port, Refusal(port, errno));
@@ -275,6 +376,10 @@ void Send(std::string_view bytes) {
 
 void SetPrinterRenderer(PrinterRenderer printer_renderer) {
   renderer = printer_renderer;
+}
+
+void SetPrinterStallLimit(int ms) {
+  command_stall_limit_ms = ms;
 }
 
 void ResetPrinter() {
@@ -324,12 +429,14 @@ uint16_t EndPrintJob() {
   if (port.destination == Destination::File) EndPiece(port.file);
   if (port.destination == Destination::Pipe && port.output != nullptr) {
     // The command learns that the job is whole only at the end of its input; its exit
-    // status says whether it printed. A refused write is explained better by it too.
-    const int status = EndCommand(port.output, port.command_pid);
+    // status says whether it printed. A command given up while it was written to has been
+    // ended already.
+    const bool given_up = port.command_pid <= 0;
+    const CommandEnd end = EndCommand(port.output, port.command_pid);
     port.output = nullptr;
     port.opened = false;
     // A refused write is explained better by the command's ending, which replaces it.
-    if (status != 0) port.failure = CommandFailure(status);
+    if (!given_up && end.status != 0) port.failure = CommandFailure(end);
   }
   if (!Failed(port)) return 0;
   SayToUser("the printer is not ready: " + port.failure);
@@ -362,8 +469,8 @@ bool FinishPrinter() {
       break;
     case Destination::Pipe:
       if (port.output != nullptr) {
-        if (const int status = EndCommand(port.output, port.command_pid); status != 0) {
-          std::cerr << "kvor: " << CommandFailure(status) << "\n";
+        if (const CommandEnd end = EndCommand(port.output, port.command_pid); end.status != 0) {
+          std::cerr << "kvor: " << CommandFailure(end) << "\n";
           complete = false;
         }
       }

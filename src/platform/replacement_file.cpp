@@ -254,6 +254,8 @@ bool CopyContents(int from, int to) {
 }
 
 // Puts `from` in the place of `to` only while `to` does not exist.
+}  // namespace
+
 int RenameWithoutReplacing(const char* from, const char* to) {
 #if defined(RENAME_NOREPLACE) && !defined(__EMSCRIPTEN__)
   if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
@@ -265,6 +267,7 @@ int RenameWithoutReplacing(const char* from, const char* to) {
   return 0;
 }
 
+namespace {
 // Gives the file `name` a new name of `prefix` beside `target`, never one that is taken;
 // `name` stays as it was should that fail.
 void RenameBeside(const std::string& target, std::string_view prefix, std::string& name) {

@@ -60,3 +60,7 @@ CommitStep CommitReplacement(Replacement& replacement, bool new_only);
 
 // Closes (if open) and removes the new file; the target is untouched.
 void DiscardReplacement(Replacement& replacement);
+
+// Puts the file `from` in the place of `to` in one step, only while no entry has the name
+// `to` (EEXIST else): 0, or -1 with errno set.
+int RenameWithoutReplacing(const char* from, const char* to);

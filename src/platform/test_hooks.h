@@ -20,6 +20,11 @@ void SetHeapLimit(uint32_t bytes);
 // null for the printer module's again (printer.cpp).
 void SetPrinterRenderer(PrinterRenderer renderer);
 
+// How long a printer command may make no progress (take no byte of a printout, or not end
+// once it has all of it) before the program gives it up, from now on, across machine
+// starts; 30000 ms is the program's own (printer.cpp).
+void SetPrinterStallLimit(int ms);
+
 // The fault seam of the file layer (file_fault.cpp): a buffered C library write cannot be
 // made to fail from outside, so the layer fails on its own. From SetFileFault on, the `nth`
 // (counted from 1) operation of `point` on a disk text file fails with the host error

@@ -7,11 +7,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <iostream>
 #include <sstream>
 
 #include "files_fixture.h"
+#include "platform/test_hooks.h"
 
 namespace {
 
@@ -78,10 +83,58 @@ struct HangUpCase {
   std::vector<Existing> existing;  // there before
   std::string saved_as;
   std::vector<std::string> text;  // what the saved file holds
+  int second = 0;                 // a signal right after the first, before it is taken
 };
+
+const char* EndedBy(int signal) {
+  switch (signal) {
+    case SIGHUP:
+      return "kvor: ended by a hang-up (SIGHUP)\n";
+    case SIGINT:
+      return "kvor: ended by an interrupt (SIGINT)\n";
+    case SIGQUIT:
+      return "kvor: ended by a quit request (SIGQUIT)\n";
+    default:
+      return "kvor: ended by a termination request (SIGTERM)\n";
+  }
+}
 
 void PrintTo(const HangUpCase& c, std::ostream* out) {
   *out << c.name;
+}
+
+// The editor run in-process on `script` and one key more: as the program waits for that
+// key, `arrange` runs and `signals` are raised in turn, and the first is taken before the
+// key is read. The status the program ended with, and what it said on standard error.
+struct SignalledRun {
+  int exit_code = 0;
+  std::string err;
+};
+
+SignalledRun RunUntilSignalled(const std::string& script, const std::vector<int>& signals,
+                               const std::function<void()>& arrange = {}) {
+  const std::vector<BiosKey> keys = Keys(script + "x");
+  SignalledRun run;
+  EditorRunHooks hooks;
+  hooks.on_wait = [&] {
+    auto* feeding = dynamic_cast<FeedingFrontend*>(TheMachine().frontend.get());
+    if (feeding->next + 1 != feeding->keys.size()) return;
+    if (arrange) arrange();
+    for (const int signal : signals) std::raise(signal);
+  };
+  hooks.body = [&] {
+    try {
+      RunEditor(Commands);
+    } catch (const ProgramExit& exit) {
+      run.exit_code = exit.code;
+    }
+  };
+  std::ostringstream errors;
+  std::streambuf* const host_errors = std::cerr.rdbuf(errors.rdbuf());
+  RunEditorWith({}, keys, hooks);
+  std::cerr.rdbuf(host_errors);
+  run.err = errors.str();
+  return run;
 }
 
 class HangUpTest : public ::testing::TestWithParam<HangUpCase> {};
@@ -91,32 +144,15 @@ TEST_P(HangUpTest, SavesTheTextToAFreeNameAndEnds) {
   ScratchDirectory scratch;
   for (const Existing& existing : c.existing) Make(existing);
   const std::set<std::string> names_before = FolderNames();
-  // One key more than the case's: the signal is raised as the program waits for it, and
-  // taken before the key is read.
-  const std::vector<BiosKey> keys = Keys(c.keys + "x");
-  int exit_code = 0;
-  EditorRunHooks hooks;
-  hooks.on_wait = [&] {
-    auto* feeding = dynamic_cast<FeedingFrontend*>(TheMachine().frontend.get());
-    if (feeding->next + 1 == feeding->keys.size()) std::raise(c.signal);
-  };
-  hooks.body = [&] {
-    try {
-      RunEditor(Commands);
-    } catch (const ProgramExit& exit) {
-      exit_code = exit.code;
-    }
-  };
-  std::ostringstream errors;
-  std::streambuf* const host_errors = std::cerr.rdbuf(errors.rdbuf());
-  RunEditorWith({}, keys, hooks);
-  std::cerr.rdbuf(host_errors);
+  std::vector<int> signals = {c.signal};
+  if (c.second != 0) signals.push_back(c.second);
+  const SignalledRun run = RunUntilSignalled(c.keys, signals);
 
-  EXPECT_EQ(exit_code, 128 + c.signal);
+  EXPECT_EQ(run.exit_code, 128 + c.signal);
   EXPECT_EQ(TextLines(), c.text);
   EXPECT_EQ(ReadHostFile(c.saved_as), FileOf(c.text));
-  EXPECT_NE(errors.str().find("the text is saved in " + c.saved_as), std::string::npos)
-      << errors.str();
+  EXPECT_EQ(run.err, std::string(EndedBy(c.signal)) + "kvor: the text is saved in " + c.saved_as +
+                         " in the current directory\n");
   for (const Existing& existing : c.existing) ExpectUnchanged(existing);
   std::set<std::string> names = names_before;
   names.insert({"kvor.cfg", c.saved_as});
@@ -168,7 +204,70 @@ INSTANTIATE_TEST_SUITE_P(
                    "KVOR3.SAV",
                    {"da"}},
         HangUpCase{"while_a_file_name_is_typed", SIGTERM, "da{F7}na", {}, "KVOR.SAV", {"da"}},
-        HangUpCase{"at_the_quit_question", SIGHUP, "{Enter}d{Esc}", {}, "KVOR.SAV", {"", "d"}}),
+        HangUpCase{"at_the_quit_question", SIGHUP, "{Enter}d{Esc}", {}, "KVOR.SAV", {"", "d"}},
+        // The shutdown that follows a hang-up is the same request again.
+        HangUpCase{"two_signals_in_a_row_end_as_the_first",
+                   SIGHUP,
+                   "da",
+                   {},
+                   "KVOR.SAV",
+                   {"da"},
+                   SIGTERM}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// A text that cannot be saved is lost: the exit status says so with the failure's DOS
+// error number instead of 128 + the signal's, which would say that it is safe. A full disk
+// and a read-only one cannot be made on a test machine (root writes where it likes): the
+// file layer's fault seam fails the save's write and its commit as they would.
+struct LostCase {
+  const char* name;
+  std::function<void()> arrange;  // just before the signal
+  int status;
+  std::string said;  // on standard error after "ended by"
+};
+
+void PrintTo(const LostCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class LostTextTest : public ::testing::TestWithParam<LostCase> {};
+
+TEST_P(LostTextTest, EndsWithTheFailuresStatus) {
+  const LostCase& c = GetParam();
+  ScratchDirectory scratch;
+  std::set<std::string> names_before;
+  const SignalledRun run = RunUntilSignalled("da", {SIGTERM}, [&] {
+    c.arrange();
+    names_before = FolderNames();
+  });
+
+  EXPECT_EQ(run.exit_code, c.status);
+  EXPECT_EQ(run.err, std::string(EndedBy(SIGTERM)) + "kvor: " + c.said + "\n");
+  // Nothing half-written is left, and what was there stays.
+  EXPECT_EQ(FolderNames(), names_before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, LostTextTest,
+    ::testing::Values(
+        LostCase{"every_name_taken",
+                 [] {
+                   for (int n = 0; n < 1000; ++n) {
+                     WriteHostBytes(n == 0 ? "KVOR.SAV" : "KVOR" + std::to_string(n) + ".SAV",
+                                    "an earlier save");
+                   }
+                 },
+                 5, "the text could not be saved: KVOR.SAV to KVOR999.SAV all exist"},
+        LostCase{"a_full_disk", [] { SetFileFault(FileFaultPoint::Write, 1, true, ENOSPC); }, 101,
+                 "the text could not be saved in KVOR.SAV: disk full"},
+        LostCase{"a_read_only_disk", [] { SetFileFault(FileFaultPoint::Rename, 1, true, EROFS); },
+                 5, "the text could not be saved in KVOR.SAV: read-only disk"},
+        LostCase{"the_second_name_failing",
+                 [] {
+                   WriteHostBytes("KVOR.SAV", "an earlier save");
+                   SetFileFault(FileFaultPoint::Write, 1, true, ENOSPC);
+                 },
+                 101, "the text could not be saved in KVOR1.SAV: disk full"}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(HangUpBeforeTheEditor, EndsTheProgramWithNothingToSave) {
@@ -204,17 +303,18 @@ void PrintTo(const ProgramCase& c, std::ostream* out) {
 
 class HangUpOfTheProgram : public ::testing::TestWithParam<ProgramCase> {};
 
-TEST_P(HangUpOfTheProgram, WhileTheWindowWaitsSavesTheText) {
-  const ProgramCase& c = GetParam();
-  ScratchDirectory scratch;
-  ASSERT_EQ(mkfifo("fifo", 0644), 0);
+// Starts the program on `keys` in the current folder, in its window on SDL's dummy driver,
+// with `ignored` ignored from its start (as a shell starts a background job), every other
+// ending signal at its default; gives its process once it waits after the keys.
+pid_t StartWaitingProgram(const std::string& keys, const std::vector<int>& ignored = {}) {
   WriteHostBytes("kvor.cfg", "\r\nA\r\n16\r\n");
-  WriteHostBytes("keys.txt", c.keys + "{shot=waiting.png}");
+  WriteHostBytes("keys.txt", keys + "{shot=waiting.png}");
   const pid_t pid = fork();
-  ASSERT_GE(pid, 0);
   if (pid == 0) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    for (const int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) std::signal(signal, SIG_DFL);
+    for (const int signal : ignored) std::signal(signal, SIG_IGN);
     freopen("stderr.txt", "w", stderr);
     freopen("/dev/null", "w", stdout);
     execl(KVOR_PROGRAM, KVOR_PROGRAM, "--keys=keys.txt", "--mute", static_cast<char*>(nullptr));
@@ -223,21 +323,40 @@ TEST_P(HangUpOfTheProgram, WhileTheWindowWaitsSavesTheText) {
   // The shot is written as the program asks for the key after the script's last.
   for (int i = 0; i < 500 && !std::filesystem::exists("waiting.png"); ++i) usleep(20000);
   EXPECT_TRUE(std::filesystem::exists("waiting.png")) << ReadHostFile("stderr.txt").value_or("");
-  kill(pid, SIGTERM);
+  return pid;
+}
+
+// The wait status of the program `pid` once it has ended, within 10 s; -1 (and the
+// program killed) when it does not.
+int EndOf(pid_t pid) {
   int status = 0;
-  for (int i = 0; i < 500 && waitpid(pid, &status, WNOHANG) == 0; ++i) usleep(20000);
-  if (waitpid(pid, &status, WNOHANG) == 0) {
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-    FAIL() << "the program did not end on SIGTERM";
+  for (int i = 0; i < 500; ++i) {
+    if (waitpid(pid, &status, WNOHANG) == pid) return status;
+    usleep(20000);
   }
-  ASSERT_TRUE(WIFEXITED(status));
+  kill(pid, SIGKILL);
+  waitpid(pid, &status, 0);
+  return -1;
+}
+
+TEST_P(HangUpOfTheProgram, WhileTheWindowWaitsSavesTheText) {
+  const ProgramCase& c = GetParam();
+  ScratchDirectory scratch;
+  ASSERT_EQ(mkfifo("fifo", 0644), 0);
+  const pid_t pid = StartWaitingProgram(c.keys);
+  ASSERT_GT(pid, 0);
+  kill(pid, SIGTERM);
+  const int status = EndOf(pid);
+  ASSERT_TRUE(WIFEXITED(status)) << "the program did not end on SIGTERM";
   EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
   EXPECT_EQ(ReadHostFile("KVOR.SAV"), c.saved);
   EXPECT_EQ(ReadHostFile("stderr.txt"),
             c.failed_save_says +
                 "kvor: ended by a termination request (SIGTERM)\n"
                 "kvor: the text is saved in KVOR.SAV in the current directory\n");
+  // The window kept a recovery copy, which the save made needless: nothing of it is left.
+  EXPECT_EQ(FolderNames(), (std::set<std::string>{"KVOR.SAV", "fifo", "keys.txt", "kvor.cfg",
+                                                  "stderr.txt", "waiting.png"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -251,3 +370,106 @@ INSTANTIATE_TEST_SUITE_P(
         ProgramCase{"after_a_retrieve_of_dev_zero", "da{F8}/dev/zero{Enter}",
                     "cyrillic\r\n*\"\r\n"}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// Every signal that ends the program from the terminal or the system saves the text, with
+// 128 + its number: Ctrl+C (SIGINT) and Ctrl+\ (SIGQUIT) as a hang-up or a shutdown. A
+// signal the program was started with ignored, as a shell starts a background job with
+// SIGINT and SIGQUIT and nohup with SIGHUP, stays ignored: the run goes on until another
+// ends it.
+struct SignalCase {
+  const char* name;
+  int signal;
+  bool ignored_at_start;
+};
+
+void PrintTo(const SignalCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class EndingSignal : public ::testing::TestWithParam<SignalCase> {};
+
+TEST_P(EndingSignal, SavesTheTextUnlessIgnoredFromTheStart) {
+  const SignalCase& c = GetParam();
+  ScratchDirectory scratch;
+  const pid_t pid = StartWaitingProgram(
+      "da", c.ignored_at_start ? std::vector<int>{c.signal} : std::vector<int>{});
+  ASSERT_GT(pid, 0);
+  kill(pid, c.signal);
+  int ending = c.signal;
+  if (c.ignored_at_start) {
+    usleep(300000);
+    int status = 0;
+    EXPECT_EQ(waitpid(pid, &status, WNOHANG), 0) << "the ignored signal ended the program";
+    EXPECT_FALSE(std::filesystem::exists("KVOR.SAV"));
+    ending = SIGTERM;
+    kill(pid, ending);
+  }
+  const int status = EndOf(pid);
+  ASSERT_TRUE(WIFEXITED(status)) << "the program did not end";
+  EXPECT_EQ(WEXITSTATUS(status), 128 + ending);
+  EXPECT_EQ(ReadHostFile("KVOR.SAV"), "cyrillic\r\n*\"\r\n");
+  EXPECT_EQ(ReadHostFile("stderr.txt"),
+            std::string(EndedBy(ending)) +
+                "kvor: the text is saved in KVOR.SAV in the current directory\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, EndingSignal,
+    ::testing::Values(SignalCase{"interrupt", SIGINT, false}, SignalCase{"quit", SIGQUIT, false},
+                      SignalCase{"hang_up", SIGHUP, false},
+                      SignalCase{"interrupt_of_a_background_job", SIGINT, true},
+                      SignalCase{"quit_of_a_background_job", SIGQUIT, true},
+                      SignalCase{"hang_up_under_nohup", SIGHUP, true}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// A folder that takes no file, for real: the program in its window, run as nobody when the
+// test runs as root (whom permissions do not bite), in a folder it may read but not write.
+// The text is lost, and the status says so; the recovery copy could not be kept either.
+TEST(HangUpInAReadOnlyFolder, EndsWithAccessDenied) {
+  const bool as_nobody = geteuid() == 0;
+  if (as_nobody && std::system("command -v setpriv >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "setpriv is missing: as root, permissions cannot be made to bite";
+  }
+  ScratchDirectory scratch;
+  // The program writes its shot and standard error here, and may read the folder below.
+  std::filesystem::permissions(scratch.path(), std::filesystem::perms::all);
+  const std::filesystem::path folder = scratch.path() / "read-only";
+  std::filesystem::create_directory(folder);
+  WriteHostBytes((folder / "kvor.cfg").string(), "\r\nA\r\n16\r\n");
+  const std::string shot = (scratch.path() / "waiting.png").string();
+  WriteHostBytes((folder / "keys.txt").string(), "da{shot=" + shot + "}");
+  std::filesystem::permissions(
+      folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
+                  std::filesystem::perms::group_read | std::filesystem::perms::group_exec |
+                  std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    freopen((scratch.path() / "stderr.txt").c_str(), "w", stderr);
+    freopen("/dev/null", "w", stdout);
+    if (chdir(folder.c_str()) != 0) _exit(127);
+    if (as_nobody) {
+      execl("/usr/bin/setpriv", "setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups",
+            KVOR_PROGRAM, "--keys=keys.txt", "--mute", static_cast<char*>(nullptr));
+    } else {
+      execl(KVOR_PROGRAM, KVOR_PROGRAM, "--keys=keys.txt", "--mute", static_cast<char*>(nullptr));
+    }
+    _exit(127);
+  }
+  for (int i = 0; i < 500 && !std::filesystem::exists(shot); ++i) usleep(20000);
+  EXPECT_TRUE(std::filesystem::exists(shot))
+      << ReadHostFile((scratch.path() / "stderr.txt").string()).value_or("");
+  kill(pid, SIGTERM);
+  const int status = EndOf(pid);
+  ASSERT_TRUE(WIFEXITED(status)) << "the program did not end on SIGTERM";
+  EXPECT_EQ(WEXITSTATUS(status), 5);
+  EXPECT_EQ(ReadHostFile((scratch.path() / "stderr.txt").string()),
+            "kvor: no recovery copy of the text can be kept in the current directory: KVOR1.LCK: " +
+                std::string(std::strerror(EACCES)) +
+                "\n"
+                "kvor: ended by a termination request (SIGTERM)\n"
+                "kvor: the text could not be saved in KVOR.SAV: access denied\n");
+  EXPECT_EQ(FolderNames(folder), (std::set<std::string>{"keys.txt", "kvor.cfg"}));
+}

@@ -151,6 +151,23 @@ TEST(KeyScript, ShotsPastesAndCopiesStandBetweenTheKeysInOrder) {
   EXPECT_EQ(items[3].column, 20);
 }
 
+TEST(KeyScript, AWaitHoldsItsMillisecondsBetweenTheKeys) {
+  std::vector<KeyScriptItem> items;
+  KeyScriptError error;
+  ASSERT_TRUE(ParseKeyScript("a{wait=250}{WAIT=0}b{wait=3600000}", items, error)) << error.message;
+  using Kind = KeyScriptItem::Kind;
+  const struct {
+    Kind kind;
+    uint32_t ms;
+  } expected[] = {
+      {Kind::Key, 0}, {Kind::Wait, 250}, {Kind::Wait, 0}, {Kind::Key, 0}, {Kind::Wait, 3'600'000}};
+  ASSERT_EQ(items.size(), std::size(expected));
+  for (size_t i = 0; i < items.size(); ++i) {
+    EXPECT_EQ(items[i].kind, expected[i].kind) << "item " << i;
+    EXPECT_EQ(items[i].milliseconds, expected[i].ms) << "item " << i;
+  }
+}
+
 // The files to paste are read with the script, so that one that cannot be read is a
 // mistake found before the program starts, at the place of its {paste=FILE}.
 TEST(KeyScript, TheFilesToPasteAreReadWithTheScript) {
@@ -238,6 +255,14 @@ TEST(KeyScript, ErrorMessagesSayWhatIsWrong) {
       {"{Alt+0256}", "an Alt+keypad code is a number from 1 to 255"},
       {"{paste=}", "{paste=FILE} needs a file name"},
       {"{copy=}", "{copy=FILE} needs a file name"},
+      // Only whole milliseconds, an hour at most: anything else is a mistake.
+      {"{wait=}", "a wait is {wait=MS}, MS a whole number of milliseconds from 0 to 3600000"},
+      {"{wait=1.5}", "a wait is {wait=MS}, MS a whole number of milliseconds from 0 to 3600000"},
+      {"{wait=-1}", "a wait is {wait=MS}, MS a whole number of milliseconds from 0 to 3600000"},
+      {"{wait=3600001}",
+       "a wait is {wait=MS}, MS a whole number of milliseconds from 0 to 3600000"},
+      {"{wait=99999999999999999999}",
+       "a wait is {wait=MS}, MS a whole number of milliseconds from 0 to 3600000"},
   };
   for (const auto& c : cases) {
     std::vector<KeyScriptItem> items;

@@ -71,6 +71,22 @@ TEST(Keyboard, TheUsedUpScriptEndsTheRunWithItsOwnStatus) {
   EXPECT_FALSE(exit.error_report);
 }
 
+// A script's wait passes time on the frontend's clock (virtual here) before the next key;
+// one the program did not reach counts with the keys left.
+TEST(Keyboard, AScriptsWaitPassesTimeBeforeTheNextKey) {
+  StartHeadless("a{wait=250}{wait=1000}b\n{wait=5}");
+  Frontend& frontend = *TheMachine().frontend;
+  EXPECT_EQ(ReadConsoleChar(), 'a');
+  EXPECT_EQ(frontend.NowMs(), 0u);
+  EXPECT_EQ(ReadConsoleChar(), 'b');
+  EXPECT_EQ(frontend.NowMs(), 1250u);
+  ::testing::internal::CaptureStderr();
+  FinishMachine(ProgramExit{0, false});
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "kvor: the program ended with 0 keys and 1 wait of the key script left, from line 2, "
+            "column 1\n");
+}
+
 TEST(Screenshots, AShotIsTakenWhenTheProgramAsksForItsNextKey) {
   ScratchDirectory scratch;
   StartHeadless("{shot=before.png}a{shot=after.png}");
@@ -212,6 +228,25 @@ TEST(CommandLine, OptionErrorsSayWhatIsWrong) {
     const ParsedCommandLine parsed = ParseCommandLine(static_cast<int>(argv.size()), argv.data());
     EXPECT_EQ(parsed.action, ParsedCommandLine::Action::Error) << c.argv[0];
     EXPECT_NE(parsed.error.find(c.said), std::string::npos) << c.argv[0] << ": " << parsed.error;
+  }
+}
+
+// A run in a window keeps the recovery copy always; a headless one only when asked.
+TEST(CommandLine, TheRecoveryCopyIsKeptUnlessAHeadlessRunIsNotAskedTo) {
+  const struct {
+    std::vector<const char*> argv;
+    bool recovery;
+  } cases[] = {
+      {{"kvor"}, true},
+      {{"kvor", "--recovery", "u"}, true},
+      {{"kvor", "--headless", "--keys=k.txt"}, false},
+      {{"kvor", "--recovery", "--headless", "--keys=k.txt"}, true},
+  };
+  for (const auto& c : cases) {
+    const ParsedCommandLine parsed =
+        ParseCommandLine(static_cast<int>(c.argv.size()), c.argv.data());
+    ASSERT_EQ(parsed.action, ParsedCommandLine::Action::Run) << parsed.error;
+    EXPECT_EQ(parsed.options.recovery, c.recovery) << c.argv.size();
   }
 }
 

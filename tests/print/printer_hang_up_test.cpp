@@ -1,10 +1,12 @@
 // A printer command that stops reading, or never ends, does not keep the program from a
-// termination request: the print job gives up, and the text is saved as at any other wait.
+// termination request: the print job gives up, the command is ended with the program
+// (none of it is left running, orphaned), and the text is saved as at any other wait.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -28,8 +30,8 @@ TEST(PrinterHangUp, ACommandThatNeverReadsDoesNotHoldUpATermination) {
   if (pid == 0) {
     freopen("stderr.txt", "w", stderr);
     freopen("/dev/null", "w", stdout);
-    execl(KVOR_PROGRAM, KVOR_PROGRAM, "--headless", "--keys=keys.txt", "--printer=|sleep 30",
-          static_cast<char*>(nullptr));
+    execl(KVOR_PROGRAM, KVOR_PROGRAM, "--headless", "--keys=keys.txt",
+          "--printer=|echo $$ > command.pid; exec sleep 3600", static_cast<char*>(nullptr));
     _exit(127);
   }
   std::this_thread::sleep_for(std::chrono::seconds(1));
@@ -52,6 +54,10 @@ TEST(PrinterHangUp, ACommandThatNeverReadsDoesNotHoldUpATermination) {
   const std::string said = ReadHostFile("stderr.txt").value_or("");
   EXPECT_NE(said.find("kvor: ended by a termination request (SIGTERM)\n"), std::string::npos)
       << said;
+  const int command = std::stoi(ReadHostFile("command.pid").value_or("0"));
+  ASSERT_GT(command, 0);
+  EXPECT_EQ(kill(command, 0), -1) << "the printer command outlived the program";
+  EXPECT_EQ(errno, ESRCH);
 }
 
 }  // namespace

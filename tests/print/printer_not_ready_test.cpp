@@ -3,7 +3,10 @@
 // window as long), and the text, the cursor and the screen are as before; the program goes
 // on, and the next F6 or F9 tries the printer anew.
 #include <gtest/gtest.h>
+#include <signal.h>
 
+#include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -11,6 +14,7 @@
 #include <vector>
 
 #include "editor/editor_fixture.h"
+#include "platform/test_hooks.h"
 #include "support/host_files.h"
 
 namespace {
@@ -139,6 +143,58 @@ INSTANTIATE_TEST_SUITE_P(
         // No renderer module beside this test program.
         NotReadyCase{"PagesWithoutTheRenderer", "out.png", "{F9}",
                      "the printer renderer cannot be loaded: the module", "x"}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// A printer command that makes no progress for the stall limit (here 300 ms; the program's
+// own is 30 s) is given up as a printer that is not ready, whether it stops taking the
+// printout or does not end once it has it all, and nothing of it is left running.
+struct StallCase {
+  const char* name;
+  std::string command;  // writes its process number to command.pid
+  bool long_text;       // more printout than the pipe holds
+  std::string reason;
+};
+
+void PrintTo(const StallCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class PrinterStall : public ::testing::TestWithParam<StallCase> {
+ protected:
+  void SetUp() override { SetPrinterStallLimit(300); }
+  void TearDown() override { SetPrinterStallLimit(30'000); }
+};
+
+TEST_P(PrinterStall, GivesTheCommandUpAsNotReadyAndEndsIt) {
+  const StallCase& c = GetParam();
+  ScratchDirectory scratch;
+  std::string typing = "Privet";
+  if (c.long_text) {
+    typing.clear();
+    for (int n = 0; n < 40; ++n) typing += std::string(49, 'a') + "{Enter}";
+  }
+  const auto start = std::chrono::steady_clock::now();
+  const PrinterRun run = RunWithPrinter("|" + c.command, typing + "{F6}x", {}, false);
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(run.signals, std::vector<int>{1});
+  EXPECT_NE(run.err.find("kvor: the printer is not ready: the printer command " + c.command +
+                         c.reason + " for 300 ms"),
+            std::string::npos)
+      << run.err;
+  EXPECT_LT(took, std::chrono::seconds(5));
+  const int pid = std::stoi(ReadHostFile("command.pid").value_or("0"));
+  ASSERT_GT(pid, 0);
+  EXPECT_EQ(kill(pid, 0), -1) << "the command is still running";
+  EXPECT_EQ(errno, ESRCH);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, PrinterStall,
+    ::testing::Values(StallCase{"TakesNoMore", "echo $$ > command.pid; exec sleep 3600", true,
+                                " took no more of the printout"},
+                      StallCase{"DoesNotEnd",
+                                "cat > got.bin; echo $$ > command.pid; exec sleep 3600", false,
+                                " did not end"}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(PrinterRetry, ALaterPrintFindsTheFileThatCanBeWrittenNow) {

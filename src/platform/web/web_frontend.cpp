@@ -11,6 +11,7 @@
 
 #include "platform/clipboard.h"
 #include "platform/keyboard.h"
+#include "platform/recovery_copy.h"
 #include "platform/screen_image.h"
 #include "platform/screen_text.h"
 #include "platform/visual_bell.h"
@@ -285,9 +286,13 @@ void WebFrontend::WaitForKey() {
     KeysAnswered(PresentIfChanged());
     ShowText();
     TakeEvents();
-    // A paste's keys wait apart from the keyboard buffer.
-    if (TypedKeyWaiting()) break;
+    // A paste's keys wait apart from the keyboard buffer. The wait also ends when the
+    // recovery copy is due, so that it is written while the user pauses.
+    if (TypedKeyWaiting() || MsToRecoveryCopy() == 0) break;
     int timeout_ms = ShowingConsole() ? MsToNextBlink() : kIdleWaitMs;
+    if (const int64_t copy_due = MsToRecoveryCopy(); copy_due > 0) {
+      timeout_ms = static_cast<int>(std::min<int64_t>(timeout_ms, copy_due));
+    }
     if (const int bell_ms = bell_.MsToEnd(TheMachine().speaker.sounding, NowMs()); bell_ms > 0) {
       timeout_ms = std::min(timeout_ms, bell_ms);
     }

@@ -13,6 +13,7 @@
 #include "platform/hang_up.h"
 #include "platform/host_message.h"
 #include "platform/keyboard.h"
+#include "platform/recovery_copy.h"
 #include "platform/screen_image.h"
 #include "platform/visual_bell.h"
 #include "platform/window/window_audio.h"
@@ -359,18 +360,26 @@ void WindowFrontend::AdvanceAudioClock() {
 void WindowFrontend::WaitForKey() {
   // Keys the program took without waiting were answered by frames it never showed; the
   // next frame answers them, so their times stay.
+  // It also ends when the recovery copy is due, so that the copy is written while the
+  // user pauses.
+  const auto wait_over = [] {
+    return TypedKeyWaiting() || HangUpPending() || MsToRecoveryCopy() == 0;
+  };
   for (;;) {
     AdvanceAudioClock();
     PresentIfChanged();
-    if (TypedKeyWaiting() || HangUpPending()) return;
+    if (wait_over()) return;
     int timeout_ms = ShowingConsole() ? MsToNextBlink() : kIdleWaitMs;
     if (speaker_->Busy()) timeout_ms = std::min(timeout_ms, kAudioPumpMs);
+    if (const int64_t copy_due = MsToRecoveryCopy(); copy_due > 0) {
+      timeout_ms = static_cast<int>(std::min<int64_t>(timeout_ms, copy_due));
+    }
     if (const int bell_ms = bell_.MsToEnd(TheMachine().speaker.sounding, NowMs());
         bell_wanted_ && bell_ms > 0) {
       timeout_ms = std::min(timeout_ms, bell_ms);
     }
     PumpEvents(timeout_ms);
-    if (TypedKeyWaiting() || HangUpPending()) return;
+    if (wait_over()) return;
   }
 }
 
@@ -401,7 +410,8 @@ bool WindowFrontend::Finish(int /*exit_code*/, bool error_report) {
     // The report stays on view until a key or the close button, whatever mode was on.
     report_on_view_ = true;
     frame_stale_ = true;
-    while (!report_dismissed_) {
+    // A request to end (a shutdown) ends the wait too: the run has ended already.
+    while (!report_dismissed_ && !HangUpPending()) {
       PresentIfChanged();
       PumpEvents(MsToNextBlink());
     }

@@ -1,0 +1,33 @@
+// The recovery copy (recovery_copy.cpp): the text written, at most a second behind, to a
+// file of this run's own in the current folder, for the ends that leave no chance to save.
+// The system's side is in dos.h (SetRecoveryTextHook, RecoveryCopyNotNeeded, the copies
+// left behind); the key read and the frontends' waits drive it from here.
+#pragma once
+
+#include <cstdint>
+
+// The most often the copy is written: once in this many milliseconds of the frontend's
+// clock, so that it is never more than this behind the text while the program waits.
+inline constexpr uint64_t kRecoveryCopyIntervalMs = 1000;
+
+// The start state: no text, no copy, no lock. What a run of an earlier machine start kept
+// stays on the disk as a stopped program leaves it, its lock let go.
+void ResetRecoveryCopy();
+
+// A key has been read: the text may change from now on.
+void NoteKeyRead();
+
+// Where the program asks for a key: when the copy is due (the text may have changed since
+// the last look, and the last write is a whole interval ago), the text is written to the
+// copy if it differs from what the copy holds; the copy goes when the text is again as the
+// editor started or as it was last saved whole.
+void KeepRecoveryCopy();
+
+// Milliseconds until the copy is due, on the frontend's clock: 0 when it is due now, -1
+// when nothing waits to be written. A frontend's wait for a key returns once it is due,
+// and sleeps no longer than this meanwhile.
+int64_t MsToRecoveryCopy();
+
+// The end of the run: a copy that stays keeps what tells the next start that it was left
+// behind; when there is none, this run leaves nothing.
+void FinishRecoveryCopy();

@@ -1,0 +1,286 @@
+// When the recovery copy is written (once the text has changed, at most once a second of
+// the virtual clock, at the waits for a key) and when it goes (Q, E, a save), and what a
+// start does with the copies that runs which could not save left behind.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+#include "commands/commands.h"
+#include "files/ending.h"
+#include "platform/machine_run.h"
+#include "platform/test_hooks.h"
+#include "recovery_fixture.h"
+
+namespace {
+
+struct CopyCase {
+  const char* name;
+  std::string script;
+  int status;
+  // What the run leaves besides kvor.cfg: the copy KVOR1.REC with its lock KVOR1.LCK, or
+  // nothing of either, and other files.
+  std::optional<std::string> copy;
+  std::map<std::string, std::string> others = {};
+};
+
+void PrintTo(const CopyCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class RecoveryCopyTest : public ::testing::TestWithParam<CopyCase> {};
+
+TEST_P(RecoveryCopyTest, HoldsTheTextOfAtMostASecondAgo) {
+  const CopyCase& c = GetParam();
+  ScratchDirectory scratch;
+  const RecoveringRun run = RunRecovering(c.script);
+  EXPECT_EQ(run.status, c.status) << run.err;
+  std::map<std::string, std::string> expected = c.others;
+  if (c.copy) {
+    expected["KVOR1.REC"] = *c.copy;
+    expected["KVOR1.LCK"] = "";
+  }
+  EXPECT_EQ(FolderFiles(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, RecoveryCopyTest,
+    ::testing::Values(
+        CopyCase{"nothing_typed_leaves_nothing", "{Left}{wait=2000}", 124, std::nullopt},
+        // The first change is written at the next wait; the next one a second after it.
+        CopyCase{"the_first_change_at_once", "da", 124, kD},
+        CopyCase{"the_next_not_within_the_second", "da{wait=999}", 124, kD},
+        CopyCase{"the_next_a_second_after", "da{wait=1000}", 124, kDa},
+        CopyCase{"long_after_at_once", "d{wait=5000}a", 124, kDa},
+        CopyCase{"while_a_prompt_waits", "da{F7}{wait=1000}", 124, kDa},
+        // The text as it started, or as saved, again is safe without a copy.
+        CopyCase{"a_text_emptied_again", "d{wait=1000}{Backspace}", 124, std::nullopt},
+        CopyCase{"a_text_cleared_by_f4", "da{wait=1000}{F4}y{wait=1000}", 124, std::nullopt},
+        CopyCase{"a_save_makes_it_needless",
+                 "da{wait=1000}{F7}t{Enter}x",
+                 124,
+                 std::nullopt,
+                 {{"t", kDa}}},
+        CopyCase{"typing_after_a_save_is_kept",
+                 "da{wait=1000}{F7}t{Enter}x{Enter}b{wait=1000}",
+                 124,
+                 kDaB,
+                 {{"t", kDa}}},
+        // A save under the copy's own name is the user's file, which stays.
+        CopyCase{"a_save_in_its_place_stays",
+                 "da{wait=1000}{F7}KVOR1.REC{Enter}x",
+                 124,
+                 std::nullopt,
+                 {{"KVOR1.REC", kDa}}},
+        CopyCase{"a_failed_save_keeps_it", "da{wait=1000}{F7}no/such/t{Enter}x", 124, kDa},
+        CopyCase{"quit_gives_it_up", "da{wait=1000}{Esc}q", 0, std::nullopt},
+        CopyCase{"quit_and_erase_too", "da{wait=1000}{Esc}e", 0, std::nullopt},
+        CopyCase{"return_keeps_it", "da{wait=1000}{Esc}r", 124, kDa},
+        CopyCase{"the_saved_text_retrieved_again",
+                 "da{F7}t{Enter}x{Enter}b{wait=1000}{F8}t{Enter}{wait=1000}",
+                 124,
+                 std::nullopt,
+                 {{"t", kDa}}},
+        CopyCase{"another_text_retrieved",
+                 "b{F7}u{Enter}x{F4}yda{F7}t{Enter}x{F8}u{Enter}{wait=1000}",
+                 124,
+                 kB,
+                 {{"t", kDa}, {"u", kB}}}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// A scripted run keeps no copy unless asked, nor looks for any left behind.
+TEST(RecoveryCopy, AHeadlessRunWithoutTheOptionLeavesEverythingAsItIs) {
+  ScratchDirectory scratch;
+  WriteHostFile("KVOR1.LCK", "");
+  WriteHostFile("KVOR1.REC", kDa);
+  const RecoveringRun run = RunRecovering("da{wait=2000}", false);
+  EXPECT_EQ(run.status, 124);
+  EXPECT_EQ(run.console.find("ended without saving"), std::string::npos) << run.console;
+  EXPECT_EQ(FolderFiles(),
+            (std::map<std::string, std::string>{{"KVOR1.LCK", ""}, {"KVOR1.REC", kDa}}));
+}
+
+// A copy that cannot be written is said once, and tried again a second later while the
+// text is not safe; the old copy stays as it was meanwhile.
+TEST(RecoveryCopy, AWriteThatFailsIsSaidAndTriedAgain) {
+  for (const bool lasting : {false, true}) {
+    ScratchDirectory scratch;
+    WriteHostFile("kvor.cfg", "\r\nA\r\n16\r\n");
+    MachineOptions options;
+    options.recovery = true;
+    StartHeadless("da{wait=1000}{wait=1000}", options);
+    StartUp();
+    SetFileFault(FileFaultPoint::Write, 1, lasting, ENOSPC);
+    ::testing::internal::CaptureStderr();
+    ExpectProgramExit([] { RunEditor(Commands); });
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    const std::string failed = "kvor: the recovery copy KVOR1.REC cannot be written: " +
+                               std::string(std::strerror(ENOSPC)) + "\n";
+    const std::string used_up =
+        "kvor: the key script is used up while the program waits for a key\n";
+    if (lasting) {
+      EXPECT_EQ(err, failed + used_up);
+      EXPECT_EQ(FolderFiles(), (std::map<std::string, std::string>{{"KVOR1.LCK", ""}}));
+    } else {
+      EXPECT_EQ(err, failed + "kvor: the recovery copy KVOR1.REC is written again\n" + used_up);
+      EXPECT_EQ(ReadHostFile("KVOR1.REC"), kDa);
+    }
+  }
+}
+
+// Runs that ended without a chance to save (killed, crashed) left KVORn.REC beside their
+// KVORn.LCK, whose lock no process holds any more. A start keeps each under the first free
+// save name, says so, and waits for a key; copies of runs still going on, and files it did
+// not make, it leaves alone.
+struct LeftCase {
+  const char* name;
+  std::map<std::string, std::string> before;
+  std::vector<std::string> held;  // lock files that a running program holds
+  std::string script;             // the notice's key, then the editor's
+  std::string notice;             // on the console after the banner
+  std::string err;
+  std::map<std::string, std::string> after;
+};
+
+void PrintTo(const LeftCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class LeftBehindTest : public ::testing::TestWithParam<LeftCase> {};
+
+const std::string kGoOn = "   F8 in the editor retrieves it by that name. Press any key ... \n\n";
+std::string KeptIn(const std::string& name) {
+  return "   The text of a run that ended without saving is kept in " + name + ".\n";
+}
+std::string SaidKept(const std::string& copy, const std::string& name) {
+  return "kvor: the recovery copy " + copy + " of a run that ended without saving is kept in " +
+         name + " in the current directory; F8 retrieves it\n";
+}
+const std::string kUsedUp = "kvor: the key script is used up while the program waits for a key\n";
+
+TEST_P(LeftBehindTest, KeepsThemUnderFreeSaveNames) {
+  const LeftCase& c = GetParam();
+  ScratchDirectory scratch;
+  for (const auto& [name, bytes] : c.before) WriteHostFile(name, bytes);
+  std::vector<int> holds;
+  for (const std::string& lock : c.held) {
+    holds.push_back(open(lock.c_str(), O_RDONLY | O_CLOEXEC));
+    ASSERT_EQ(flock(holds.back(), LOCK_EX | LOCK_NB), 0);
+  }
+  const RecoveringRun run = RunRecovering(c.script);
+  for (const int fd : holds) close(fd);
+  EXPECT_EQ(run.status, 124);
+  EXPECT_EQ(run.console.substr(0, kBanner.size() + c.notice.size()), kBanner + c.notice);
+  if (c.notice.empty()) {
+    EXPECT_EQ(run.console.find("ended without saving"), std::string::npos) << run.console;
+  }
+  EXPECT_EQ(run.err, c.err + kUsedUp);
+  EXPECT_EQ(FolderFiles(), c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Starts, LeftBehindTest,
+    ::testing::Values(
+        LeftCase{"one",
+                 {{"KVOR1.LCK", ""}, {"KVOR1.REC", kDa}},
+                 {},
+                 "x",
+                 KeptIn("KVOR.SAV") + kGoOn,
+                 SaidKept("KVOR1.REC", "KVOR.SAV"),
+                 {{"KVOR.SAV", kDa}}},
+        LeftCase{"earlier_saves_keep_their_names",
+                 {{"kvor.sav", "an earlier save"}, {"KVOR4.LCK", ""}, {"KVOR4.REC", kDa}},
+                 {},
+                 "x",
+                 KeptIn("KVOR1.SAV") + kGoOn,
+                 SaidKept("KVOR4.REC", "KVOR1.SAV"),
+                 {{"kvor.sav", "an earlier save"}, {"KVOR1.SAV", kDa}}},
+        LeftCase{"two_in_their_order",
+                 {{"KVOR2.LCK", ""}, {"KVOR2.REC", kB}, {"KVOR10.LCK", ""}, {"KVOR10.REC", kDa}},
+                 {},
+                 "x",
+                 KeptIn("KVOR.SAV") + KeptIn("KVOR1.SAV") + kGoOn,
+                 SaidKept("KVOR2.REC", "KVOR.SAV") + SaidKept("KVOR10.REC", "KVOR1.SAV"),
+                 {{"KVOR.SAV", kB}, {"KVOR1.SAV", kDa}}},
+        LeftCase{"retrieved_with_f8",
+                 {{"KVOR1.LCK", ""}, {"KVOR1.REC", kDa}},
+                 {},
+                 "{F8}{F8}KVOR.SAV{Enter}{wait=1000}",
+                 KeptIn("KVOR.SAV") + kGoOn,
+                 SaidKept("KVOR1.REC", "KVOR.SAV"),
+                 // The retrieved text is this run's own to keep now.
+                 {{"KVOR.SAV", kDa}, {"KVOR1.LCK", ""}, {"KVOR1.REC", kDa}}},
+        LeftCase{"a_running_programs_copy_is_not_touched",
+                 {{"KVOR1.LCK", ""}, {"KVOR1.REC", kDa}},
+                 {"KVOR1.LCK"},
+                 "b",
+                 "",
+                 "",
+                 {{"KVOR1.LCK", ""}, {"KVOR1.REC", kDa}, {"KVOR2.LCK", ""}, {"KVOR2.REC", kB}}},
+        LeftCase{"a_copy_without_its_lock_is_somebody_elses",
+                 {{"KVOR1.REC", "somebody's"}},
+                 {},
+                 "b",
+                 "",
+                 "",
+                 {{"KVOR1.REC", "somebody's"}, {"KVOR2.LCK", ""}, {"KVOR2.REC", kB}}},
+        LeftCase{"a_lock_without_a_copy_goes",
+                 {{"KVOR1.LCK", ""}, {"KVOR2.LCK", ""}},
+                 {},
+                 "b",
+                 "",
+                 "",
+                 {{"KVOR1.LCK", ""}, {"KVOR1.REC", kB}}},
+        LeftCase{"names_not_of_a_copy_are_not_looked_at",
+                 {{"KVOR01.LCK", ""}, {"KVOR01.REC", kDa}, {"kvor1.lck", ""}, {"kvor1.rec", kDa}},
+                 {},
+                 "",
+                 "",
+                 "",
+                 {{"KVOR01.LCK", ""}, {"KVOR01.REC", kDa}, {"kvor1.lck", ""}, {"kvor1.rec", kDa}}}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// A copy that cannot be given a save name stays where it is, still found by the next start,
+// and the notice names it.
+TEST(LeftBehind, ACopyThatCannotBeKeptStaysAsItIs) {
+  ScratchDirectory scratch;
+  for (int n = 0; n < 1000; ++n) {
+    WriteHostFile(n == 0 ? "KVOR.SAV" : "KVOR" + std::to_string(n) + ".SAV", "an earlier save");
+  }
+  WriteHostFile("KVOR1.LCK", "");
+  WriteHostFile("KVOR1.REC", kDa);
+  const RecoveringRun run = RunRecovering("x");
+  EXPECT_EQ(
+      run.console.substr(0, run.console.find(kGoOn) + kGoOn.size()),
+      kBanner + "   The text of a run that ended without saving stays in KVOR1.REC.\n" + kGoOn);
+  EXPECT_EQ(run.err,
+            "kvor: the recovery copy KVOR1.REC of a run that ended without saving cannot be "
+            "kept: KVOR.SAV to KVOR999.SAV all exist; it stays as it is, and F8 retrieves it\n" +
+                kUsedUp);
+  EXPECT_EQ(ReadHostFile("KVOR1.REC"), kDa);
+  EXPECT_EQ(ReadHostFile("KVOR1.LCK"), "");
+  EXPECT_EQ(FolderFiles().size(), 1002u);
+}
+
+// The hang-up save takes the text to safety: the copy goes with the run.
+TEST(RecoveryCopy, AHangUpSaveMakesItNeedless) {
+  ScratchDirectory scratch;
+  WriteHostFile("kvor.cfg", "\r\nA\r\n16\r\n");
+  MachineOptions options;
+  options.recovery = true;
+  StartHeadless("da{wait=1000}", options);
+  StartUp();
+  const ProgramExit exit = ExpectProgramExit([] { RunEditor(Commands); });
+  ASSERT_EQ(ReadHostFile("KVOR1.REC"), kDa);
+  ::testing::internal::CaptureStderr();
+  const HangUpSave save = SaveTextOnHangUp();
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(save.lost, 0);
+  FinishMachine(exit);
+  EXPECT_EQ(FolderFiles(), (std::map<std::string, std::string>{{"KVOR.SAV", kDa}}));
+}
+
+}  // namespace
