@@ -318,15 +318,18 @@ void RemoveFile(TextFile& file) {
 }
 
 uint16_t RenameFile(TextFile& file, std::string_view new_name) {
-  const std::string from = file.host_path.empty() ? ResolveDosPath(file.name) : file.host_path;
-  // A name taken in any letter case is found as that file.
-  const std::string to = ResolveDosPath(new_name);
+  const std::string from =
+      file.host_path.empty() ? ResolveDosPath(file.name).path : file.host_path;
+  // A name taken in any letter case is found as that file; one that several files take
+  // but for letter case is taken too.
+  const DosPath resolved = ResolveDosPath(new_name);
+  const std::string& to = resolved.path;
   file.error = 0;
   file.host_errno = 0;
   int error = 0;
   if (from.empty() || to.empty()) {
     error = ENOENT;
-  } else if (EntryExists(to)) {
+  } else if (!resolved.several.empty() || EntryExists(to)) {
     error = EEXIST;
   } else if (FileFaultStrikes(FileFaultPoint::Rename) ||
              RenameWithoutReplacing(from.c_str(), to.c_str()) != 0) {

@@ -13,6 +13,7 @@
 #include <map>
 
 #include "files/document.h"
+#include "files/ending.h"
 #include "files_fixture.h"
 #include "platform/test_hooks.h"
 
@@ -327,7 +328,7 @@ TEST(CaseMatch, SeveralFilesOfOtherCaseTakeTheHangUpSavesName) {
   ScreenCheck check;
   std::string fault;
   StartChecked("da", check, fault);
-  EXPECT_EQ(SaveTextOnHangUp(), "the text is saved in KVOR1.SAV in the current directory");
+  EXPECT_EQ(SaveTextOnHangUp().said, "the text is saved in KVOR1.SAV in the current directory");
   EXPECT_EQ(ReadHostFile("KVOR1.SAV"), kDaFile);
   EXPECT_EQ(ReadHostFile("kvor.sav"), "one");
   EXPECT_EQ(ReadHostFile("Kvor.Sav"), "two");
