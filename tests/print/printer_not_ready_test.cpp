@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/editor_fixture.h"
+#include "support/editor_fixture.h"
 #include "support/host_files.h"
 
 namespace {
