@@ -7,13 +7,13 @@
 #include <string>
 
 #include "glyph_shapes.h"
+#include "support/headless_machine.h"
 
 namespace {
 
 class KeyboardLayouts : public ::testing::Test {
  protected:
-  void SetUp() override { ResetCharset(); }
-  void TearDown() override { ResetCharset(); }
+  void SetUp() override { StartHeadless(); }
 };
 
 // The key that Shift gives on the same key of a US keyboard.
