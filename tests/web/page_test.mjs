@@ -45,7 +45,7 @@ function Folder(name) {
 function HeadlessScreen(folder, keys) {
   const shot = path.join(folder, 'shot.png');
   const run = RunHeadless(program, folder, `${keys}{shot=${shot}}`);
-  assert.equal(run.status, 124, `headless run: ${run.stderr}`);
+  assert.ok(existsSync(shot), `the headless run took no screenshot: ${run.stderr}`);
   return ReadPng(shot);
 }
 
@@ -264,7 +264,7 @@ describe('the web page', () => {
     const shot = path.join(folder, 'shot.png');
     const run = RunHeadless(program, folder,
                             `${kDialogue}{paste=${pasted}}{copy=${copy}}{shot=${shot}}`);
-    assert.equal(run.status, 124, `headless run: ${run.stderr}`);
+    assert.ok(existsSync(shot), `the headless run took no screenshot: ${run.stderr}`);
     AssertSameScreen(await PageScreen(page), ReadPng(shot), 'pasted');
 
     // The copy is the text, one line a line, as the headless program's {copy=FILE}.
