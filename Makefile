@@ -6,6 +6,7 @@
 # make web    builds the web page (build-web/site); make web-serve serves it on 127.0.0.1
 # make test-web  runs the web page in headless Chromium against the headless program
 # make fuzz   builds the text file reader's fuzz target with clang and runs it a short while
+# make format        formats every C++ file; make format-check says whether one is not
 # Each first installs the Debian packages it needs, when some are missing.
 
 BUILD      ?= build
@@ -36,6 +37,8 @@ BENCH_PACKAGES = libbenchmark-dev hyperfine vim
 # its guide), and what its test and benchmark drive it with.
 WEB_PACKAGES = emscripten nodejs python3 cmark-gfm w3m
 WEB_TEST_PACKAGES = chromium
+# The formatter of .clang-format, and git, which lists the files it checks.
+FORMAT_PACKAGES = clang-format git
 
 # The packages of the list that are not installed.
 missing = $(shell for p in $(1); do \
@@ -51,8 +54,9 @@ CONFIGURE = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 # folder that `make test` has set up.
 TESTS_IF_INSTALLED = -DBUILD_TESTING=$(if $(call missing,$(TEST_PACKAGES)),OFF,ON)
 
-.PHONY: all build run test test-sanitize fuzz bench install docs-pictures format clean \
-        deps-program deps-test deps-bench web web-serve test-web deps-web deps-web-test
+.PHONY: all build run test test-sanitize fuzz bench install docs-pictures format format-check \
+        clean deps-program deps-test deps-bench web web-serve test-web deps-web deps-web-test \
+        deps-format
 
 all: build
 
@@ -69,11 +73,11 @@ run: deps-program
 	cd $(RUN_DIR) && $(abspath $(BUILD))/src/main/kvor $(ARGS)
 
 # One line that stays on a terminal while the tests run, a line for each failure with its
-# output, then the summary.
+# output, then the summary. The fuzz target is a build of its own (make fuzz), which CI runs
+# as a step of its own.
 test: deps-test
 	$(CONFIGURE) -DBUILD_TESTING=ON
 	cmake --build $(BUILD) -j $(JOBS)
-	$(MAKE) --no-print-directory fuzz
 	ctest --test-dir $(BUILD) --progress --output-on-failure -j $(JOBS)
 
 # The text file reader under libFuzzer for FUZZ_SECONDS, from the seeds of tests/files/corpus
@@ -166,8 +170,15 @@ deps-web:
 deps-web-test: deps-program deps-web
 	$(call install_missing,$(WEB_TEST_PACKAGES))
 
-format:
+deps-format:
+	$(call install_missing,$(FORMAT_PACKAGES))
+
+format: deps-format
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
+
+# Fails, naming the places, when a C++ file is not as `make format` would leave it.
+format-check: deps-format
+	clang-format --dry-run --Werror $$(git ls-files '*.cpp' '*.h')
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD) $(FUZZ_BUILD)

@@ -9,13 +9,13 @@
 
 #include "charset/keyboard_layouts.h"
 #include "glyph_shapes.h"
+#include "support/headless_machine.h"
 
 namespace {
 
 class GlyphPatternsTest : public ::testing::Test {
  protected:
-  void SetUp() override { ResetCharset(); }
-  void TearDown() override { ResetCharset(); }
+  void SetUp() override { StartHeadless(); }
 };
 
 std::string Name(int glyph) {

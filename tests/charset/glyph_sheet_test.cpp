@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "charset/glyph_patterns.h"
-#include "charset/keyboard_layouts.h"
 #include "glyph_sheet/sheet.h"
 
 namespace {
@@ -23,10 +22,7 @@ void PrintTo(const SheetCase& c, std::ostream* out) {
   *out << c.name;
 }
 
-class GlyphSheetTest : public ::testing::TestWithParam<SheetCase> {
- protected:
-  void TearDown() override { ResetCharset(); }
-};
+class GlyphSheetTest : public ::testing::TestWithParam<SheetCase> {};
 
 uint8_t At(const IndexedImage& image, int x, int y) {
   return image.pixels[static_cast<size_t>(y) * image.width + x];

@@ -7,13 +7,13 @@
 #include <string>
 
 #include "glyph_shapes.h"
+#include "support/headless_machine.h"
 
 namespace {
 
 class KeyboardLayouts : public ::testing::Test {
  protected:
-  void SetUp() override { ResetCharset(); }
-  void TearDown() override { ResetCharset(); }
+  void SetUp() override { StartHeadless(); }
 };
 
 // The key that Shift gives on the same key of a US keyboard.
@@ -132,11 +132,9 @@ TEST_F(KeyboardLayouts, EveryEntryFollowsTheLayoutsRules) {
   }
 }
 
-TEST_F(KeyboardLayouts, NamesByLetter) {
-  EXPECT_STREQ(LayoutNames[LayoutIndex('A')], "Audio/Visual Keyboard.");
-  EXPECT_STREQ(LayoutNames[LayoutIndex('B')], "Soviet IBM Selectric Keyboard.");
-  EXPECT_STREQ(LayoutNames[LayoutIndex('C')], "Soviet Typewriter Standard Keyboard.");
-  EXPECT_STREQ(LayoutNames[LayoutIndex('D')], "Soviet Homophonic Standard Keyboard.");
+// The layouts' names are the start-up dialogue's to show (tests/config); A to D pick the
+// tables that the test above checks.
+TEST_F(KeyboardLayouts, NoOtherLetterNamesALayout) {
   for (char other : {'a', 'E', '@', ' ', '\0'}) EXPECT_EQ(LayoutIndex(other), -1) << other;
 }
 

@@ -36,18 +36,18 @@ TEST(Program, TheSavedConfigurationIsUsedWithoutQuestions) {
             "        Using Cyrillic (Ukrainian) Font.   See KVOR4.DOC file for details.\n\n");
 }
 
-TEST(Program, TheUsedUpScriptEndsTheRunWithStatus124) {
+// How a run ends, its status among it, is the session cases' to state (tests/sessions);
+// here the process ends with that status: the one of a used-up key script, for one.
+TEST(Program, TheRunsStatusIsTheProcesssExitStatus) {
   ScratchDirectory scratch;
   const ProgramRun run = RunKvorProgram("b");
-  EXPECT_EQ(run.exit_status, 124);
-  EXPECT_NE(run.err.find("key script is used up"), std::string::npos) << run.err;
+  EXPECT_EQ(run.exit_status, kScriptEndedExitCode) << run.err;
 }
 
-TEST(Program, NoAdapterStopsWithTheMessageAndExitStatus69) {
+TEST(Program, NoAdapterStopsWithTheMessage) {
   ScratchDirectory scratch;
   std::ofstream("kvor.cfg") << "\r\nA\r\n16\r\n";
   const ProgramRun run = RunKvorProgram("", "--adapter=none --tones=tones.txt");
-  EXPECT_EQ(run.exit_status, 69) << run.err;
   EXPECT_NE(run.out.find("Graphics not adequate for this program. Aborting program.\n"),
             std::string::npos);
   EXPECT_EQ(ReadFile("tones.txt").substr(0, 10), "0 523 100\n");

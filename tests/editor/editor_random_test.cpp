@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <random>
 
-#include "editor_fixture.h"
+#include "support/editor_fixture.h"
 
 namespace {
 

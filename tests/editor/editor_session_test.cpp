@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "editor_fixture.h"
+#include "support/editor_fixture.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "editor_fixture.h"
+#include "support/editor_fixture.h"
 
 namespace {
 

@@ -397,19 +397,6 @@ std::string LongName(size_t length) {
   return name;
 }
 
-// `before` + `name` + `after` with the name cut as little from its front, behind "...", as
-// lets the whole end within the row's 49 cells.
-std::string FittedMessage(const std::string& before, const std::string& name,
-                          const std::string& after) {
-  const int limit = MaxLineLength * CellWidth;
-  for (size_t cut = 0; cut <= name.size(); ++cut) {
-    const std::string message = before + (cut == 0 ? name : "..." + name.substr(cut)) + after;
-    if (TextWidth(message) <= limit) return message;
-  }
-  ADD_FAILURE() << "no cut of the name fits: " << before << after;
-  return {};
-}
-
 // Pixels lit at or right of the 49th cell's end in a prompt row.
 int PixelsPastTheRow(const std::vector<uint8_t>& row) {
   const size_t width = static_cast<size_t>(TheMachine().screen.width);
@@ -422,10 +409,14 @@ int PixelsPastTheRow(const std::vector<uint8_t>& row) {
 
 enum class Message { Saved, CannotSave, CannotFind, NotCorrectFormat, CannotRead, TooBig };
 
+// The name shown whole in the message.
+const char* const kWholeName = nullptr;
+
 struct FitCase {
   const char* adapter;
   size_t length;
   Message message;
+  const char* shown;  // the name as the message shows it: its end behind "...", or whole
 };
 
 std::string Name(const FitCase& c) {
@@ -495,7 +486,7 @@ TEST_P(MessageFitTest, EndsWithinTheRowAndLeavesNothingBehind) {
                                 },
                                 c.adapter)
                                 .fault;
-  const std::string expected = FittedMessage(before, name, after);
+  const std::string expected = before + (c.shown == kWholeName ? name : c.shown) + after;
   EXPECT_EQ(row, PromptRowShowing(expected)) << "expected " << expected;
   EXPECT_EQ(PixelsPastTheRow(row), 0);
   EXPECT_EQ(TextLines(), std::vector<std::string>{"da"});
@@ -503,21 +494,70 @@ TEST_P(MessageFitTest, EndsWithinTheRowAndLeavesNothingBehind) {
   EXPECT_EQ(fault, "");
 }
 
-std::vector<FitCase> FitCases() {
-  std::vector<FitCase> cases;
-  for (const char* adapter : {"vga", "herc"}) {
-    for (const size_t length : {60, 75, 120}) {
-      for (const Message message :
-           {Message::Saved, Message::CannotSave, Message::CannotFind, Message::NotCorrectFormat,
-            Message::CannotRead, Message::TooBig}) {
-        cases.push_back({adapter, length, message});
-      }
-    }
-  }
-  return cases;
-}
+// The name as each message shows it within the row's 49 cells: whole when it fits, else
+// the longest end of it that fits behind "...". The Hercules screen's cells are wider than
+// VGA's, so its row holds more of the name.
+const FitCase kFitCases[] = {
+    {"vga", 60, Message::Saved, kWholeName},
+    {"vga", 60, Message::CannotSave, kWholeName},
+    {"vga", 60, Message::CannotFind, kWholeName},
+    {"vga", 60, Message::NotCorrectFormat, kWholeName},
+    {"vga", 60, Message::CannotRead, kWholeName},
+    {"vga", 60, Message::TooBig, kWholeName},
+    {"vga", 75, Message::Saved, kWholeName},
+    {"vga", 75, Message::CannotSave,
+     "...123ilMWmw0123ilMWmw0123ilMWmw0123ilMWmw0123ilMWmw0123ilMWmw0"},
+    {"vga", 75, Message::CannotFind,
+     "...mw0123ilMWmw0123ilMWmw0123ilMWmw0123ilMWmw0123ilMWmw0123ilMWmw0123ilMWmw0"},
+    {"vga", 75, Message::NotCorrectFormat,
+     "...Wmw0123ilMWmw0123ilMWmw0123ilMWmw0123ilMWmw0123ilMWmw0123ilMWmw0"},
+    {"vga", 75, Message::CannotRead,
+     "...Wmw0123ilMWmw0123ilMWmw0123ilMWmw0123ilMWmw0123ilMWmw0123ilMWmw0"},
+    {"vga", 75, Message::TooBig,
+     "...Wmw0123ilMWmw0123ilMWmw0123ilMWmw0123ilMWmw0123ilMWmw0123ilMWmw0"},
+    {"vga", 120, Message::Saved,
+     "...mw0123ilMWmw0123ilMWmw0123ilMWmw0123ilMWmw0123ilMWmw0123ilMWmw0123ilMWmw0123il"},
+    {"vga", 120, Message::CannotSave,
+     "...MWmw0123ilMWmw0123ilMWmw0123ilMWmw0123ilMWmw0123ilMWmw0123il"},
+    {"vga", 120, Message::CannotFind,
+     "...123ilMWmw0123ilMWmw0123ilMWmw0123ilMWmw0123ilMWmw0123ilMWmw0123ilMWmw0123il"},
+    {"vga", 120, Message::NotCorrectFormat,
+     "...0123ilMWmw0123ilMWmw0123ilMWmw0123ilMWmw0123ilMWmw0123ilMWmw0123il"},
+    {"vga", 120, Message::CannotRead,
+     "...0123ilMWmw0123ilMWmw0123ilMWmw0123ilMWmw0123ilMWmw0123ilMWmw0123il"},
+    {"vga", 120, Message::TooBig,
+     "...0123ilMWmw0123ilMWmw0123ilMWmw0123ilMWmw0123ilMWmw0123ilMWmw0123il"},
+    {"herc", 60, Message::Saved, kWholeName},
+    {"herc", 60, Message::CannotSave, kWholeName},
+    {"herc", 60, Message::CannotFind, kWholeName},
+    {"herc", 60, Message::NotCorrectFormat, kWholeName},
+    {"herc", 60, Message::CannotRead, kWholeName},
+    {"herc", 60, Message::TooBig, kWholeName},
+    {"herc", 75, Message::Saved, kWholeName},
+    {"herc", 75, Message::CannotSave,
+     "...3ilMWmw0123ilMWmw0123ilMWmw0123ilMWmw0123ilMWmw0123ilMWmw0123ilMWmw0"},
+    {"herc", 75, Message::CannotFind, kWholeName},
+    {"herc", 75, Message::NotCorrectFormat,
+     "...w0123ilMWmw0123ilMWmw0123ilMWmw0123ilMWmw0123ilMWmw0123ilMWmw0123ilMWmw0"},
+    {"herc", 75, Message::CannotRead,
+     "...w0123ilMWmw0123ilMWmw0123ilMWmw0123ilMWmw0123ilMWmw0123ilMWmw0123ilMWmw0"},
+    {"herc", 75, Message::TooBig,
+     "...w0123ilMWmw0123ilMWmw0123ilMWmw0123ilMWmw0123ilMWmw0123ilMWmw0123ilMWmw0"},
+    {"herc", 120, Message::Saved,
+     "...w0123ilMWmw0123ilMWmw0123ilMWmw0123ilMWmw0123ilMWmw0123ilMWmw0123ilMWmw0123ilMWmw0123il"},
+    {"herc", 120, Message::CannotSave,
+     "...mw0123ilMWmw0123ilMWmw0123ilMWmw0123ilMWmw0123ilMWmw0123ilMWmw0123il"},
+    {"herc", 120, Message::CannotFind,
+     "...3ilMWmw0123ilMWmw0123ilMWmw0123ilMWmw0123ilMWmw0123ilMWmw0123ilMWmw0123ilMWmw0123il"},
+    {"herc", 120, Message::NotCorrectFormat,
+     "...23ilMWmw0123ilMWmw0123ilMWmw0123ilMWmw0123ilMWmw0123ilMWmw0123ilMWmw0123il"},
+    {"herc", 120, Message::CannotRead,
+     "...23ilMWmw0123ilMWmw0123ilMWmw0123ilMWmw0123ilMWmw0123ilMWmw0123ilMWmw0123il"},
+    {"herc", 120, Message::TooBig,
+     "...23ilMWmw0123ilMWmw0123ilMWmw0123ilMWmw0123ilMWmw0123ilMWmw0123ilMWmw0123il"},
+};
 
-INSTANTIATE_TEST_SUITE_P(Names, MessageFitTest, ::testing::ValuesIn(FitCases()),
+INSTANTIATE_TEST_SUITE_P(Names, MessageFitTest, ::testing::ValuesIn(kFitCases),
                          [](const auto& param_info) { return Name(param_info.param); });
 
 }  // namespace

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "editor/editor_fixture.h"
 #include "platform/test_hooks.h"
+#include "support/editor_fixture.h"
 #include "support/host_files.h"
 
 namespace {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+using namespace std::string_literals;
+
 #include "charset/glyph_patterns.h"
 #include "charset/keyboard_layouts.h"
 #include "config/configuration.h"
@@ -20,25 +22,31 @@ namespace {
 const std::string Margin13(13, ' ');
 const std::string Margin18(18, ' ');
 
-// The 17 bytes that print `pattern`: ESC L 13 0 and its columns 1 to 13.
-std::string ImageOf(const GlyphPattern& pattern) {
-  std::string bytes = {27, 'L', 13, 0};
-  for (int column = 1; column <= 13; ++column) bytes += static_cast<char>(pattern[column]);
-  return bytes;
+// The glyph whose built-in pattern has `columns` as its columns 1 to 13, the ones a glyph
+// image prints; -1 for none. The digit 3 prints as З, and reads back as З (15).
+int GlyphPrinted(const std::string& columns) {
+  for (int glyph = 1; glyph <= GlyphCount; ++glyph) {
+    const GlyphPattern& pattern = BuiltInGlyphPatterns[glyph];
+    if (std::equal(pattern.begin() + 1, pattern.begin() + 14, columns.begin(), columns.end(),
+                   [](uint8_t dots, char byte) { return dots == static_cast<uint8_t>(byte); })) {
+      return glyph;
+    }
+  }
+  return -1;
 }
 
 // One pass over a printed line: the plain characters before its first image (the margin,
-// or the chart's title), then the images in order, each its 17 bytes.
+// or the chart's title), then the glyphs of the images in order.
 struct Pass {
   std::string text;
-  std::vector<std::string> images;
+  std::vector<int> images;
 };
 using PrintedLine = std::vector<Pass>;
 
 // The stream cut at its line ends (CR LF) into lines and at a lone CR into passes. Anything
-// the print commands never send fails the test: an image of another width, a character
-// after an image, a control code, a stream that does not end with a line end. Image columns
-// are taken whole, whatever control codes they look like.
+// the print commands never send fails the test: an image of another width or of no glyph,
+// a character after an image, a control code, a stream that does not end with a line end.
+// Image columns are taken whole, whatever control codes they look like.
 std::vector<PrintedLine> Transcript(const std::string& stream) {
   std::vector<PrintedLine> lines;
   PrintedLine line(1);
@@ -49,7 +57,12 @@ std::vector<PrintedLine> Transcript(const std::string& stream) {
         ADD_FAILURE() << "not an image of 13 columns at byte " << i;
         return lines;
       }
-      line.back().images.push_back(stream.substr(i, 17));
+      const int glyph = GlyphPrinted(stream.substr(i + 4, 13));
+      if (glyph < 0) {
+        ADD_FAILURE() << "an image of no glyph at byte " << i;
+        return lines;
+      }
+      line.back().images.push_back(glyph);
       i += 17;
     } else if (byte == '\r' && i + 1 < stream.size() && stream[i + 1] == '\n') {
       lines.push_back(line);
@@ -113,11 +126,19 @@ TEST_F(PrinterOutputTest, EachPassSendsTheMarginAndTheGlyphImages) {
   // above 127 is the glyph it stands for, here № (97), which layout A has no key for.
   SetText({std::string("da ") + static_cast<char>(GlyphKeyBase + 97 - 1)});
   PrintText();
-  const std::string pass = Margin13 + ImageOf(GlyphPatterns[10]) + ImageOf(GlyphPatterns[2]) +
-                           ImageOf(GlyphPatterns[77]) + ImageOf(GlyphPatterns[97]);
+  // Each image: ESC L 13 0, then the columns 1 to 13 of the glyph's pattern, top dot first.
+  const std::string de =
+      "\x1BL\x0D\x00"
+      "\x00\x00\x00\x06\x3C\x24\x24\x24\x3C\x06\x00\x00\x00"s;
+  const std::string a =
+      "\x1BL\x0D\x00"
+      "\x00\x00\x00\x04\x2A\x2A\x2A\x2A\x2A\x1E\x00\x00\x00"s;
+  const std::string blank = "\x1BL\x0D\x00"s + std::string(13, '\0');  // 13 columns of white
+  const std::string number_sign =
+      "\x1BL\x0D\x00"
+      "\x00\x00\xFE\x40\x20\x10\xFE\x00\x32\x4A\x4A\x32\x00"s;
+  const std::string pass = Margin13 + de + a + blank + number_sign;
   EXPECT_EQ(Printed(), pass + "\r" + pass + "\r" + pass + "\r\n");
-  EXPECT_EQ(ImageOf(GlyphPatterns[77]), std::string({27, 'L', 13, 0}) + std::string(13, '\0'))
-      << "the blank glyph is 13 columns of white";
 }
 
 TEST_F(PrinterOutputTest, ALineOfNCharactersSends43Plus51NBytes) {
@@ -203,13 +224,13 @@ TEST_P(ChartRowTest, PrintsTheGlyphsOfItsKeys) {
   const int line_of_row[9] = {0, 2, 3, 5, 6, 8, 9, 11, 12};
   const std::vector<PrintedLine> lines = Transcript(Printed());
   ASSERT_EQ(lines.size(), 16u);
-  std::vector<std::string> expected(c.leading_blanks, ImageOf(GlyphPatterns[BlankGlyph]));
+  std::vector<int> expected(c.leading_blanks, BlankGlyph);
   for (size_t k = 0; k < c.glyphs.size(); ++k) {
     if (k > 0) {
       const int blanks = k + 1 == c.glyphs.size() ? c.blanks_before_last : 1;
-      expected.insert(expected.end(), blanks, ImageOf(GlyphPatterns[BlankGlyph]));
+      expected.insert(expected.end(), blanks, BlankGlyph);
     }
-    expected.push_back(ImageOf(GlyphPatterns[c.glyphs[k]]));
+    expected.push_back(c.glyphs[k]);
   }
   EXPECT_EQ(lines[line_of_row[c.row]][0].images, expected);
 }
@@ -251,9 +272,9 @@ TEST_F(PrinterOutputTest, TheUkrainianChartHasItsTitleAndShapes) {
   };
   for (const auto& k : keys) {
     ASSERT_GT(lines[k.line][0].images.size(), k.image) << k.key;
-    EXPECT_EQ(lines[k.line][0].images[k.image], ImageOf(BuiltInGlyphPatterns[k.shape])) << k.key;
-    EXPECT_NE(ImageOf(BuiltInGlyphPatterns[KeyToGlyph[static_cast<uint8_t>(k.key)]]),
-              ImageOf(BuiltInGlyphPatterns[k.shape]))
+    EXPECT_EQ(lines[k.line][0].images[k.image], k.shape) << k.key;
+    EXPECT_NE(BuiltInGlyphPatterns[KeyToGlyph[static_cast<uint8_t>(k.key)]],
+              BuiltInGlyphPatterns[k.shape])
         << k.key << " has another shape in the Russian font";
   }
 }

@@ -27,8 +27,6 @@ constexpr int TextMargin = 13 * ColumnsPerCharacter;
 // The printouts leave layout A and their font in use, which the expected dots are made with.
 class SystemPrintoutTest : public ::testing::Test {
  protected:
-  void TearDown() override { ResetCharset(); }
-
   // The dots that line `keys` should leave at row `row`: each set bit of each pattern
   // column, struck by all three passes.
   static std::vector<PrintedDot> LineDots(const std::string& keys, int first_column, int row) {

@@ -1,6 +1,6 @@
-// Whole sessions of the program, each a folder of data/ (the format is in README.md): the
-// program runs in-process on the headless machine, from ResetSystem to its end, in a scratch
-// folder, and what it left is compared with what the folder expects. With
+// Whole sessions of the program, each a folder of data/ or one variant of it (the format is
+// in README.md): the program runs in-process on the headless machine, from ResetSystem to its
+// end, in a scratch folder, and what it left is compared with what the case expects. With
 // KVOR_UPDATE_SESSIONS=1 the expected files are rewritten from the run instead, for review.
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -26,21 +27,34 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// One test: a case, or one variant of a case that has them.
 struct SessionCase {
-  std::string name;  // the folder's name, also the test's
+  std::string name;  // the test's: the folder's name, then the variant's parts, joined by _
   fs::path folder;
+  std::vector<std::string> parts;  // the variant's, none for a case without variants
 };
 
 void PrintTo(const SessionCase& c, std::ostream* out) {
   *out << c.name;
 }
 
-// The case folders that CMake found when it configured the build.
+// The cases that CMake found when it configured the build: a folder's name, followed for a
+// variant by its parts, each after a /.
 std::vector<SessionCase> ListCases() {
   std::vector<SessionCase> cases;
-  std::istringstream names(KVOR_SESSION_CASES);
-  std::string name;
-  while (names >> name) cases.push_back({name, fs::path(KVOR_TEST_DATA_DIR) / name});
+  std::istringstream entries(KVOR_SESSION_CASES);
+  std::string entry;
+  while (entries >> entry) {
+    std::istringstream words(entry);
+    std::string folder;
+    std::getline(words, folder, '/');
+    SessionCase c{folder, fs::path(KVOR_TEST_DATA_DIR) / folder, {}};
+    for (std::string part; std::getline(words, part, '/');) {
+      c.parts.push_back(part);
+      c.name += "_" + part;
+    }
+    cases.push_back(c);
+  }
   return cases;
 }
 
@@ -78,6 +92,104 @@ std::set<std::string> FilesBelow(const fs::path& root) {
   return files;
 }
 
+void RemoveEmptyFolders(const fs::path& root) {
+  std::error_code error;
+  if (!fs::is_directory(root, error)) return;
+  for (const auto& entry : fs::directory_iterator(root)) {
+    if (entry.is_directory()) RemoveEmptyFolders(entry.path());
+  }
+  if (fs::is_empty(root)) fs::remove(root);
+}
+
+// The files of a case as one test sees them, each named by its path in the case folder
+// ("keys", "after/kvor.cfg"). A variant lays the folders of its parts, then the folder named
+// after it, over the case's own files: a file of a later one stands for the same file of an
+// earlier one. A case without variants is its folder alone.
+class CaseFiles {
+ public:
+  explicit CaseFiles(const SessionCase& c) : layers_{c.folder}, own_(c.folder) {
+    if (c.parts.empty()) return;
+    std::string variant;
+    for (const std::string& part : c.parts) {
+      layers_.push_back(c.folder / part);
+      variant += (variant.empty() ? "" : "_") + part;
+    }
+    own_ = c.folder / variant;
+    layers_.push_back(own_);
+  }
+
+  // The file `name` of the last layer that has it; nothing when none has.
+  std::optional<fs::path> Find(const std::string& name) const {
+    std::error_code error;
+    for (auto layer = layers_.rbegin(); layer != layers_.rend(); ++layer) {
+      if (fs::is_regular_file(*layer / name, error)) return *layer / name;
+    }
+    return std::nullopt;
+  }
+
+  // The files below the folder `name` of every layer, by their paths relative to it.
+  std::set<std::string> Below(const std::string& name) const {
+    std::set<std::string> files;
+    for (const fs::path& layer : layers_) files.merge(FilesBelow(layer / name));
+    return files;
+  }
+
+  // The folder `name` of every layer copied into `to`, in order, a later file over an earlier.
+  void CopyBelow(const std::string& name, const fs::path& to) const {
+    std::error_code error;
+    for (const fs::path& layer : layers_) {
+      if (fs::is_directory(layer / name, error)) {
+        fs::copy(layer / name, to,
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+      }
+    }
+  }
+
+  // Updating: `name` rewritten with `bytes` where the test found it, so that a file that
+  // variants share stays shared; a new file goes to the test's own folder. A variant that
+  // differs from a shared file that another variant has already rewritten in this run gets a
+  // file of its own instead.
+  void Write(const std::string& name, const std::string& bytes) const {
+    fs::path target = Find(name).value_or(own_ / name);
+    const auto earlier = Rewritten().find(target);
+    if (IsShared(target) && earlier != Rewritten().end() && earlier->second != bytes) {
+      target = own_ / name;
+    }
+    WriteBytes(target, bytes);
+    if (IsShared(target)) Rewritten()[target] = bytes;
+  }
+
+  // Updating: the file `name` removed, unless another variant has rewritten it in this run.
+  void Remove(const std::string& name) const {
+    const std::optional<fs::path> found = Find(name);
+    if (!found) return;
+    const auto earlier = Rewritten().find(*found);
+    if (IsShared(*found) && earlier != Rewritten().end() && earlier->second) {
+      ADD_FAILURE() << name << ": this variant leaves none, another one left " << found->string()
+                    << ": give the one that leaves it a file of its own";
+      return;
+    }
+    fs::remove(*found);
+    if (IsShared(*found)) Rewritten()[*found] = std::nullopt;
+    for (const fs::path& layer : layers_) RemoveEmptyFolders(layer / "after");
+  }
+
+ private:
+  bool IsShared(const fs::path& file) const {
+    return file.parent_path().lexically_relative(own_).native().starts_with("..");
+  }
+
+  // The shared files that this run of the tests has rewritten, with what it wrote (nothing
+  // for a removed one).
+  static std::map<fs::path, std::optional<std::string>>& Rewritten() {
+    static std::map<fs::path, std::optional<std::string>> rewritten;
+    return rewritten;
+  }
+
+  std::vector<fs::path> layers_;  // the case folder first, the test's own folder last
+  fs::path own_;
+};
+
 // What one session did.
 struct SessionRun {
   int status = -1;
@@ -91,11 +203,14 @@ const char* const kScreenshot = "../screen.png";
 const char* const kTones = "../tones";
 
 // Runs the case in `work` (the current folder) as `kvor --headless --keys=... ARGS` would.
-SessionRun RunSession(const SessionCase& c, bool screenshot, bool tones) {
-  std::vector<std::string> words = {"kvor", "--headless", "--keys=" + (c.folder / "keys").string()};
+SessionRun RunSession(const SessionCase& c, const CaseFiles& files, bool screenshot, bool tones) {
+  const fs::path keys = files.Find("keys").value_or(c.folder / "keys");
+  std::vector<std::string> words = {"kvor", "--headless", "--keys=" + keys.string()};
   if (screenshot) words.push_back(std::string("--screenshot=") + kScreenshot);
   if (tones) words.push_back(std::string("--tones=") + kTones);
-  for (const std::string& word : ReadWords(c.folder / "args")) words.push_back(word);
+  if (const std::optional<fs::path> args = files.Find("args")) {
+    for (const std::string& word : ReadWords(*args)) words.push_back(word);
+  }
   std::vector<const char*> argv;
   for (const std::string& word : words) argv.push_back(word.c_str());
   ParsedCommandLine parsed = ParseCommandLine(static_cast<int>(argv.size()), argv.data());
@@ -105,7 +220,7 @@ SessionRun RunSession(const SessionCase& c, bool screenshot, bool tones) {
                   << (parsed.error.empty() ? "" : ": " + parsed.error);
     return run;
   }
-  LoadedKeyScript script = LoadKeyScript((c.folder / "keys").string());
+  LoadedKeyScript script = LoadKeyScript(keys.string());
   if (script.outcome != LoadedKeyScript::Outcome::Loaded) {
     ADD_FAILURE() << c.name << ": keys"
                   << (script.outcome == LoadedKeyScript::Outcome::Unreadable
@@ -134,41 +249,47 @@ SessionRun RunSession(const SessionCase& c, bool screenshot, bool tones) {
   return run;
 }
 
+// Where a failing test leaves its actual outputs: in the build folder, one folder a test,
+// so that builds testing at the same time do not meet in the source.
+fs::path ActualFolder(const SessionCase& c) {
+  return fs::path(KVOR_SESSION_ACTUAL_DIR) / c.name;
+}
+
 // Compares the run's outputs with the case's expected files, or rewrites these. A difference
-// fails the test, naming the output, and leaves the actual output in the case's actual/.
+// fails the test, naming the output, and leaves the actual output in the test's ActualFolder.
 class SessionCheck {
  public:
-  SessionCheck(const SessionCase& c, bool updating) : case_(c), updating_(updating) {}
+  SessionCheck(const SessionCase& c, const CaseFiles& files, bool updating)
+      : case_(c), files_(files), updating_(updating) {}
 
   // An output that the case checks only when it has the expected file.
   void Text(const std::string& file, const std::string& actual) {
-    const fs::path expected = case_.folder / file;
-    if (!fs::exists(expected)) return;
-    Judge(file, TextDifference(ReadHostFile(expected.string()).value_or(""), actual),
-          [&](const fs::path& to) { WriteBytes(to, actual); });
+    const std::optional<fs::path> expected = files_.Find(file);
+    if (!expected) return;
+    Judge(file, TextDifference(ReadHostFile(expected->string()).value_or(""), actual), actual);
   }
 
   void Picture(const std::string& file, const fs::path& actual) {
-    const fs::path expected = case_.folder / file;
-    if (!fs::exists(expected)) return;
+    const std::optional<fs::path> expected = files_.Find(file);
+    if (!expected) return;
     if (!fs::exists(actual)) {
       ADD_FAILURE() << case_.name << ": " << file << ": no screenshot was written";
       return;
     }
-    Judge(file, PictureDifference(expected.string(), actual.string()),
-          [&](const fs::path& to) { CopyFile(actual, to); });
+    Judge(file, PictureDifference(expected->string(), actual.string()),
+          ReadHostFile(actual.string()).value_or(""));
   }
 
   // The exit status, 0 unless the case has a `status` file; updating writes the file only
   // for another status.
   void Status(int actual) {
-    const fs::path file = case_.folder / "status";
-    const std::string expected = ReadHostFile(file.string()).value_or("0");
+    const std::optional<fs::path> file = files_.Find("status");
+    const std::string expected = file ? ReadHostFile(file->string()).value_or("") : "0";
     if (updating_) {
       if (actual == 0) {
-        fs::remove(file);
+        files_.Remove("status");
       } else if (std::atoi(expected.c_str()) != actual) {
-        WriteBytes(file, std::to_string(actual) + "\n");
+        files_.Write("status", std::to_string(actual) + "\n");
       }
     } else if (std::atoi(expected.c_str()) != actual) {
       ADD_FAILURE() << case_.name << ": the exit status is " << actual << ", expected "
@@ -178,22 +299,21 @@ class SessionCheck {
 
   // The working folder after the run holds exactly the files of after/, each the same.
   void Folder(const fs::path& work) {
-    const fs::path after = case_.folder / "after";
+    const std::set<std::string> expected = files_.Below("after");
+    const std::set<std::string> left = FilesBelow(work);
     if (updating_) {
-      const std::set<std::string> left = FilesBelow(work);
-      for (const std::string& name : FilesBelow(after)) {
-        if (!left.contains(name)) fs::remove(after / name);
+      for (const std::string& name : expected) {
+        if (!left.contains(name)) files_.Remove("after/" + name);
       }
       for (const std::string& name : left) {
-        if (!fs::exists(after / name) || Differs(after / name, work / name)) {
-          CopyFile(work / name, after / name);
+        const std::optional<std::string> bytes = ReadHostFile((work / name).string());
+        const std::optional<fs::path> found = files_.Find("after/" + name);
+        if (!found || ReadHostFile(found->string()) != bytes) {
+          files_.Write("after/" + name, bytes.value_or(""));
         }
       }
-      RemoveEmptyFolders(after);
       return;
     }
-    const std::set<std::string> expected = FilesBelow(after);
-    const std::set<std::string> left = FilesBelow(work);
     for (const std::string& name : expected) {
       if (!left.contains(name)) {
         ADD_FAILURE() << case_.name << ": the session did not leave after/" << name;
@@ -201,32 +321,18 @@ class SessionCheck {
     }
     for (const std::string& name : left) {
       const std::string shown = "after/" + name;
+      const std::string bytes = ReadHostFile((work / name).string()).value_or("");
       if (!expected.contains(name)) {
-        Keep(shown, work / name);
+        WriteBytes(Actual(shown), bytes);
         ADD_FAILURE() << case_.name << ": the session left " << name
                       << ", which after/ does not hold (kept in " << Actual(shown).string() << ")";
       } else {
-        Judge(shown, Difference(after / name, work / name),
-              [&](const fs::path& to) { CopyFile(work / name, to); });
+        Judge(shown, Difference(*files_.Find(shown), work / name), bytes);
       }
     }
   }
 
  private:
-  static void CopyFile(const fs::path& from, const fs::path& to) {
-    fs::create_directories(to.parent_path());
-    fs::copy_file(from, to, fs::copy_options::overwrite_existing);
-  }
-
-  static void RemoveEmptyFolders(const fs::path& root) {
-    std::error_code error;
-    if (!fs::is_directory(root, error)) return;
-    for (const auto& entry : fs::directory_iterator(root)) {
-      if (entry.is_directory()) RemoveEmptyFolders(entry.path());
-    }
-    if (fs::is_empty(root)) fs::remove(root);
-  }
-
   static std::string Difference(const fs::path& expected, const fs::path& actual) {
     if (expected.extension() == ".png")
       return PictureDifference(expected.string(), actual.string());
@@ -234,31 +340,23 @@ class SessionCheck {
                           ReadHostFile(actual.string()).value_or(""));
   }
 
-  static bool Differs(const fs::path& expected, const fs::path& actual) {
-    return ReadHostFile(expected.string()) != ReadHostFile(actual.string());
-  }
-
-  fs::path Actual(const std::string& file) const { return case_.folder / "actual" / file; }
-
-  void Keep(const std::string& file, const fs::path& actual) const {
-    CopyFile(actual, Actual(file));
-  }
+  fs::path Actual(const std::string& file) const { return ActualFolder(case_) / file; }
 
   // Rewrites the expected file when updating, else fails on a difference and writes the
-  // actual output beside the expected one.
-  template <typename Write>
-  void Judge(const std::string& file, const std::string& difference, Write write) {
+  // actual output to the test's ActualFolder.
+  void Judge(const std::string& file, const std::string& difference, const std::string& actual) {
     if (difference.empty()) return;
     if (updating_) {
-      write(case_.folder / file);
+      files_.Write(file, actual);
       return;
     }
-    write(Actual(file));
+    WriteBytes(Actual(file), actual);
     ADD_FAILURE() << case_.name << ": " << file << ": " << difference << " (actual in "
                   << Actual(file).string() << ")";
   }
 
   const SessionCase& case_;
+  const CaseFiles& files_;
   const bool updating_;
 };
 
@@ -271,21 +369,21 @@ class SessionTest : public ::testing::TestWithParam<SessionCase> {
 
 TEST_P(SessionTest, LeavesWhatTheCaseExpects) {
   const SessionCase& c = GetParam();
+  const CaseFiles files(c);
   const bool updating = Updating();
-  fs::remove_all(c.folder / "actual");
+  fs::remove_all(ActualFolder(c));
   ScratchDirectory scratch;
   const fs::path work = scratch.path() / "work";
   fs::create_directory(work);
-  if (fs::exists(c.folder / "before"))
-    fs::copy(c.folder / "before", work, fs::copy_options::recursive);
+  files.CopyBelow("before", work);
   fs::current_path(work);
 
-  const bool screenshot = fs::exists(c.folder / "screen.png");
-  const SessionRun run = RunSession(c, screenshot, fs::exists(c.folder / "tones"));
+  const bool screenshot = files.Find("screen.png").has_value();
+  const SessionRun run = RunSession(c, files, screenshot, files.Find("tones").has_value());
   fs::current_path(scratch.path());
   if (run.status < 0) return;  // the case itself is wrong: already reported
 
-  SessionCheck check(c, updating);
+  SessionCheck check(c, files, updating);
   check.Status(run.status);
   check.Text("console", run.console);
   check.Text("stderr", run.errors);

@@ -49,7 +49,7 @@ export function Folder(name) {
 export function HeadlessScreen(folder, keys) {
   const shot = path.join(folder, 'shot.png');
   const run = RunHeadless(program, folder, `${keys}{shot=${shot}}`);
-  assert.equal(run.status, 124, `headless run: ${run.stderr}`);
+  assert.ok(existsSync(shot), `the headless run took no screenshot: ${run.stderr}`);
   return ReadPng(shot);
 }
 

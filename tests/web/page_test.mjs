@@ -141,7 +141,7 @@ describe('the web page', () => {
     const shot = path.join(folder, 'shot.png');
     const run = RunHeadless(program, folder,
                             `${kDialogue}{paste=${pasted}}{copy=${copy}}{shot=${shot}}`);
-    assert.equal(run.status, 124, `headless run: ${run.stderr}`);
+    assert.ok(existsSync(shot), `the headless run took no screenshot: ${run.stderr}`);
     AssertSameScreen(await PageScreen(page), ReadPng(shot), 'pasted');
 
     // The copy is the text, one line a line, as the headless program's {copy=FILE}.
