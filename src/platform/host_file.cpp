@@ -318,8 +318,7 @@ void RemoveFile(TextFile& file) {
 }
 
 uint16_t RenameFile(TextFile& file, std::string_view new_name) {
-  const std::string from =
-      file.host_path.empty() ? ResolveDosPath(file.name).path : file.host_path;
+  const std::string from = file.host_path.empty() ? ResolveDosPath(file.name).path : file.host_path;
   // A name taken in any letter case is found as that file; one that several files take
   // but for letter case is taken too.
   const DosPath resolved = ResolveDosPath(new_name);
