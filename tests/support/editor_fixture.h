@@ -86,8 +86,8 @@ struct EditorRun {
 };
 
 struct EditorRunHooks {
-  std::function<void()> on_wait;           // each time the program waits for a key
-  ScreenCheck* check = nullptr;            // takes its baseline after start-up
+  std::function<void()> on_wait;  // each time the program waits for a key
+  ScreenCheck* check = nullptr;   // takes its baseline after start-up
   std::function<void()> body = [] { RunEditor(Commands); };  // what runs after start-up
 };
 
