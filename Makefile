@@ -32,9 +32,10 @@ TEST_PACKAGES = libgtest-dev libgmock-dev xvfb xauth xdotool xclip x11-apps x11-
 # What the benchmarks need besides: Google Benchmark, and hyperfine to time whole processes.
 BENCH_PACKAGES = libbenchmark-dev hyperfine
 # The web page's build (Debian's emscripten, which runs under node; cmark-gfm and w3m write
-# its guide), and what its test and benchmark drive it with.
+# its guide), and what its test and benchmark drive it with (poppler's tools read back the
+# PDFs it prints).
 WEB_PACKAGES = emscripten nodejs python3 cmark-gfm w3m
-WEB_TEST_PACKAGES = chromium
+WEB_TEST_PACKAGES = chromium poppler-utils
 
 # The packages of the list that are not installed.
 missing = $(shell for p in $(1); do \
@@ -115,10 +116,10 @@ web-serve: web
 	node web/serve.mjs $(WEB_BUILD)/site $(WEB_PORT)
 
 # The page in headless Chromium, typed at and compared with the headless program's output
-# (and its conversions with kvor-convert's).
+# (its conversions with kvor-convert's, its printed pages with kvor-render's).
 test-web: web deps-web-test
 	$(CONFIGURE) $(TESTS_IF_INSTALLED)
-	cmake --build $(BUILD) -j $(JOBS) --target kvor kvor-convert
+	cmake --build $(BUILD) -j $(JOBS) --target kvor kvor-convert kvor-render
 	KVOR_SITE=$(WEB_BUILD)/site KVOR_PROGRAM=$(BUILD)/src/main/kvor node --test tests/web/
 
 install: build

@@ -115,7 +115,7 @@ class Rasteriser {
       const int64_t reach_squared = radius_ * radius_ - dy * dy;
       if (reach_squared < 0) continue;
       const int64_t reach = SquareRootDown(reach_squared);
-      for (const DotStroke& run : runs_[group][row]) {
+      for (const DotStroke& run : runs_[group][static_cast<size_t>(row)]) {
         const int64_t left = (2 * run.first_column + 1) * HalfColumnPerSampleDpi * unit_ - reach;
         const int64_t right = (2 * run.last_column + 1) * HalfColumnPerSampleDpi * unit_ + reach;
         // Sample column s is covered where left <= (2s + 1) × SampleStep / 2 <= right.
