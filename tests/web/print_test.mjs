@@ -56,7 +56,8 @@ async function WaitForPrintout(page, printouts) {
 }
 
 // The print view's PNG pages, downloaded as BASE-1.png, ..., and the sheets of `reference`
-// (kvor-render's PNG pages of the same stream) from `first` on: equal, pixel for pixel.
+// (kvor-render's PNG pages of the same stream) from `first` on: equal, pixel for pixel, and
+// the same files.
 async function AssertSheetsAreTheRenderers(page, count, reference, first, what,
                                            base = 'printout') {
   for (let k = 1; k <= count; ++k) {
@@ -67,7 +68,15 @@ async function AssertSheetsAreTheRenderers(page, count, reference, first, what,
     const sheet = ReadPng(path.join(folder, 'sheet.png'));
     assert.deepEqual([sheet.width, sheet.height], [2040, 2640], `${what}, sheet ${k}: size`);
     AssertSameScreen(sheet, ReadPng(`${reference}-${first + k}.png`), `${what}, sheet ${k}`);
+    // The program in the page writes the renderer's very file.
+    assert.ok(bytes.equals(readFileSync(`${reference}-${first + k}.png`)),
+              `${what}, sheet ${k}: the renderer's file`);
   }
+}
+
+function ChoosePaper(page, paper) {
+  return page.Evaluate(`document.getElementById('paper').value = '${paper}';
+                        document.getElementById('paper').dispatchEvent(new Event('change'))`);
 }
 
 // The PDF of the page as the browser prints it, with the paper that the print view asks for.
@@ -87,7 +96,7 @@ describe('printing in the web page', () => {
   test('F6 and F9 show their sheets: the desktop\'s pages, printed one a page', async () => {
     const page = await context.browser.NewPage();
     await OpenProgram(page, context.served.url, {fresh: true});
-    await page.Evaluate(`localStorage.setItem('kvor-paper', 'letter')`);
+    await ChoosePaper(page, 'letter');
     await TypeKeys(page, kText + '{F6}');
     const printed = await WaitForPrintout(page, 1);
     assert.deepEqual(printed, {first: 0, count: 2, total: 2, rendered: 2});
@@ -131,8 +140,7 @@ describe('printing in the web page', () => {
       assert.ok(Math.abs(onLetter[edge] - sheet[edge]) <= 3,
                 `on Letter the ink's ${edge} is the sheet's: ${onLetter[edge]}, ${sheet[edge]}`);
     }
-    await page.Evaluate(`document.getElementById('paper').value = 'a4';
-                         document.getElementById('paper').dispatchEvent(new Event('change'))`);
+    await ChoosePaper(page, 'a4');
     const a4 = await PrintedPdf(page, path.join(folder, 'a4.pdf'));
     assert.equal(a4.pages, 2);
     assert.deepEqual([Math.round(a4.width), Math.round(a4.height)], [595, 842]);

@@ -4,10 +4,11 @@
 #include <cairo.h>
 
 #include <cerrno>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+
+#include "platform/printer_emulator/page_files.h"
 
 namespace {
 
@@ -40,8 +41,8 @@ void AddDotGroup(cairo_t* cr, const std::vector<DotStroke>& strokes, int strikes
 }
 
 // Every dot of the sheet, those of the characters in the printer's draft font with those
-// of the bit images, in one ink: the PDF's vector drawing. PNG pages are drawn by
-// page_raster.h instead, whose pixels the web page's program computes alike.
+// of the bit images, in one ink: the PDF's vector drawing. PNG pages are page_files.h's,
+// drawn by page_raster.h.
 void DrawPage(cairo_t* cr, const PrintedPage& page) {
   cairo_set_source_rgb(cr, 1, 1, 1);
   cairo_paint(cr);
@@ -172,42 +173,20 @@ class PdfWriter : public PageWriter {
   cairo_t* cr_ = nullptr;
 };
 
+// The pages of page_files.h, the web page's own, so that both give the same files.
 class PngWriter : public PageWriter {
  public:
   PngWriter(const std::string& path, int dots_per_inch)
       : path_(path), dots_per_inch_(dots_per_inch) {}
-  ~PngWriter() override {
-    if (surface_ != nullptr) cairo_surface_destroy(surface_);
-  }
 
   bool AddPage(const PrintedPage& page, std::string& error) override {
     ++pages_;
     OutputFile file(PngPagePath(path_, pages_));
-    if (surface_ == nullptr) {
-      surface_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24, PagePixelWidth(dots_per_inch_),
-                                            PagePixelHeight(dots_per_inch_));
-      if (const cairo_status_t status = cairo_surface_status(surface_);
-          status != CAIRO_STATUS_SUCCESS) {
-        error = file.path() + ": " + cairo_status_to_string(status);
-        return false;
-      }
-    }
     if (!file.Open(error)) return false;
-    const GreyPage grey = RasterisePage(page, dots_per_inch_);
-    cairo_surface_flush(surface_);
-    unsigned char* data = cairo_image_surface_get_data(surface_);
-    const auto stride = static_cast<size_t>(cairo_image_surface_get_stride(surface_));
-    for (size_t y = 0; y < static_cast<size_t>(grey.height); ++y) {
-      auto* row = reinterpret_cast<uint32_t*>(data + y * stride);
-      for (size_t x = 0; x < static_cast<size_t>(grey.width); ++x) {
-        const uint32_t level = grey.pixels[y * static_cast<size_t>(grey.width) + x];
-        row[x] = level << 16 | level << 8 | level;
-      }
-    }
-    cairo_surface_mark_dirty(surface_);
-    const cairo_status_t written =
-        cairo_surface_write_to_png_stream(surface_, OutputFile::Write, &file);
-    if (written != CAIRO_STATUS_SUCCESS) return CairoFailed(written, file, error);
+    const std::string png = GreyPngFile(RasterisePage(page, dots_per_inch_), dots_per_inch_);
+    // A failed write is kept in the file, whose close reports it and removes the file.
+    OutputFile::Write(&file, reinterpret_cast<const unsigned char*>(png.data()),
+                      static_cast<unsigned int>(png.size()));
     return file.Close(error);
   }
 
@@ -217,7 +196,6 @@ class PngWriter : public PageWriter {
   std::string path_;
   int dots_per_inch_;
   int pages_ = 0;
-  cairo_surface_t* surface_ = nullptr;  // reused for every page
 };
 
 }  // namespace

@@ -1,9 +1,9 @@
-// Printed pages written with cairo as an 8-pin printer puts them on paper: round dots of
-// about the pin's size, 1/72 inch across, so that neighbouring dots 1/120 inch apart run
-// together; ink that darkens where passes strike again; characters in the dots of the
-// printer's draft font, 10 characters an inch, in the same ink. To a PDF of all pages, its
-// dots cairo's vector strokes, or one PNG a page, its pixels those of page_raster.h (which
-// the web page computes alike) written through cairo.
+// Printed pages written as an 8-pin printer puts them on paper: round dots of about the
+// pin's size, 1/72 inch across, so that neighbouring dots 1/120 inch apart run together; ink
+// that darkens where passes strike again; characters in the dots of the printer's draft
+// font, 10 characters an inch, in the same ink. To a PDF of all pages, its dots cairo's
+// vector strokes, or one PNG a page, the grey pages of page_files.h (which the web page
+// makes alike).
 #pragma once
 
 #include <memory>
