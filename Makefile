@@ -34,9 +34,10 @@ TEST_PACKAGES = libgtest-dev libgmock-dev xvfb xauth xdotool xclip x11-apps x11-
 # Vim (with its keymaps) to time them beside.
 BENCH_PACKAGES = libbenchmark-dev hyperfine vim
 # The web page's build (Debian's emscripten, which runs under node; cmark-gfm and w3m write
-# its guide), and what its test and benchmark drive it with.
+# its guide), and what its test and benchmark drive it with (poppler's tools read back the
+# PDFs it prints).
 WEB_PACKAGES = emscripten nodejs python3 cmark-gfm w3m
-WEB_TEST_PACKAGES = chromium
+WEB_TEST_PACKAGES = chromium poppler-utils
 # The formatter of .clang-format, and git, which lists the files it checks.
 FORMAT_PACKAGES = clang-format git
 
@@ -121,10 +122,10 @@ web-serve: web
 	node web/serve.mjs $(WEB_BUILD)/site $(WEB_PORT)
 
 # The page in headless Chromium, typed at and compared with the headless program's output
-# (and its conversions with kvor-convert's).
+# (its conversions with kvor-convert's, its printed pages with kvor-render's).
 test-web: web deps-web-test
 	$(CONFIGURE) $(TESTS_IF_INSTALLED)
-	cmake --build $(BUILD) -j $(JOBS) --target kvor kvor-convert
+	cmake --build $(BUILD) -j $(JOBS) --target kvor kvor-convert kvor-render
 	KVOR_SITE=$(WEB_BUILD)/site KVOR_PROGRAM=$(BUILD)/src/main/kvor node --test tests/web/
 
 install: build

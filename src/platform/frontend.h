@@ -36,6 +36,13 @@ class Frontend {
   // Bytes written to the text console, as the program wrote them (CR LF line ends).
   virtual void ConsoleOutput(std::string_view /*bytes*/) {}
 
+  // Bytes that the printer took, in their order, whatever its destination: the run's
+  // printer stream.
+  virtual void PrinterOutput(std::string_view /*bytes*/) {}
+  // A print job (a printout of the system's) has ended: `printed` when the printer took all
+  // of it, false when it was refused.
+  virtual void PrintJobEnded(bool /*printed*/) {}
+
   // The program ends with `exit_code`; `error_report` is true when a run-time error report
   // stands on the console, which a window keeps on view until a key or the close button.
   // False when the frontend's own output (the console on standard output) is incomplete;

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "platform/ascii.h"
+#include "platform/frontend.h"
 #include "platform/hang_up.h"
 #include "platform/host.h"
 #include "platform/host_message.h"
@@ -407,7 +408,12 @@ void ResetPrinter() {
 
 uint16_t PrinterWrite(std::string_view bytes, std::string& reason) {
   PrinterPort& port = Port();
-  if (!Failed(port)) Send(bytes);
+  if (!Failed(port)) {
+    Send(bytes);
+    // The frontend is shown what the printer took (the web page shows its pages).
+    Frontend* frontend = TheMachine().frontend.get();
+    if (frontend != nullptr && !Failed(port)) frontend->PrinterOutput(bytes);
+  }
   // In a print job a refusal waits for EndPrintJob, and nothing more goes out until then.
   if (!Failed(port) || port.in_job) return 0;
   reason = port.failure;
@@ -438,6 +444,7 @@ uint16_t EndPrintJob() {
     // A refused write is explained better by the command's ending, which replaces it.
     if (!given_up && end.status != 0) port.failure = CommandFailure(end);
   }
+  if (Frontend* frontend = TheMachine().frontend.get()) frontend->PrintJobEnded(!Failed(port));
   if (!Failed(port)) return 0;
   SayToUser("the printer is not ready: " + port.failure);
   port.job_lost = true;

@@ -185,6 +185,31 @@ INSTANTIATE_TEST_SUITE_P(
                  {{{0, Top, 'A', 1}}, {}, {{0, Top, 'B', 1}}}}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
+// Where print sent after a stream begins: the sheet under the head, counted from 0. From
+// the top of form 62 line feeds stay on the first sheet, the 63rd goes on over the
+// perforation; a form feed goes on to the next top of form, on the same sheet when the head
+// stands above it.
+TEST(Stream, SheetUnderTheHead) {
+  const struct {
+    const char* name;
+    std::string stream;
+    int sheet;
+  } cases[] = {
+      {"nothing", "", 0},
+      {"a character", "A", 0},
+      {"to the last line position", Lines(62), 0},
+      {"over the perforation", Lines(63), 1},
+      {"a full page", "A" + Lines(66), 1},
+      {"a form feed", "\f", 1},
+      {"a character and a form feed", "A\f", 1},
+      {"on the next sheet", "A\fB", 1},
+      {"a form feed above the top of form", Lines(64) + "A\f", 1},
+      {"a full page and a form feed", "A" + Lines(66) + "\f", 2},
+      {"two form feeds", "\f\f\r", 2},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SheetUnderHead(c.stream), c.sheet) << c.name;
+}
+
 TEST(Stream, PrintPastTheRightEdgeIsCut) {
   // 86 characters reach 1032/120 inch; the paper is 1020/120 = 8.5 inch wide.
   const std::string line(86, 'X');

@@ -8,7 +8,8 @@ import zlib from 'node:zlib';
 
 export {ServeSite} from '../../web/serve.mjs';
 
-// Reads an 8-bit palette or RGB PNG (what the program writes) as RGB bytes.
+// Reads an 8-bit palette, grey or RGB PNG (what the program and the printer emulator write)
+// as RGB bytes.
 export function ReadPng(file) {
   const data = readFileSync(file);
   let offset = 8;
@@ -30,7 +31,7 @@ export function ReadPng(file) {
     }
     offset += 12 + length;
   }
-  const channels = colorType === 3 ? 1 : colorType === 2 ? 3 : 0;
+  const channels = colorType === 3 || colorType === 0 ? 1 : colorType === 2 ? 3 : 0;
   if (channels === 0) throw new Error(`${file}: colour type ${colorType} is not read here`);
   const raw = zlib.inflateSync(Buffer.concat(compressed));
   const stride = width * channels;
@@ -56,7 +57,10 @@ export function ReadPng(file) {
   }
   if (channels === 3) return {width, height, rgb: rows};
   const rgb = Buffer.alloc(width * height * 3);
-  for (let i = 0; i < width * height; ++i) palette.copy(rgb, i * 3, rows[i] * 3, rows[i] * 3 + 3);
+  for (let i = 0; i < width * height; ++i) {
+    if (colorType === 0) rgb.fill(rows[i], i * 3, i * 3 + 3);
+    else palette.copy(rgb, i * 3, rows[i] * 3, rows[i] * 3 + 3);
+  }
   return {width, height, rgb};
 }
 

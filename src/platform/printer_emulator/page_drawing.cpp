@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/output_file.h"
+#include "platform/printer_emulator/page_files.h"
 
 namespace {
 
@@ -15,61 +16,36 @@ constexpr double PointsPerColumn = 72.0 / ColumnsPerInch;
 constexpr double PointsPerRow = 72.0 / RowsPerInch;
 constexpr double PageWidthPoints = PageColumns * PointsPerColumn;  // 612
 constexpr double PageHeightPoints = PageRows * PointsPerRow;       // 792
-// A pin's dot: about 1/72 inch across, a little more for the ink that spreads into the
-// paper, so that the dots of one pin column just meet.
-constexpr double DotDiameterPoints = 1.1;
-// The share of light that one strike of the ribbon takes away. Each strike darkens what
-// is there: one pass prints dark grey, the system's three passes nearly black.
-constexpr double InkPerStrike = 0.7;
-// Strikes past this many make no visible difference; such dots are drawn as this many.
-constexpr int DarkestStrikes = 4;
 
-double Darkness(int strikes) {
-  return 1.0 - std::pow(1.0 - InkPerStrike, strikes);
-}
-
-// The dots struck `strikes` times (or, for the last group, at least that often) as one
-// path: each run of neighbouring dots in a row is one stroke with round caps, a lone dot a
-// stroke of no length, which cairo and PDF both draw as a round dot. Painting the path at
-// once keeps the overlaps within a group from darkening; where dots of groups overlap,
-// their inks add.
-void AddDotGroup(cairo_t* cr, const std::vector<PrintedDot>& dots, int strikes) {
-  const auto in_group = [strikes](const PrintedDot& dot) {
-    return std::min(dot.strikes, DarkestStrikes) == strikes;
-  };
-  size_t k = 0;
-  while (k < dots.size()) {
-    if (!in_group(dots[k])) {
-      ++k;
-      continue;
-    }
-    size_t end = k + 1;
-    while (end < dots.size() && dots[end].row == dots[k].row &&
-           dots[end].column == dots[end - 1].column + 1 && in_group(dots[end])) {
-      ++end;
-    }
-    const double y = (dots[k].row + 0.5) * PointsPerRow;
-    cairo_move_to(cr, (dots[k].column + 0.5) * PointsPerColumn, y);
-    cairo_line_to(cr, (dots[end - 1].column + 0.5) * PointsPerColumn, y);
-    k = end;
+// Each stroke of a strike count (page_raster.h) as part of one path: a lone dot is a stroke
+// of no length, which cairo and PDF both draw as a round dot with round caps. Painting the
+// path at once keeps the overlaps within a group from darkening; where dots of groups
+// overlap, their inks add.
+void AddDotGroup(cairo_t* cr, const std::vector<DotStroke>& strokes, int strikes) {
+  for (const DotStroke& stroke : strokes) {
+    if (stroke.strikes != strikes) continue;
+    const double y = (stroke.row + 0.5) * PointsPerRow;
+    cairo_move_to(cr, (stroke.first_column + 0.5) * PointsPerColumn, y);
+    cairo_line_to(cr, (stroke.last_column + 0.5) * PointsPerColumn, y);
   }
 }
 
 // Every dot of the sheet, those of the characters in the printer's draft font with those
-// of the bit images, in one ink.
+// of the bit images, in one ink: the PDF's vector drawing. PNG pages are page_files.h's,
+// drawn by page_raster.h.
 void DrawPage(cairo_t* cr, const PrintedPage& page) {
   cairo_set_source_rgb(cr, 1, 1, 1);
   cairo_paint(cr);
 
-  const std::vector<PrintedDot> dots = page.InkedDots();
+  const std::vector<DotStroke> strokes = DotStrokes(page.InkedDots());
   bool present[DarkestStrikes + 1] = {};
-  for (const PrintedDot& dot : dots) present[std::min(dot.strikes, DarkestStrikes)] = true;
+  for (const DotStroke& stroke : strokes) present[stroke.strikes] = true;
   cairo_set_line_width(cr, DotDiameterPoints);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   for (int strikes = 1; strikes <= DarkestStrikes; ++strikes) {
     if (!present[strikes]) continue;
     cairo_new_path(cr);
-    AddDotGroup(cr, dots, strikes);
+    AddDotGroup(cr, strokes, strikes);
     cairo_set_source_rgba(cr, 0, 0, 0, Darkness(strikes));
     cairo_stroke(cr);
   }
@@ -173,38 +149,20 @@ class PdfWriter : public PageWriter {
   cairo_t* cr_ = nullptr;
 };
 
+// The pages of page_files.h, the web page's own, so that both give the same files.
 class PngWriter : public PageWriter {
  public:
   PngWriter(const std::string& path, int dots_per_inch)
       : path_(path), dots_per_inch_(dots_per_inch) {}
-  ~PngWriter() override {
-    if (surface_ != nullptr) cairo_surface_destroy(surface_);
-  }
 
   bool AddPage(const PrintedPage& page, std::string& error) override {
     ++pages_;
     PageFile file(PngPagePath(path_, pages_));
-    if (surface_ == nullptr) {
-      const double scale = dots_per_inch_ / 72.0;
-      surface_ = cairo_image_surface_create(
-          CAIRO_FORMAT_RGB24, static_cast<int>(std::lround(PageWidthPoints * scale)),
-          static_cast<int>(std::lround(PageHeightPoints * scale)));
-      if (const cairo_status_t status = cairo_surface_status(surface_);
-          status != CAIRO_STATUS_SUCCESS) {
-        error = file.path() + ": " + cairo_status_to_string(status);
-        return false;
-      }
-    }
     if (!file.Open(error)) return false;
-    cairo_t* cr = cairo_create(surface_);
-    cairo_scale(cr, dots_per_inch_ / 72.0, dots_per_inch_ / 72.0);
-    DrawPage(cr, page);
-    const cairo_status_t drawn = cairo_status(cr);
-    cairo_destroy(cr);
-    if (drawn != CAIRO_STATUS_SUCCESS) return CairoFailed(drawn, file, error);
-    const cairo_status_t written =
-        cairo_surface_write_to_png_stream(surface_, PageFile::Write, &file);
-    if (written != CAIRO_STATUS_SUCCESS) return CairoFailed(written, file, error);
+    const std::string png = GreyPngFile(RasterisePage(page, dots_per_inch_), dots_per_inch_);
+    // A failed write is kept in the file, whose close reports it and leaves the old file.
+    PageFile::Write(&file, reinterpret_cast<const unsigned char*>(png.data()),
+                    static_cast<unsigned int>(png.size()));
     return file.Close(error);
   }
 
@@ -214,7 +172,6 @@ class PngWriter : public PageWriter {
   std::string path_;
   int dots_per_inch_;
   int pages_ = 0;
-  cairo_surface_t* surface_ = nullptr;  // reused for every page
 };
 
 }  // namespace

@@ -1,22 +1,18 @@
-// Printed pages drawn with cairo as an 8-pin printer puts them on paper: round dots of
-// about the pin's size, 1/72 inch across, so that neighbouring dots 1/120 inch apart run
-// together; ink that darkens where passes strike again; characters in the dots of the
-// printer's draft font, 10 characters an inch, in the same ink. To a PDF of all pages, or
-// one PNG a page.
+// Printed pages written as an 8-pin printer puts them on paper: round dots of about the
+// pin's size, 1/72 inch across, so that neighbouring dots 1/120 inch apart run together; ink
+// that darkens where passes strike again; characters in the dots of the printer's draft
+// font, 10 characters an inch, in the same ink. To a PDF of all pages, its dots cairo's
+// vector strokes, or one PNG a page, the grey pages of page_files.h (which the web page
+// makes alike).
 #pragma once
 
 #include <memory>
 #include <string>
 
+#include "platform/printer_emulator/page_raster.h"
 #include "platform/printer_emulator/printer_emulator.h"
 
 enum class PageFormat { Pdf, Png };
-
-// PNG resolution: 240 pixels an inch puts every dot column on an even pixel (2 pixels a
-// 1/120 inch) and shows each dot as a round spot of about 3 pixels.
-constexpr int DefaultPngDotsPerInch = 240;
-constexpr int MinPngDotsPerInch = 72;
-constexpr int MaxPngDotsPerInch = 600;
 
 // Writes pages in order. The file (for PNG, each page's file) is created when its page is
 // added, so a writer given no page leaves nothing behind.

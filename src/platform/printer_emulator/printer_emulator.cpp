@@ -190,7 +190,9 @@ class Printer {
   Printer(std::string_view stream, bool record, const PageSink& sink, PrintReport& report)
       : stream_(stream), record_(record), sink_(sink), report_(report) {}
 
-  bool Run(std::string& error) {
+  // Prints the stream; `last_sheet` false leaves the sheet under the head at the end out of
+  // the pages, as if more were to come.
+  bool Run(std::string& error, bool last_sheet = true) {
     while (at_ < stream_.size()) {
       const auto byte = static_cast<uint8_t>(stream_[at_]);
       if (byte >= 32 && byte < 127) {
@@ -231,7 +233,7 @@ class Printer {
         ++at_;
       }
     }
-    if (touched_ && !EndPage(TopOfFormRows, error)) return false;
+    if (last_sheet && touched_ && !EndPage(TopOfFormRows, error)) return false;
     Finish();
     return true;
   }
@@ -480,12 +482,26 @@ bool PrintStream(std::string_view stream, const PageSink& sink, PrintReport& rep
   return Printer(stream, true, sink, report).Run(error);
 }
 
-int CountPages(std::string_view stream) {
+namespace {
+
+// The pages of `stream` counted without recording any mark, with or without the sheet
+// under the head at its end.
+int SheetsOf(std::string_view stream, bool last_sheet) {
   PrintReport report;
   std::string error;
   const PageSink count = [](const PrintedPage&, std::string&) { return true; };
-  Printer(stream, false, count, report).Run(error);
+  Printer(stream, false, count, report).Run(error, last_sheet);
   return report.pages;
+}
+
+}  // namespace
+
+int CountPages(std::string_view stream) {
+  return SheetsOf(stream, true);
+}
+
+int SheetUnderHead(std::string_view stream) {
+  return SheetsOf(stream, false);
 }
 
 std::vector<PrintedPage> ParsePrinterStream(std::string_view stream,

@@ -1,5 +1,6 @@
 // The printer emulator: an 8-pin dot-matrix printer of the ESC/P family, which turns a
-// printer byte stream into pages of marks. page_drawing.h draws the pages with cairo.
+// printer byte stream into pages of marks. page_raster.h draws the pages as pixels;
+// page_files.h and, with cairo, page_drawing.h write them as PNG and PDF files.
 //
 // Positions are in the printer's own units: dot columns of 1/120 inch across and pin rows
 // of 1/72 inch down, counted from 0 at the top left corner of the sheet.
@@ -102,6 +103,11 @@ bool PrintStream(std::string_view stream, const PageSink& sink, PrintReport& rep
 
 // The number of pages `stream` prints, found without recording any mark.
 int CountPages(std::string_view stream);
+
+// The sheet under the head once `stream` has been printed, counted from 0: the number of
+// sheets that it finished. Print sent after it begins there, so the pages of a stream from
+// this sheet on are those that the bytes after `stream` went on.
+int SheetUnderHead(std::string_view stream);
 
 // All pages of `stream` at once (for tests and short streams); warnings go to `warnings`
 // when it is given.

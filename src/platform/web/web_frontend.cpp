@@ -7,6 +7,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/clipboard.h"
@@ -72,6 +73,11 @@ EM_JS(void, KvorKeyDelivered, (), { KvorPage.keyDelivered(); });
 EM_JS(void, KvorKeyAnswered, (double latency_ms), { KvorPage.keyAnswered(latency_ms); });
 EM_JS(void, KvorProgramEnded, (int exit_status), { KvorPage.programEnded(exit_status); });
 
+// A print job has ended: the page gets the run's printer stream so far, `size` bytes, and
+// the byte where the job began in it, and shows the sheets that the job went on.
+EM_JS(void, KvorPrintJobEnded, (const char* stream, int size, int job_start),
+      { KvorPage.printJobEnded(HEAPU8.slice(stream, stream + size), job_start); });
+
 // The screen as text for the page's mirror: in the editor its current line (UTF-8), the
 // prompt row's text, the position and the insert mode; on the console its rows, one a line.
 EM_JS(void, KvorShowEditorText,
@@ -107,6 +113,8 @@ class WebFrontend : public Frontend {
   void Sleep(uint32_t ms) override;
   uint64_t NowMs() override { return static_cast<uint64_t>(ElapsedMs()); }
   void SetTone(uint32_t hz) override;
+  void PrinterOutput(std::string_view bytes) override { printed_ += bytes; }
+  void PrintJobEnded(bool printed) override;
   bool Finish(int exit_code, bool error_report) override;
 
  private:
@@ -152,6 +160,10 @@ class WebFrontend : public Frontend {
   // What the page's mirror was told last: the editor's text, or the console's generation.
   std::optional<ScreenText> shown_text_;
   std::optional<uint64_t> shown_console_generation_;
+
+  // The run's printer stream, and where the job that ends next began in it.
+  std::string printed_;
+  size_t job_start_ = 0;
 };
 
 void WebFrontend::TakeEvents() {
@@ -319,6 +331,15 @@ void WebFrontend::SetTone(uint32_t hz) {
   // Without sound the timeline still keeps time, so that sound switched on later joins in.
   tones_.SetTone(hz, ElapsedMs(), audio_ms >= 0 ? audio_ms : 0, changes);
   if (audio_ms >= 0) Schedule(changes);
+}
+
+void WebFrontend::PrintJobEnded(bool printed) {
+  // A refused job is said on the prompt row; its bytes stay on the paper of the next.
+  if (printed && printed_.size() > job_start_) {
+    KvorPrintJobEnded(printed_.data(), static_cast<int>(printed_.size()),
+                      static_cast<int>(job_start_));
+  }
+  job_start_ = printed_.size();
 }
 
 bool WebFrontend::Finish(int /*exit_code*/, bool error_report) {
