@@ -18,6 +18,9 @@ WEB_BUILD  ?= build-web
 WEB_PORT   ?= 8080
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 10
+# The fuzz build's optimisation: none, for a short run that starts soon; a long run gains
+# from FUZZ_FLAGS="-O2 -g".
+FUZZ_FLAGS ?= -O0 -g0
 
 # What the program needs to build and run; cmark-gfm and w3m write the user guide in plain
 # text, KVOR4.DOC.
@@ -85,9 +88,9 @@ test: deps-test
 # (new inputs it finds go to $(FUZZ_BUILD)/corpus, not into the source). clang builds the
 # libraries with the fuzzer's coverage, ASan and UBSan; only the fuzz target is built.
 fuzz: deps-test
-	CC=clang-14 CXX=clang++-14 cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	CC=clang-14 CXX=clang++-14 cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=None \
 	  -DKVOR_FUZZ=ON -DBUILD_TESTING=ON -DKVOR_BENCH=OFF \
-	  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all"
+	  -DCMAKE_CXX_FLAGS="$(FUZZ_FLAGS) -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all"
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target text_file_fuzzer
 	mkdir -p $(FUZZ_BUILD)/corpus
 	@echo "Fuzzing the text file reader for $(FUZZ_SECONDS) s (log: $(FUZZ_BUILD)/fuzz.log)"
@@ -97,9 +100,11 @@ fuzz: deps-test
 	@grep -h -E '^stat::number_of_executed_units' $(FUZZ_BUILD)/fuzz.log | \
 	  sed 's/.*: */Fuzzing: no failure in /; s/$$/ inputs/'
 
-# The same tests, built with AddressSanitizer and UndefinedBehaviorSanitizer.
+# The same tests, built with AddressSanitizer and UndefinedBehaviorSanitizer, by clang: it
+# compiles them in about half the time GCC takes, and so the program is built by a second
+# compiler too. (A folder configured by an earlier GCC build keeps GCC.)
 test-sanitize: deps-test
-	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKVOR_SANITIZE=ON \
+	CC=clang-14 CXX=clang++-14 cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKVOR_SANITIZE=ON \
 	  -DKVOR_BENCH=OFF -DBUILD_TESTING=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ctest --test-dir $(ASAN_BUILD) --progress --output-on-failure -j $(JOBS)
@@ -126,7 +131,8 @@ web-serve: web
 test-web: web deps-web-test
 	$(CONFIGURE) $(TESTS_IF_INSTALLED)
 	cmake --build $(BUILD) -j $(JOBS) --target kvor kvor-convert kvor-render
-	KVOR_SITE=$(WEB_BUILD)/site KVOR_PROGRAM=$(BUILD)/src/main/kvor node --test tests/web/
+	KVOR_SITE=$(WEB_BUILD)/site KVOR_PROGRAM=$(BUILD)/src/main/kvor node --test \
+	  $$(node --help | grep -q -- --test-concurrency && echo --test-concurrency=$(JOBS)) tests/web/
 
 install: build
 	cmake --install $(BUILD) --prefix $(abspath $(PREFIX))

@@ -55,7 +55,7 @@ bool ParseRawCode(std::string_view body, BiosKey& key, std::string& message) {
     const bool is_scan = StartsWithIgnoringCase(field, "scan=");
     const bool is_char = StartsWithIgnoringCase(field, "char=");
     if ((is_scan && have_scan) || (is_char && have_char)) {
-      message = std::string(is_scan ? "scan=" : "char=") + " is given twice in a raw key";
+      message = is_scan ? "scan= is given twice in a raw key" : "char= is given twice in a raw key";
       return false;
     }
     if (is_scan && ParseHexByte(field.substr(5), value)) {

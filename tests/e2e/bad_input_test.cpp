@@ -8,6 +8,7 @@
 
 #include "platform/key_script.h"
 #include "program_run.h"
+#include "support/sanitizer.h"
 
 namespace {
 
@@ -107,11 +108,8 @@ TEST(BadInput, KeysLeftWhenTheProgramEndsAreCounted) {
       << run.err;
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;  // the sanitizer reserves more address space than any limit
-#else
-constexpr bool kSanitized = false;
-#endif
+// The sanitizer reserves more address space than any limit.
+constexpr bool kSanitized = kSanitizedBuild;
 
 TEST(BadInput, MemoryThatCannotBeHadEndsWithRunTimeError203) {
   if (kSanitized) GTEST_SKIP() << "needs a limit on the address space";

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "program_run.h"
+#include "support/sanitizer.h"
 
 namespace {
 
@@ -52,11 +53,7 @@ TEST(Modules, AHeadlessRunMapsTheCLibraryAndTheUnwinderAloneAndLibpngForAPng) {
   // The program carries the C++ library; the sanitizer build has it shared, with the
   // sanitizers' own run-times.
   const std::vector<std::string> at_start = {"libc.so.6", "libgcc_s.so.1"};
-#if defined(__SANITIZE_ADDRESS__)
-  const bool sanitized = true;
-#else
-  const bool sanitized = false;
-#endif
+  const bool sanitized = kSanitizedBuild;
   const struct {
     const char* args;
     std::vector<std::string> later;  // started after those of the start, sorted

@@ -19,6 +19,7 @@
 
 #include "charset/keyboard_layouts.h"
 #include "recovery_fixture.h"
+#include "support/sanitizer.h"
 
 namespace {
 
@@ -170,6 +171,9 @@ std::string Trial(const fs::path& folder, unsigned seed) {
 }
 
 TEST(Killed, TheRecoveryCopyIsAWholeTextOfAtMostASecondBefore) {
+  // Against the clock, with a second's margin: the sanitizer build's program, several times
+  // slower, would judge the machine's speed; the copy's own checks run there in-process.
+  if (kSanitizedBuild) GTEST_SKIP() << "a test against the clock, for the optimised program";
   ScratchDirectory scratch;
   // The key maps of layout A, for the expected files.
   RunRecovering("", false);
