@@ -33,6 +33,11 @@ class Frontend {
   // tone that starts from silence kToneCushionMs behind the program's clock.
   virtual void SetTone(uint32_t hz) = 0;
 
+  // True for a frontend that shows the screen as text as well (the web page's mirror for
+  // screen readers, from CurrentScreenText): only then does the graphics library note the
+  // texts it draws, which would otherwise be most of the drawing of a key.
+  virtual bool ShowsScreenText() const { return false; }
+
   // Bytes written to the text console, as the program wrote them (CR LF line ends).
   virtual void ConsoleOutput(std::string_view /*bytes*/) {}
 

@@ -36,7 +36,7 @@ void StartMachine(MachineOptions options, std::unique_ptr<Frontend> frontend, Ke
   ResetRecoveryCopy();
   ResetGraphics();
   ResetClipboard();
-  ResetScreenText();
+  ResetScreenText(machine.frontend && machine.frontend->ShowsScreenText());
 }
 
 namespace {

@@ -6,6 +6,8 @@
 
 #include "platform/dos.h"
 
+bool screen_text_noted = false;
+
 namespace {
 
 // One text drawn in a colour and not drawn over since.
@@ -84,7 +86,8 @@ std::optional<ScreenText> CurrentScreenText() {
   return text;
 }
 
-void ResetScreenText() {
+void ResetScreenText(bool noted) {
   screen_text_hook = nullptr;
+  screen_text_noted = noted;
   ForgetDrawnTexts();
 }

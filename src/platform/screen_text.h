@@ -25,14 +25,22 @@ struct ScreenText {
 // The editor's screen as text now; nothing before the system registers its hook.
 std::optional<ScreenText> CurrentScreenText();
 
-// The graphics library's side: text drawn with the stroked font in the box from (x, y),
-// `width` × `height` pixels, in a colour (`ink`) or in colour 0, which erases. Any drawing
-// over a kept text takes it off the screen; a text in a colour is kept.
+// Whether the graphics library notes what it draws: while a frontend shows the screen as
+// text (Frontend::ShowsScreenText), set at machine start. Without it, the prompt row reads
+// empty.
+extern bool screen_text_noted;
+inline bool ScreenTextNoted() {
+  return screen_text_noted;
+}
+
+// The graphics library's side, called only while ScreenTextNoted: text drawn with the stroked font
+// in the box from (x, y), `width` × `height` pixels, in a colour (`ink`) or in colour 0, which
+// erases. Any drawing over a kept text takes it off the screen; a text in a colour is kept.
 void NoteTextDrawn(int x, int y, int width, int height, bool ink, std::string_view text);
 // Pixels drawn over the box from (x, y), `width` × `height`: the texts under them are gone.
 void NoteAreaDrawn(int x, int y, int width, int height);
 // The whole screen cleared.
 void ForgetDrawnTexts();
 
-// The start state: no hook, no texts.
-void ResetScreenText();
+// The start state: no hook, no texts, noted when `noted`.
+void ResetScreenText(bool noted);

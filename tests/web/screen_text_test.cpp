@@ -21,6 +21,7 @@ class NotingFrontend : public HeadlessFrontend {
  public:
   NotingFrontend(std::ostream& console, std::optional<ScreenText>& last)
       : HeadlessFrontend(console), last_(last) {}
+  bool ShowsScreenText() const override { return true; }
   void WaitForKey() override {
     last_ = CurrentScreenText();
     HeadlessFrontend::WaitForKey();

@@ -110,6 +110,8 @@ class WebFrontend : public Frontend {
       : start_ms_(emscripten_get_now()), bell_wanted_(visual_bell) {}
 
   void WaitForKey() override;
+  // The page keeps a text mirror of the screen for screen readers.
+  bool ShowsScreenText() const override { return true; }
   void Sleep(uint32_t ms) override;
   uint64_t NowMs() override { return static_cast<uint64_t>(ElapsedMs()); }
   void SetTone(uint32_t hz) override;
