@@ -321,6 +321,7 @@ const KvorPage = (() => {
     if (editorRunning !== graphics) {
       editorRunning = graphics;
       DrawStripView();
+      PlaceNotice();
     }
     frames += 1;
     if (firstFrameMs === null) {
@@ -1277,12 +1278,20 @@ const KvorPage = (() => {
   // ---- Messages and the end of the program.
   function Notice(text) {
     $('notice').textContent = text;
+    PlaceNotice();
+  }
+
+  // Above the screen, but for the kept copies' notice on the console, which goes below its
+  // rows, so as not to hide the console's own lines about them.
+  function PlaceNotice() {
+    $('notice').classList.toggle('below', keptNotice !== '' && !editorRunning &&
+                                          $('notice').textContent === keptNotice);
   }
 
   // The texts of visits that ended without saving (the page closed or reloaded, the
   // browser ended, the tab crashed): the start keeps each recovery copy that one left
   // behind under the first free KVOR.SAV name and says so on its console, and the page says
-  // so above the screen until a key is typed in the editor, and in the files panel.
+  // so over the screen until a key is typed in the editor, and in the files panel.
   const keptCopies = [];  // the names they are kept under, in this visit
   let keptTold = 0;
   let keptNotice = '';
