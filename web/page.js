@@ -51,6 +51,8 @@ const KvorPage = (() => {
   let eventsHandedOver = 0;  // key events queued for the program since the page loaded
   let ended = false;
   let exitStatus = null;
+  // Another page of the site runs the program, and this one waits for it (TakeFolder).
+  let waitingForPage = false;
 
   function Wake() {
     if (!waiter) return;
@@ -66,7 +68,10 @@ const KvorPage = (() => {
       wakeUp();
       return;
     }
-    if (forKey) SyncStorage();
+    if (forKey) {
+      SyncStorage();
+      TellKeptCopies();
+    }
     waiter = wakeUp;
     waitingForKey = forKey;
     waiterTimer = setTimeout(Wake, Math.max(0, timeoutMs));
@@ -116,7 +121,7 @@ const KvorPage = (() => {
 
   function OnKey(event) {
     if (event.type === 'keydown') StartAudio();
-    if (ended) return;
+    if (ended || waitingForPage) return;
     if (!KeysAreProgram()) {
       // Esc on the page's controls goes back into the editor.
       if (event.type === 'keydown' && event.code === 'Escape' &&
@@ -190,7 +195,7 @@ const KvorPage = (() => {
   let pastes = 0;  // pastes handed to the program since the page loaded
 
   function QueuePaste(text) {
-    if (ended || text === '') return;
+    if (ended || waitingForPage || text === '') return;
     // The paste changes the text; a "Saved" message it dismisses changes nothing.
     if (editorRunning) {
       unsaved = true;
@@ -316,6 +321,7 @@ const KvorPage = (() => {
     if (editorRunning !== graphics) {
       editorRunning = graphics;
       DrawStripView();
+      PlaceNotice();
     }
     frames += 1;
     if (firstFrameMs === null) {
@@ -423,6 +429,7 @@ const KvorPage = (() => {
 
   function KeyDelivered() {
     if (!editorRunning) return;
+    ClearKeptNotice();
     if (saveAcknowledgement) {
       saveAcknowledgement = false;
     } else {
@@ -430,7 +437,11 @@ const KvorPage = (() => {
     }
   }
 
-  function TextFileWritten() {
+  // The program has written the file `name`: a text saved, unless it is one of the
+  // program's own files, the configuration, the printer's stream or the recovery copy.
+  function FileWritten(name) {
+    const upper = name.toUpperCase();
+    if (upper === printerFile || upper === 'KVOR.CFG' || IsRecoveryFile(upper)) return;
     AskToKeepStorage();
     if (!editorRunning) return;
     unsaved = false;
@@ -485,28 +496,62 @@ const KvorPage = (() => {
     return String(error);
   }
 
+  const BaseName = (path) => String(path).split('/').pop();
+  // The recovery copy of a run, KVORn.REC, and its lock, KVORn.LCK (in capitals).
+  const IsRecoveryCopy = (upper) => /^KVOR[1-9][0-9]{0,2}\.REC$/.test(upper);
+  const IsRecoveryFile = (upper) => /^KVOR[1-9][0-9]{0,2}\.(REC|LCK)$/.test(upper);
+  // The program writes a text, as the recovery copy, to a new file of this name's start,
+  // which then takes the text's name.
+  const IsNewFile = (name) => name.startsWith('.kvor-save-');
+  // Their names (the folder has no folders), until each is renamed or removed.
+  const newFilesWritten = new Set();
+
   function MountStorage() {
     const FS = Module.FS;
     FS.mkdir(KVOR_FOLDER);
     FS.mount(FS.filesystems.IDBFS, {}, KVOR_FOLDER);
     FS.chdir(KVOR_FOLDER);
-    // Every change of the folder marks it for writing back; a write to a file other than
-    // the printer's is also a save, for the question before leaving.
+    // Every change of the folder marks it for writing back. A file written is told
+    // FileWritten, for the question before leaving; a new file once it has its name, for
+    // a save and the recovery copy are written alike. A recovery copy renamed is a copy
+    // that a run left behind, which the start keeps under another name.
     const write = FS.write;
     FS.write = function(stream, ...rest) {
       const result = write.call(this, stream, ...rest);
       storageDirty = true;
-      const name = (stream.path || '').split('/').pop().toUpperCase();
-      if (name !== printerFile && name !== 'KVOR.CFG') TextFileWritten();
+      const name = BaseName(stream.path || '');
+      if (IsNewFile(name)) {
+        newFilesWritten.add(name);
+      } else {
+        FileWritten(name);
+      }
       return result;
     };
-    for (const change of ['unlink', 'rename', 'truncate']) {
-      const original = FS[change];
-      FS[change] = function(...rest) {
-        storageDirty = true;
-        return original.apply(this, rest);
-      };
-    }
+    const rename = FS.rename;
+    FS.rename = function(from, to, ...rest) {
+      const result = rename.call(this, from, to, ...rest);
+      storageDirty = true;
+      const [fromName, toName] = [BaseName(from), BaseName(to)];
+      if (newFilesWritten.delete(fromName)) {
+        FileWritten(toName);
+      } else if (IsRecoveryCopy(fromName.toUpperCase()) &&
+                 !IsRecoveryCopy(toName.toUpperCase())) {
+        keptCopies.push(toName);
+      }
+      return result;
+    };
+    const unlink = FS.unlink;
+    FS.unlink = function(path, ...rest) {
+      const result = unlink.call(this, path, ...rest);
+      storageDirty = true;
+      newFilesWritten.delete(BaseName(path));
+      return result;
+    };
+    const truncate = FS.truncate;
+    FS.truncate = function(...rest) {
+      storageDirty = true;
+      return truncate.apply(this, rest);
+    };
     Module.addRunDependency('kvor-storage');
     FS.syncfs(true, (error) => {
       if (error) {
@@ -563,8 +608,15 @@ const KvorPage = (() => {
     const upper = name.toUpperCase();
     if (upper === 'KVOR.CFG') return 'configuration';
     if (upper === printerFile) return 'printer output (the raw stream)';
+    if (IsRecoveryCopy(upper)) return 'the recovery copy of the text in the editor';
+    if (keptCopies.includes(name)) return 'kept from a visit that ended without saving';
     return '';
   }
+
+  // A file that the list leaves out: a run's lock, an empty file of the program's own,
+  // which goes with its run or at the next start.
+  const Unlisted = (name) => IsRecoveryFile(name.toUpperCase()) &&
+                             !IsRecoveryCopy(name.toUpperCase());
 
   function ListFiles() {
     if (!Module.calledRun) return;
@@ -572,7 +624,7 @@ const KvorPage = (() => {
     list.replaceChildren();
     let files = [];
     try {
-      files = FileNames();
+      files = FileNames().filter((file) => !Unlisted(file.name));
     } catch (error) {
       return;
     }
@@ -581,6 +633,7 @@ const KvorPage = (() => {
       row.insertCell().textContent = 'No files yet.';
     }
     for (const file of files) {
+      const upper = file.name.toUpperCase();
       const row = list.insertRow();
       row.insertCell().textContent = file.name;
       const size = row.insertCell();
@@ -601,7 +654,7 @@ const KvorPage = (() => {
         ListFiles();
       });
       actions.append(download, ' ');
-      if (file.name.toUpperCase() === printerFile) {
+      if (upper === printerFile) {
         const pages = FileButton('Show pages', () => {
           const dot = file.name.lastIndexOf('.');
           ShowPrintout(Module.FS.readFile(KVOR_FOLDER + '/' + file.name), 0,
@@ -610,8 +663,8 @@ const KvorPage = (() => {
         pages.dataset.pages = file.name;
         actions.append(pages, ' ');
       }
-      if (Describe(file.name) === '' && IsTextFile(Module.FS.readFile(KVOR_FOLDER + '/' +
-                                                                      file.name))) {
+      if (upper !== 'KVOR.CFG' && upper !== printerFile &&
+          IsTextFile(Module.FS.readFile(KVOR_FOLDER + '/' + file.name))) {
         download.textContent = 'Download (KVOR)';
         const utf8 = FileButton('As UTF-8 text', () => DownloadAsUtf8(file.name));
         utf8.dataset.utf8 = file.name;
@@ -845,7 +898,7 @@ const KvorPage = (() => {
   // Presses and releases the key at `code`, with Shift for this key alone when `shifted`.
   function TapKey(code, shifted) {
     StartAudio();
-    if (ended) return;
+    if (ended || waitingForPage) return;
     taps += 1;
     const now = performance.now();
     const held = shifted && shift === 'off';
@@ -1225,6 +1278,42 @@ const KvorPage = (() => {
   // ---- Messages and the end of the program.
   function Notice(text) {
     $('notice').textContent = text;
+    PlaceNotice();
+  }
+
+  // Above the screen, but for the kept copies' notice on the console, which goes below its
+  // rows, so as not to hide the console's own lines about them.
+  function PlaceNotice() {
+    $('notice').classList.toggle('below', keptNotice !== '' && !editorRunning &&
+                                          $('notice').textContent === keptNotice);
+  }
+
+  // The texts of visits that ended without saving (the page closed or reloaded, the
+  // browser ended, the tab crashed): the start keeps each recovery copy that one left
+  // behind under the first free KVOR.SAV name and says so on its console, and the page says
+  // so over the screen until a key is typed in the editor, and in the files panel.
+  const keptCopies = [];  // the names they are kept under, in this visit
+  let keptTold = 0;
+  let keptNotice = '';
+
+  function TellKeptCopies() {
+    if (keptCopies.length === keptTold) return;
+    keptTold = keptCopies.length;
+    const names = keptCopies.length === 1 ? keptCopies[0]
+                                          : keptCopies.slice(0, -1).join(', ') + ' and ' +
+                                            keptCopies[keptCopies.length - 1];
+    keptNotice = keptCopies.length === 1
+      ? 'The text of a visit that ended without saving is kept in ' + names + ': retrieve ' +
+        'it with F8, typing ' + names + ', or download it from the Files panel.'
+      : 'The texts of visits that ended without saving are kept in ' + names + ': ' +
+        'retrieve each with F8, typing its name, or download them from the Files panel.';
+    Notice(keptNotice);
+    FilesMessage(keptNotice);
+  }
+
+  function ClearKeptNotice() {
+    if (keptNotice !== '' && $('notice').textContent === keptNotice) Notice('');
+    keptNotice = '';
   }
 
   function ProgramEnded(status) {
@@ -1337,13 +1426,100 @@ const KvorPage = (() => {
       }
     },
   };
-  if (typeof WebAssembly !== 'object') {
-    LoadFailed('this browser cannot run it (it has no WebAssembly)');
-  } else {
+  // ---- One page at a time. IDBFS writes the folder back whole, making IndexedDB hold what
+  // this page's copy of it holds: a second page running at the same time would erase the
+  // texts that the first saved, and take the first one's recovery copy for one left
+  // behind. So the page that runs the program holds the browser's lock on the folder while
+  // it is open, which the browser lets go of when the page goes, however it goes (closed,
+  // reloaded, crashed). Another page of the site waits for the lock, saying why, and
+  // starts once it has it. Where the browser has no Web Locks (an address that is not
+  // https), the page asks the others on a BroadcastChannel instead: when none answers
+  // within a moment that it runs, it starts; only two pages that start in the same moment
+  // can miss each other so.
+  const FOLDER_LOCK = 'kvor-folder';
+  const ANSWER_WAIT_MS = 250;
+  const ASK_AGAIN_MS = 1000;
+
+  function WaitForOtherPage() {
+    if (waitingForPage) return;
+    waitingForPage = true;
+    $('status').textContent = 'Waiting for the other page';
+    $('loading-text').textContent = 'KVOR is open in another tab or window of this browser. ' +
+                                    'It runs in one at a time, as they share its files: ' +
+                                    'close the other one, and it starts here.';
+    $('progress').hidden = true;
+  }
+
+  function TakeFolderWithChannel(start) {
+    if (typeof BroadcastChannel !== 'function') {
+      start();
+      return;
+    }
+    const channel = new BroadcastChannel(FOLDER_LOCK);
+    let running = false;
+    let answered = false;
+    channel.onmessage = (event) => {
+      if (event.data === 'running?' && running) channel.postMessage('running');
+      if (event.data === 'running') answered = true;
+    };
+    const Ask = () => {
+      answered = false;
+      channel.postMessage('running?');
+      setTimeout(() => {
+        if (answered) {
+          WaitForOtherPage();
+          setTimeout(Ask, ASK_AGAIN_MS);
+          return;
+        }
+        // Told at once, to a page that asked meanwhile and waits for answers.
+        running = true;
+        channel.postMessage('running');
+        start();
+      }, ANSWER_WAIT_MS);
+    };
+    Ask();
+  }
+
+  function TakeFolder(start) {
+    let taken = false;
+    const Start = () => {
+      if (taken) return;
+      taken = true;
+      start();
+    };
+    if (!navigator.locks || !navigator.locks.request) {
+      TakeFolderWithChannel(Start);
+      return;
+    }
+    // Held until the page goes.
+    const Hold = () => {
+      Start();
+      return new Promise(() => {});
+    };
+    navigator.locks.request(FOLDER_LOCK, {ifAvailable: true}, (lock) => {
+      if (lock) return Hold();
+      WaitForOtherPage();
+      return navigator.locks.request(FOLDER_LOCK, Hold);
+    }).catch(() => {
+      if (!taken) TakeFolderWithChannel(Start);
+    });
+  }
+
+  function LoadProgram() {
+    waitingForPage = false;
+    $('status').textContent = 'Loading…';
+    $('loading-text').textContent = 'Loading the program…';
+    $('progress').hidden = false;
     const script = document.createElement('script');
     script.src = 'kvor.js';
     script.onerror = () => LoadFailed('kvor.js did not come');
     document.body.appendChild(script);
+  }
+
+  if (typeof WebAssembly !== 'object') {
+    LoadFailed('this browser cannot run it (it has no WebAssembly)');
+  } else {
+    TakeFolder(LoadProgram);
   }
 
   // What tests and benchmarks read: the state of the run, and the frame as RGB bytes.
@@ -1365,6 +1541,8 @@ const KvorPage = (() => {
       latencies: latencies.length,
       persistAsked,
       bytesLoaded,
+      waitingForPage,
+      keptCopies: keptCopies.slice(),
       printouts: printoutsShown,
       printout: printout && {first: printout.first, count: printout.count,
                              total: printout.total, rendered: printout.rendered},

@@ -22,11 +22,8 @@ int Run(int argc, char** argv) {
     return kUsageExitCode;
   }
 
-  // The seam of the page's recovery copy: the platform keeps it in the page's folder /kvor
-  // (IndexedDB) as in a window once this line goes, and the page's wait for a key already
-  // wakes for it. Until the page tells its writes from saves (page.js takes every file
-  // written for a save) and offers a copy left behind at the next load, it keeps none.
-  parsed.options.recovery = false;
+  // Not headless, so the recovery copy is kept, as in a window: in the page's folder /kvor,
+  // which the page writes back to IndexedDB when the program next waits for a key.
 
   // A key script from the page's storage is played first, then the keyboard, as in a window.
   KeyScript script;

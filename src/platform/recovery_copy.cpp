@@ -11,6 +11,10 @@
 // A lock file is removed only by whoever holds its lock, and whoever takes a lock checks
 // that the file locked is still the one of that name: a lock taken on a file that another
 // run removed meanwhile is worth nothing.
+//
+// In the web page flock takes every lock at once: the page runs one program on its folder
+// at a time (web/page.js holds a lock of the browser's for it while the page is open), so
+// every KVORn.LCK that a start finds there is of a run that is over.
 #include "platform/recovery_copy.h"
 
 #include <fcntl.h>

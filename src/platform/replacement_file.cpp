@@ -257,7 +257,19 @@ bool CopyContents(int from, int to) {
 }  // namespace
 
 int RenameWithoutReplacing(const char* from, const char* to) {
-#if defined(RENAME_NOREPLACE) && !defined(__EMSCRIPTEN__)
+#ifdef __EMSCRIPTEN__
+  // The web page's file system has no hard links. It is the page's own, in its memory, and
+  // its one program's; the page's changes to it (uploads, deletions) run only while the
+  // program waits for an event: no other file can take the name between the look and the
+  // rename.
+  struct stat status {};
+  if (lstat(to, &status) == 0) {
+    errno = EEXIST;
+    return -1;
+  }
+  return std::rename(from, to);
+#else
+#if defined(RENAME_NOREPLACE)
   if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
   if (errno != EINVAL && errno != ENOSYS) return -1;
 #endif
@@ -265,6 +277,7 @@ int RenameWithoutReplacing(const char* from, const char* to) {
   if (link(from, to) != 0) return -1;
   unlink(from);
   return 0;
+#endif
 }
 
 namespace {

@@ -47,6 +47,7 @@ export class Browser {
     this.nextId = 1;
     this.pending = new Map();
     this.listeners = [];
+    this.pages = new Set();  // the pages opened and not yet closed
     this.stderr = '';
     this.exited = new Promise((resolve) => child.once('exit', resolve));
     child.stderr.on('data', (data) => { this.stderr = (this.stderr + data).slice(-4000); });
@@ -107,6 +108,7 @@ export class Browser {
     const {targetId} = await this.Send('Target.createTarget', {url: 'about:blank'});
     const {sessionId} = await this.Send('Target.attachToTarget', {targetId, flatten: true});
     const page = new Page(this, sessionId, targetId);
+    this.pages.add(page);
     await page.Send('Page.enable');
     await page.Send('Runtime.enable');
     return page;
@@ -154,6 +156,7 @@ export class Page {
     });
     await this.browser.Send('Target.closeTarget', {targetId: this.targetId});
     await closed;
+    this.browser.pages.delete(this);
   }
   On(method, handler) { return this.browser.On(method, handler, this.sessionId); }
 

@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import {existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import path from 'node:path';
-import {after, before} from 'node:test';
+import {after, afterEach, before} from 'node:test';
 
 import {Browser} from './browser.mjs';
 import {ReadPng, RunHeadless, ServeSite} from './site.mjs';
@@ -28,6 +28,11 @@ export function SetUpPageTests() {
     scratch = mkdtempSync(path.join(tmpdir(), 'kvor-web-test-'));
     context.browser = await Browser.Launch();
   });
+  // A page that a failed test left open would keep the next test's waiting, as it runs the
+  // program on the site's files.
+  afterEach(async () => {
+    for (const page of [...context.browser.pages]) await page.Close();
+  });
   after(async () => {
     await context.browser?.Close();
     context.served?.server.close();
@@ -45,10 +50,11 @@ export function Folder(name) {
   return mkdtempSync(folder + '-');
 }
 
-// The screen of the headless program after `keys`, as RGB (its key script ends with a shot).
-export function HeadlessScreen(folder, keys) {
+// The screen of the headless program after `keys`, as RGB (its key script ends with a shot),
+// run with the options `extraArgs`.
+export function HeadlessScreen(folder, keys, extraArgs = []) {
   const shot = path.join(folder, 'shot.png');
-  const run = RunHeadless(program, folder, `${keys}{shot=${shot}}`);
+  const run = RunHeadless(program, folder, `${keys}{shot=${shot}}`, extraArgs);
   assert.ok(existsSync(shot), `the headless run took no screenshot: ${run.stderr}`);
   return ReadPng(shot);
 }

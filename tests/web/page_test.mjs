@@ -31,9 +31,10 @@ describe('the web page', () => {
     AssertSameScreen(await PageScreen(page), HeadlessScreen(first, kDialogue + kTyped),
                      'after the dialogue and a line');
 
-    // The configuration saved in the dialogue is there after a reload: no question now.
+    // The configuration saved in the dialogue is there after a reload: no question now. The
+    // reload left the line typed, which the start keeps in KVOR.SAV, and a key goes on.
     await Reload(page);
-    await TypeKeys(page, 'x');
+    await TypeKeys(page, ' x');
     AssertSameScreen(await PageScreen(page), HeadlessScreen(first, 'x'),
                      'the next visit, configuration read');
 
@@ -205,12 +206,16 @@ describe('the web page', () => {
     await TypeKeys(page, 'ann');  // layout A, 16 lines, not saved
     assert.equal((await page.Evaluate('KvorPage.state()')).unsaved, false, 'nothing typed yet');
     await TypeKeys(page, 'w');
+    // Its recovery copy is written, and is no save.
+    await page.Evaluate('KvorPage.whenStored()');
+    assert.ok(await page.Evaluate('Module.FS.readdir("/kvor").includes("KVOR1.REC")'));
     assert.equal((await page.Evaluate('KvorPage.state()')).unsaved, true);
     await page.Navigate(null, {reload: true});
     assert.deepEqual(page.dialogs, ['beforeunload']);
 
+    // The text left is kept in KVOR.SAV, which a key goes on from.
     await page.WaitFor('KvorPage.state().started && KvorPage.state().waitingForKey', 20000);
-    await TypeKeys(page, 'annw{Esc}');
+    await TypeKeys(page, ' annw{Esc}');
     // The quit question, where the editor asks it.
     if (!(await page.Evaluate('KvorPage.state().ended'))) await TypeKeys(page, 'q');
     await page.WaitFor('KvorPage.state().ended');
