@@ -253,7 +253,6 @@ bool CopyContents(int from, int to) {
   return ftruncate(to, at) == 0;
 }
 
-// Puts `from` in the place of `to` only while `to` does not exist.
 }  // namespace
 
 int RenameWithoutReplacing(const char* from, const char* to) {
@@ -281,6 +280,7 @@ int RenameWithoutReplacing(const char* from, const char* to) {
 }
 
 namespace {
+
 // Gives the file `name` a new name of `prefix` beside `target`, never one that is taken;
 // `name` stays as it was should that fail.
 void RenameBeside(const std::string& target, std::string_view prefix, std::string& name) {
