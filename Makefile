@@ -17,22 +17,25 @@ JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 WEB_BUILD  ?= build-web
 WEB_PORT   ?= 8080
 FUZZ_BUILD ?= build-fuzz
+# Many tests wait (on a window, a process, the clock) more than they compute: CTest runs
+# twice as many at a time as there are build jobs.
+TEST_JOBS  ?= $(shell echo $$(( $(JOBS) * 2 )))
 FUZZ_SECONDS ?= 10
 # The fuzz build's optimisation: none, for a short run that starts soon; a long run gains
 # from FUZZ_FLAGS="-O2 -g".
 FUZZ_FLAGS ?= -O0 -g0
 
-# What the program needs to build and run; cmark-gfm and w3m write the user guide in plain
-# text, KVOR4.DOC.
-PROGRAM_PACKAGES = g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libcairo2-dev \
+# What the program needs to build and run: clang 14 builds it (it compiles the tests in half
+# the time that GCC takes); cmark-gfm and w3m write the user guide in plain text, KVOR4.DOC.
+PROGRAM_PACKAGES = clang-14 cmake ninja-build pkg-config libsdl2-dev libpng-dev libcairo2-dev \
   cmark-gfm w3m
 # What the tests need besides: GoogleTest, an X server with its tools for the tests of the
 # real window (xclip for its clipboard, openbox for a window manager, x11-utils' xwininfo to
-# find a message box), poppler's tools to read back the printer emulator's PDF pages, clang
-# with its run-time libraries for the fuzz target of the text file reader, and for the
-# installation's test man (with groff) and desktop-file-validate.
+# find a message box), poppler's tools to read back the printer emulator's PDF pages,
+# clang's run-time libraries for the sanitizers and the fuzz target of the text file reader,
+# and for the installation's test man (with groff) and desktop-file-validate.
 TEST_PACKAGES = libgtest-dev libgmock-dev xvfb xauth xdotool xclip x11-apps x11-utils \
-  openbox poppler-utils clang-14 libclang-rt-14-dev man-db groff-base desktop-file-utils
+  openbox poppler-utils libclang-rt-14-dev man-db groff-base desktop-file-utils
 # What the benchmarks need besides: Google Benchmark, hyperfine to time whole processes, and
 # Vim (with its keymaps) to time them beside.
 BENCH_PACKAGES = libbenchmark-dev hyperfine vim
@@ -52,7 +55,9 @@ missing = $(shell for p in $(1); do \
 # The prefix is the installation's only (install gives it to cmake --install): the programs
 # find their guide and modules from their own folder, so that `make install PREFIX=...` and
 # `make run` configure the build alike and neither reconfigures or recompiles it.
-CONFIGURE = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# clang 14 on a folder's first configure: CMake keeps a folder's compiler after that.
+CXX_CLANG = CC=clang-14 CXX=clang++-14
+CONFIGURE = $(CXX_CLANG) cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 # The build folder has the tests in when their packages are installed, so that `make run`
 # on a new machine needs only the program's packages, and does not take the tests out of a
 # folder that `make test` has set up.
@@ -82,13 +87,13 @@ run: deps-program
 test: deps-test
 	$(CONFIGURE) -DBUILD_TESTING=ON
 	cmake --build $(BUILD) -j $(JOBS)
-	ctest --test-dir $(BUILD) --progress --output-on-failure -j $(JOBS)
+	ctest --test-dir $(BUILD) --progress --output-on-failure -j $(TEST_JOBS)
 
 # The text file reader under libFuzzer for FUZZ_SECONDS, from the seeds of tests/files/corpus
 # (new inputs it finds go to $(FUZZ_BUILD)/corpus, not into the source). clang builds the
 # libraries with the fuzzer's coverage, ASan and UBSan; only the fuzz target is built.
 fuzz: deps-test
-	CC=clang-14 CXX=clang++-14 cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=None \
+	$(CXX_CLANG) cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=None \
 	  -DKVOR_FUZZ=ON -DBUILD_TESTING=ON -DKVOR_BENCH=OFF \
 	  -DCMAKE_CXX_FLAGS="$(FUZZ_FLAGS) -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all"
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target text_file_fuzzer
@@ -100,14 +105,12 @@ fuzz: deps-test
 	@grep -h -E '^stat::number_of_executed_units' $(FUZZ_BUILD)/fuzz.log | \
 	  sed 's/.*: */Fuzzing: no failure in /; s/$$/ inputs/'
 
-# The same tests, built with AddressSanitizer and UndefinedBehaviorSanitizer, by clang: it
-# compiles them in about half the time GCC takes, and so the program is built by a second
-# compiler too. (A folder configured by an earlier GCC build keeps GCC.)
+# The same tests, built with AddressSanitizer and UndefinedBehaviorSanitizer.
 test-sanitize: deps-test
-	CC=clang-14 CXX=clang++-14 cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKVOR_SANITIZE=ON \
+	$(CXX_CLANG) cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKVOR_SANITIZE=ON \
 	  -DKVOR_BENCH=OFF -DBUILD_TESTING=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	ctest --test-dir $(ASAN_BUILD) --progress --output-on-failure -j $(JOBS)
+	ctest --test-dir $(ASAN_BUILD) --progress --output-on-failure -j $(TEST_JOBS)
 
 bench: deps-bench
 	$(CONFIGURE) $(TESTS_IF_INSTALLED) -DKVOR_BENCH=ON
