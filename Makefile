@@ -5,7 +5,7 @@
 # make docs-pictures  draws the guide's keyboard pictures in docs/ and the page's icons again
 # make web    builds the web page (build-web/site); make web-serve serves it on 127.0.0.1
 # make test-web  runs the web page in headless Chromium against the headless program
-# make fuzz   builds the text file reader's fuzz target with clang and runs it a short while
+# make fuzz   builds the text file reader's fuzz target (sanitizer build) and runs it a short while
 # make format        formats every C++ file; make format-check says whether one is not
 # Each first installs the Debian packages it needs, when some are missing.
 
@@ -16,14 +16,10 @@ PREFIX     ?= /usr/local
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 WEB_BUILD  ?= build-web
 WEB_PORT   ?= 8080
-FUZZ_BUILD ?= build-fuzz
 # Many tests wait (on a window, a process, the clock) more than they compute: CTest runs
 # twice as many at a time as there are build jobs.
 TEST_JOBS  ?= $(shell echo $$(( $(JOBS) * 2 )))
 FUZZ_SECONDS ?= 10
-# The fuzz build's optimisation: none, for a short run that starts soon; a long run gains
-# from FUZZ_FLAGS="-O2 -g".
-FUZZ_FLAGS ?= -O0 -g0
 
 # What the program needs to build and run: clang 14 builds it (it compiles the tests in half
 # the time that GCC takes); cmark-gfm and w3m write the user guide in plain text, KVOR4.DOC.
@@ -82,35 +78,36 @@ run: deps-program
 	cd $(RUN_DIR) && $(abspath $(BUILD))/src/main/kvor $(ARGS)
 
 # One line that stays on a terminal while the tests run, a line for each failure with its
-# output, then the summary. The fuzz target is a build of its own (make fuzz), which CI runs
-# as a step of its own.
+# output, then the summary.
 test: deps-test
 	$(CONFIGURE) -DBUILD_TESTING=ON
 	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --progress --output-on-failure -j $(TEST_JOBS)
 
-# The text file reader under libFuzzer for FUZZ_SECONDS, from the seeds of tests/files/corpus
-# (new inputs it finds go to $(FUZZ_BUILD)/corpus, not into the source). clang builds the
-# libraries with the fuzzer's coverage, ASan and UBSan; only the fuzz target is built.
-fuzz: deps-test
-	$(CXX_CLANG) cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=None \
-	  -DKVOR_FUZZ=ON -DBUILD_TESTING=ON -DKVOR_BENCH=OFF \
-	  -DCMAKE_CXX_FLAGS="$(FUZZ_FLAGS) -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all"
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target text_file_fuzzer
-	mkdir -p $(FUZZ_BUILD)/corpus
-	@echo "Fuzzing the text file reader for $(FUZZ_SECONDS) s (log: $(FUZZ_BUILD)/fuzz.log)"
-	@$(FUZZ_BUILD)/tests/files/fuzz/text_file_fuzzer $(FUZZ_BUILD)/corpus tests/files/corpus \
-	  -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 >$(FUZZ_BUILD)/fuzz.log 2>&1 || \
-	  { tail -n 60 $(FUZZ_BUILD)/fuzz.log; echo "The fuzzer found a failing input (above)."; exit 1; }
-	@grep -h -E '^stat::number_of_executed_units' $(FUZZ_BUILD)/fuzz.log | \
-	  sed 's/.*: */Fuzzing: no failure in /; s/$$/ inputs/'
+# The sanitizer build (clang, AddressSanitizer and UndefinedBehaviorSanitizer), which also
+# holds the text file reader's fuzz target: test-sanitize and fuzz configure it alike.
+SANITIZE_CONFIGURE = $(CXX_CLANG) cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DKVOR_SANITIZE=ON -DKVOR_FUZZ=ON -DKVOR_BENCH=OFF -DBUILD_TESTING=ON
 
 # The same tests, built with AddressSanitizer and UndefinedBehaviorSanitizer.
 test-sanitize: deps-test
-	$(CXX_CLANG) cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKVOR_SANITIZE=ON \
-	  -DKVOR_BENCH=OFF -DBUILD_TESTING=ON
+	$(SANITIZE_CONFIGURE)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ctest --test-dir $(ASAN_BUILD) --progress --output-on-failure -j $(TEST_JOBS)
+
+# The text file reader under libFuzzer for FUZZ_SECONDS, from the seeds of tests/files/corpus
+# (new inputs it finds go to $(ASAN_BUILD)/corpus, not into the source); after
+# test-sanitize, only the fuzz target is left to build.
+fuzz: deps-test
+	$(SANITIZE_CONFIGURE)
+	cmake --build $(ASAN_BUILD) -j $(JOBS) --target text_file_fuzzer
+	mkdir -p $(ASAN_BUILD)/corpus
+	@echo "Fuzzing the text file reader for $(FUZZ_SECONDS) s (log: $(ASAN_BUILD)/fuzz.log)"
+	@$(ASAN_BUILD)/tests/files/fuzz/text_file_fuzzer $(ASAN_BUILD)/corpus tests/files/corpus \
+	  -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 >$(ASAN_BUILD)/fuzz.log 2>&1 || \
+	  { tail -n 60 $(ASAN_BUILD)/fuzz.log; echo "The fuzzer found a failing input (above)."; exit 1; }
+	@grep -h -E '^stat::number_of_executed_units' $(ASAN_BUILD)/fuzz.log | \
+	  sed 's/.*: */Fuzzing: no failure in /; s/$$/ inputs/'
 
 bench: deps-bench
 	$(CONFIGURE) $(TESTS_IF_INSTALLED) -DKVOR_BENCH=ON
@@ -191,4 +188,4 @@ format-check: deps-format
 	clang-format --dry-run --Werror $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD)

@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kTrials = 200;
-constexpr int kAtOnce = 10;
+constexpr int kAtOnce = 20;
 // How much longer than the second the copy may come: a write takes a moment, and the host
 // may keep the program from running for a while, more on a busy machine.
 constexpr int64_t kSlackMs = 250;
