@@ -80,6 +80,9 @@ void BM_LongPageRowCopyFloor(benchmark::State& state) {
         }
       }
     }
+    // The frame is read after the copies, as the screen is: clang drops the stores to a
+    // frame that nothing reads.
+    benchmark::DoNotOptimize(frame.data());
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * 49 * 32);
