@@ -512,10 +512,16 @@ TEST_F(RealWindow, TypedKeysShowAsInTheHeadlessRun) {
 // Caps Lock and Num Lock start as the host has them: both on before the program starts.
 TEST_F(RealWindow, LockStatesStartAsTheHosts) {
   const auto [console, graphics] = HeadlessScreens("{scan=1E char=41}{Num1}{Home}");
+  const RgbImage editor = HeadlessScreens("").second;
   Type("key Caps_Lock Num_Lock");
   const std::string window = StartProgram();
   ASSERT_FALSE(window.empty()) << "the window did not appear";
   Type(kStartUpAnswersXdotool);
+  // SDL's X11 backend takes the window's focus, and the host's locks with it, a fifth of a
+  // second after X gives it: the keys that the locks change come after the editor shows and
+  // that moment has passed.
+  ASSERT_EQ(WaitForWindowToShow(window, editor, false), "");
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
   Type("key a KP_End shift+KP_Home");
   EXPECT_EQ(WaitForWindowToShow(window, graphics, false), "");
   Type("key Escape q");
