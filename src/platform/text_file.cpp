@@ -166,10 +166,10 @@ uint16_t CloseTextFile(TextFile& file) {
 
 namespace {
 
-// `file` made a memory file in `mode`, nothing of what it was bound to kept.
+// `file` made a memory file in `mode`, nothing of what it was bound to kept: a host file
+// still open is discarded as a rebind discards it, an unfinished replacement with it.
 void StartMemoryFile(TextFile& file, TextFileMode mode) {
-  if (file.mode != TextFileMode::Closed) CloseHostFile(file);
-  file = TextFile{};
+  BindFileName(file, {});
   file.device = TextFileDevice::Memory;
   file.mode = mode;
   file.check = IoCheck::ReportAll;

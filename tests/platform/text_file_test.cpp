@@ -329,23 +329,41 @@ TEST_F(TextFileTest, AReplacementTouchesItsTargetOnlyWhenClosed) {
             1);
 }
 
-TEST_F(TextFileTest, AReplacementLeftOpenIsDiscardedByARebindOrAMachineStart) {
+// Whatever takes the file over while a replacement is open discards the replacement: the
+// target keeps its old text and no other file stays.
+TEST_F(TextFileTest, AReplacementLeftOpenIsDiscardedWhenTheFileIsTakenOver) {
   WriteHostFile("doc.txt", "old");
-  for (const bool reset : {false, true}) {
+  const struct {
+    const char* what;
+    void (*take_over)(TextFile&);
+  } cases[] = {
+      {"a rebind", [](TextFile& file) { BindFileName(file, "other.txt"); }},
+      {"a machine start", [](TextFile&) { StartHeadless(); }},
+      {"a memory file written", [](TextFile& file) { CreateTextBytes(file); }},
+      {"a memory file read", [](TextFile& file) { OpenTextBytes(file, "x"); }},
+  };
+  for (const auto& c : cases) {
     BindFileName(file_, "doc.txt");
     ASSERT_EQ(CreateTextFile(file_, IoCheck::ReportAll, CreateKind::Replacement), 0);
     WriteText(file_, std::string(5000, 'n'));
-    if (reset) {
-      StartHeadless();
-    } else {
-      BindFileName(file_, "other.txt");
-    }
-    EXPECT_EQ(ReadHostFile("doc.txt"), "old");
+    c.take_over(file_);
+    EXPECT_EQ(ReadHostFile("doc.txt"), "old") << "after " << c.what;
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."),
                             std::filesystem::directory_iterator()),
               1)
-        << (reset ? "after a machine start" : "after a rebind");
+        << "after " << c.what;
   }
+  BindFileName(file_, "");
+}
+
+// A memory file started again over one still open starts empty.
+TEST_F(TextFileTest, AMemoryFileStartedAgainStartsEmpty) {
+  TextFile file;
+  CreateTextBytes(file);
+  WriteText(file, "lost");
+  CreateTextBytes(file);
+  WriteText(file, "kept");
+  EXPECT_EQ(CloseTextBytes(file), "kept");
 }
 
 TEST_F(TextFileTest, ANewFileNeverReplacesOne) {
