@@ -1,9 +1,9 @@
-// Safe replacement of a host file (for text_file.cpp, and the converter tool, which writes
-// host files of its own): the new contents go to a new file beside the old one, which takes
-// the old one's place only when all of it is on the disk, so that no failure on the way can
-// cost the old contents. Where taking its place would cut the old file's other hard links or
-// give it to another owner, the new contents are written into the old file itself, its old
-// contents copied aside first and put back should that fail.
+// Safe replacement of a host file (for the text files of host_file.cpp, and for every
+// program's outputs through output_file.cpp): the new contents go to a new file beside the
+// old one, which takes the old one's place only when all of it is on the disk, so that no
+// failure on the way can cost the old contents. Where taking its place would cut the old
+// file's other hard links or give it to another owner, the new contents are written into
+// the old file itself, its old contents copied aside first and put back should that fail.
 //
 // The new file has no name while it is written, where the host allows it, and is named only
 // to be renamed; else it is a hidden `.kvor-save-...` file. Either is locked while its run
