@@ -1,6 +1,7 @@
 #include "platform/host.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -24,4 +25,9 @@ int HostErrno(int error) {
 
 const char* HostErrorText(int error) {
   return std::strerror(HostErrno(error));
+}
+
+bool EntryExists(const std::string& path) {
+  struct stat status {};
+  return lstat(path.c_str(), &status) == 0;
 }

@@ -18,6 +18,7 @@
 #include "platform/host.h"
 #include "platform/machine.h"
 #include "platform/quoted_text.h"
+#include "platform/regular_file.h"
 #include "platform/replacement_file.h"
 
 namespace {
@@ -68,45 +69,21 @@ constexpr int kSeveralMatchErrno = ENOTUNIQ;
 constexpr int kNotRegularErrno = ENXIO;
 constexpr std::string_view kNotRegularDetail = "it is a device, a FIFO or a socket, not a file";
 
-bool IsRegular(const struct stat& status) {
-  return S_ISREG(status.st_mode);
-}
-
-// Opens `path` as a regular file only, without waiting for a FIFO's other end or a device:
-// the open does not block, and what it opened is looked at before it is used. Null, with
-// errno set, on a failure; `not_regular` tells that the name is something else.
+// Opens `path` as a regular file only, without waiting for a FIFO's other end or a device,
+// and empties a file opened for writing only once it is known to be one. Null, with errno
+// set, on a failure; `not_regular` tells that the name is something else.
 FILE* OpenRegularFile(const std::string& path, bool reading, bool& not_regular) {
-  not_regular = false;
-  struct stat status {};
-  // An existing name is looked at first, so that no device is even opened.
-  if (stat(path.c_str(), &status) == 0 && !IsRegular(status)) {
-    not_regular = true;
-    errno = kNotRegularErrno;
-    return nullptr;
-  }
-  const int flags = (reading ? O_RDONLY : O_WRONLY | O_CREAT) | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
-  const int fd = open(path.c_str(), flags, 0666);
-  if (fd < 0) {
-    not_regular = errno == ENXIO;
-    return nullptr;
-  }
-  // The name may have changed hands since the look: what was opened counts.
-  const bool looked = fstat(fd, &status) == 0;
-  if (!looked || !IsRegular(status)) {
-    const int error = looked ? kNotRegularErrno : errno;
-    close(fd);
-    not_regular = looked;
-    errno = error;
-    return nullptr;
-  }
-  // Only now is a file emptied for writing: never a device's or a FIFO's.
+  mode_t type = 0;
+  const int fd = OpenRegular(path, reading ? O_RDONLY : O_WRONLY | O_CREAT, type);
+  // ENXIO is also a FIFO without a reader or a socket, opened for writing.
+  not_regular = fd < 0 && (type != 0 || errno == ENXIO);
+  if (fd < 0) return nullptr;
   if (!reading && ftruncate(fd, 0) != 0) {
     const int error = errno;
     close(fd);
     errno = error;
     return nullptr;
   }
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   FILE* host = fdopen(fd, reading ? "rb" : "wb");
   if (host == nullptr) {
     const int error = errno;
@@ -114,12 +91,6 @@ FILE* OpenRegularFile(const std::string& path, bool reading, bool& not_regular) 
     errno = error;
   }
   return host;
-}
-
-// True when `path` names any entry, a link to nothing included.
-bool EntryExists(const std::string& path) {
-  struct stat status {};
-  return lstat(path.c_str(), &status) == 0;
 }
 
 // Opens the host file of `file` for reading or writing, as the DOS open and create do; a

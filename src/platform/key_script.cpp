@@ -12,8 +12,8 @@
 #include <utility>
 
 #include "platform/ascii.h"
-#include "platform/input_file.h"
 #include "platform/quoted_text.h"
+#include "platform/regular_file.h"
 
 namespace {
 

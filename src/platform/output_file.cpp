@@ -10,23 +10,9 @@
 
 #include "platform/file_fault.h"
 #include "platform/host.h"
+#include "platform/regular_file.h"
 
 namespace {
-
-// Opens `path` with `flags` without waiting: a FIFO without a reader is refused (ENXIO)
-// instead of blocking the program until one comes. The descriptor blocks again once open,
-// so that its writes wait as any file's do. -1 with errno set on a failure.
-int OpenWithoutWaiting(const std::string& path, int flags) {
-  const int fd = open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
-  if (fd < 0) return -1;
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  return fd;
-}
-
-bool NameTaken(const std::string& path) {
-  struct stat status {};
-  return lstat(path.c_str(), &status) == 0;
-}
 
 // Records the failure of `output` at `step` (the first one stays) and closes what is open;
 // false, with errno the failure's.
@@ -57,7 +43,7 @@ bool OpenOutput(const std::string& path, OutputName name, OutputFile& output) {
   // A name that is there and cannot be replaced cannot be written; a name that is not there
   // cannot be created.
   const auto refused = [&output, name, &path](int error) {
-    const bool taken = name == OutputName::Replace && NameTaken(path);
+    const bool taken = name == OutputName::Replace && EntryExists(path);
     output.failed = taken ? OutputStep::Write : OutputStep::Create;
     output.error = HostErrno(error);
     errno = output.error;

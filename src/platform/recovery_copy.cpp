@@ -31,6 +31,7 @@
 #include <string>
 
 #include "platform/dos.h"
+#include "platform/host.h"
 #include "platform/machine.h"
 
 namespace {
@@ -81,11 +82,6 @@ int NumberOf(const std::string& name, std::string_view extension) {
     return 0;
   }
   return std::stoi(digits);
-}
-
-bool EntryExists(const std::string& path) {
-  struct stat status {};
-  return lstat(path.c_str(), &status) == 0;
 }
 
 bool Keeping() {

@@ -16,8 +16,8 @@
 
 #include "charset/unicode_text.h"
 #include "files/text_format.h"
-#include "platform/input_file.h"
 #include "platform/output_file.h"
+#include "platform/regular_file.h"
 #include "platform/version.h"
 
 namespace {
