@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "config/configuration.h"
 #include "files/document.h"
 #include "files/text_commands.h"
 
@@ -37,11 +38,6 @@ SaveNameOutcome TakeFreeSaveName(TextFile& file,
     if (IoFailureOf(file) != IoFailure::Exists) return {false, name, false};
   }
   return {false, {}, true};
-}
-
-// The key that goes on, taken whole: a function or cursor key leaves no scan code behind.
-void WaitForAnyKey() {
-  if (ReadConsoleChar() == 0) ReadConsoleChar();
 }
 
 }  // namespace
@@ -92,7 +88,7 @@ void KeepLeftBehindCopies() {
     }
   }
   WriteText(ConsoleStream, "   F8 in the editor retrieves it by that name. Press any key ... ");
-  WaitForAnyKey();
+  ReadAnswerKey();  // any key, taken whole
   WriteLine(ConsoleStream);
   WriteLine(ConsoleStream);
 }

@@ -19,6 +19,7 @@
 #include <set>
 #include <sstream>
 
+#include "files_fixture.h"
 #include "support/headless_machine.h"
 #include "support/host_files.h"
 
@@ -267,13 +268,6 @@ struct stat StatOf(const fs::path& path) {
   return status;
 }
 
-// The names in `dir`, hidden ones included.
-std::set<std::string> NamesIn(const fs::path& dir) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename());
-  return names;
-}
-
 // A save over a file that a rename would change: one with other hard links, one of another
 // owner or group than the user saving it. It is written in place, so that every name shows
 // the new text and the file stays whose it was, with its mode; nothing else is left.
@@ -306,7 +300,7 @@ TEST_P(InPlaceSaveTest, KeepsTheFileItsLinksAndItsOwner) {
                                        fs::perms::group_read | fs::perms::group_write |
                                        fs::perms::others_read | fs::perms::others_write);
   const struct stat before = StatOf(dir / "doc.txt");
-  std::set<std::string> names = NamesIn(dir);
+  std::set<std::string> names = FolderNames(dir);
   const ProgramRun run = RunProgram(dir, "da{F7}doc.txt{Enter}{F8}{Esc}q", c.as, "");
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
@@ -321,7 +315,7 @@ TEST_P(InPlaceSaveTest, KeepsTheFileItsLinksAndItsOwner) {
   EXPECT_EQ(after.st_gid, c.group);
   EXPECT_EQ(after.st_mode & 07777, 0666u);
   names.insert({"keys.txt", "kvor.cfg", "stderr.txt", "tones.txt"});
-  EXPECT_EQ(NamesIn(dir), names);
+  EXPECT_EQ(FolderNames(dir), names);
 }
 
 INSTANTIATE_TEST_SUITE_P(

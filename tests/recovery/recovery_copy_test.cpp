@@ -265,6 +265,30 @@ TEST(LeftBehind, ACopyThatCannotBeKeptStaysAsItIs) {
   EXPECT_EQ(FolderFiles().size(), 1002u);
 }
 
+// A copy that the start cannot rename (a folder it may not write, through the file layer's
+// fault seam) stays as it is, said on the console and on standard error.
+TEST(LeftBehind, ACopyThatCannotBeRenamedStaysAsItIs) {
+  ScratchDirectory scratch;
+  WriteHostFile("kvor.cfg", "\r\nA\r\n16\r\n");
+  WriteHostFile("KVOR1.LCK", "");
+  WriteHostFile("KVOR1.REC", kDa);
+  MachineOptions options;
+  options.recovery = true;
+  std::ostringstream& console = StartHeadless("x", options);
+  SetFileFault(FileFaultPoint::Rename, 1, true, EACCES);
+  ::testing::internal::CaptureStderr();
+  KeepLeftBehindCopies();
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  ClearFileFault();
+  EXPECT_EQ(console.str(),
+            "   The text of a run that ended without saving stays in KVOR1.REC.\n" + kGoOn);
+  EXPECT_EQ(err,
+            "kvor: the recovery copy KVOR1.REC of a run that ended without saving cannot be kept "
+            "in KVOR.SAV: access denied; it stays as it is, and F8 retrieves it\n");
+  EXPECT_EQ(FolderFiles(),
+            (std::map<std::string, std::string>{{"KVOR1.LCK", ""}, {"KVOR1.REC", kDa}}));
+}
+
 // The hang-up save takes the text to safety: the copy goes with the run.
 TEST(RecoveryCopy, AHangUpSaveMakesItNeedless) {
   ScratchDirectory scratch;

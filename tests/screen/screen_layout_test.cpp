@@ -85,11 +85,17 @@ TEST_P(ScreenLayoutTest, TheStripShowsTheGlyphOfEveryKeyOfTheLayoutInUse) {
 
 TEST_P(ScreenLayoutTest, TheLegendTextsStandInTheirRowsAndColumns) {
   const int L = GetParam().legend_row_offset;
+  const std::string_view lefts[] = {"F1=Clear Line", "F2=Delete Line", "F3=Insert Line Up",
+                                    "F4=Clear Text", "ENTER=Insert Line Down"};
+  const std::string_view rights[] = {"F6=Print Text", "F7=Save Text", "F8=Retr.Text",
+                                     "F9=Print Font", "ESC=quit"};
   int legend_pixels = 0;
   for (int i = 0; i < 5; ++i) {
     const int top = (L + 17 + i) * CellHeight;
-    const std::string_view left = LeftLegend[i];
-    const std::string_view right = RightLegend[i];
+    const std::string_view left = lefts[i];
+    const std::string_view right = rights[i];
+    EXPECT_EQ(LeftLegend[i], left);
+    EXPECT_EQ(RightLegend[i], right);
     const int left_count = Count(1, top + 1, 1 + TextWidth(left) - 1, top + 8, LegendColor);
     const int right_count =
         Count(41 * CellWidth, top + 1, 41 * CellWidth + TextWidth(right) - 1, top + 8, LegendColor);
