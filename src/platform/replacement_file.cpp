@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <random>
+#include <set>
 #include <string_view>
 #include <vector>
 
@@ -230,6 +231,16 @@ void RemoveDeadLeftovers(const std::string& directory) {
   }
 }
 
+// Whether this run has not yet swept the folder `directory` (and counts it swept now): what
+// a dead run left is taken up by the first replacement in its folder, not looked for again
+// at every save, output and recovery copy of the run.
+bool FirstInFolder(const std::string& directory) {
+  static std::set<std::string> swept;
+  std::error_code error;
+  const fs::path folder = fs::absolute(directory, error);
+  return swept.insert(error ? directory : folder.lexically_normal().string()).second;
+}
+
 // The contents of the file open on `from` made those of the file open on `to`: written
 // over it from its start, then cut to their length, so that the file never holds less than
 // before while it is written. False, errno set, on a failure.
@@ -418,7 +429,9 @@ ReplacementStart StartReplacement(const std::string& host_path, bool new_only,
     if (probe < 0) return ReplacementStart::Failed;
     close(probe);
   }
-  RemoveDeadLeftovers(DirectoryOf(target));
+  if (const std::string folder = DirectoryOf(target); FirstInFolder(folder)) {
+    RemoveDeadLeftovers(folder);
+  }
   // A new name: 0666 under the umask, as the file itself would be created. A replacement
   // starts as the user's alone and gets the old file's mode below, so that no other user
   // can open it meanwhile when the old file is private.

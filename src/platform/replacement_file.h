@@ -7,8 +7,8 @@
 //
 // The new file has no name while it is written, where the host allows it, and is named only
 // to be renamed; else it is a hidden `.kvor-save-...` file. Either is locked while its run
-// lives: such a file that no run holds is what a run that died left behind, and a
-// replacement in its folder removes it.
+// lives: such a file that no run holds is what a run that died left behind, and the
+// run's first replacement in its folder removes it.
 #pragma once
 
 #include <cstdio>
