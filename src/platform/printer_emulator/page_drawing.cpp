@@ -11,11 +11,7 @@
 
 namespace {
 
-// Cairo's user unit on every surface here is the point, 1/72 inch.
-constexpr double PointsPerColumn = 72.0 / ColumnsPerInch;
-constexpr double PointsPerRow = 72.0 / RowsPerInch;
-constexpr double PageWidthPoints = PageColumns * PointsPerColumn;  // 612
-constexpr double PageHeightPoints = PageRows * PointsPerRow;       // 792
+// Cairo's user unit on every surface here is the point, 1/72 inch (page_raster.h).
 
 // Each stroke of a strike count (page_raster.h) as part of one path: a lone dot is a stroke
 // of no length, which cairo and PDF both draw as a round dot with round caps. Painting the
