@@ -29,7 +29,7 @@ bool Fail(OutputFile& output, OutputStep step, int error) {
 // Cuts the piece being written off again, so that the file keeps its whole pieces only.
 // The piece stays "in" until it is ended, so that the rest of it is refused.
 void CutPiece(AppendedFile& file) {
-  if (file.regular && ftruncate(file.fd, file.piece_start) != 0) {
+  if (file.cut_back && ftruncate(file.fd, file.piece_start) != 0) {
     // The file keeps the piece's beginning; the failure reported says it is incomplete.
   }
 }
@@ -138,9 +138,9 @@ bool OpenAppended(const std::string& path, AppendStart start, AppendedFile& file
     errno = error;
     return false;
   }
-  file.regular = S_ISREG(status.st_mode);
+  file.cut_back = S_ISREG(status.st_mode);  // opened for appending, so written at its end
   // Only now, with a regular file open, is it emptied: never a device's or a FIFO's.
-  if (start == AppendStart::Empty && file.regular && ftruncate(fd, 0) != 0) {
+  if (start == AppendStart::Empty && file.cut_back && ftruncate(fd, 0) != 0) {
     const int error = errno;
     close(fd);
     errno = error;
@@ -150,11 +150,20 @@ bool OpenAppended(const std::string& path, AppendStart start, AppendedFile& file
   return true;
 }
 
+void AdoptAppended(int fd, AppendedFile& file) {
+  file = AppendedFile{};
+  file.fd = fd;
+  struct stat status {};
+  file.cut_back =
+      fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
+      ((fcntl(fd, F_GETFL) & O_APPEND) != 0 || lseek(fd, 0, SEEK_CUR) == status.st_size);
+}
+
 bool AppendPiece(AppendedFile& file, std::string_view bytes) {
   if (!file.in_piece) {
     // Where the piece starts: the end of the file now, whoever else appended to it.
     struct stat status {};
-    file.piece_start = file.regular && fstat(file.fd, &status) == 0 ? status.st_size : 0;
+    file.piece_start = file.cut_back && fstat(file.fd, &status) == 0 ? status.st_size : 0;
     file.in_piece = true;
     file.error = 0;
   }

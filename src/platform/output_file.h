@@ -3,9 +3,9 @@
 // first printout) goes through the safe replacement of replacement_file.h, so that a
 // failure on the way (a full disk, a file-size limit, a folder that takes no file) leaves
 // the file of that name as it was; what is appended to (the tone log, the printer file's
-// later printouts) is appended in pieces, and a piece that cannot be written whole is taken
-// out again. A device, or a FIFO that has a reader, is written as it is; nothing waits for
-// a FIFO's reader.
+// later printouts, a converted text on standard output) is appended in pieces, and a piece
+// that cannot be written whole is taken out again. A device, or a FIFO that has a reader,
+// is written as it is; nothing waits for a FIFO's reader.
 #pragma once
 
 #include <sys/types.h>
@@ -67,14 +67,15 @@ std::string OutputFailureText(OutputStep step, const std::string& path, int erro
 // The same for the failure of `output`.
 std::string OutputFailureText(const OutputFile& output);
 
-// A file appended to in pieces (the tone log's lines, the printer file's printouts). A
-// piece that a write of is refused is cut off again, so that the file keeps what it had
-// and the whole pieces after it; a device takes its bytes as they come.
+// A file appended to in pieces (the tone log's lines, the printer file's printouts, a
+// tool's standard output). A piece that a write of is refused is cut off again, so that the
+// file keeps what it had and the whole pieces after it; a device takes its bytes as they
+// come.
 struct AppendedFile {
-  int fd = -1;            // open for appending; -1 while closed
-  bool regular = false;   // a regular file, which a refused piece is cut off from
+  int fd = -1;            // open for appending, or adopted; -1 while closed
+  bool cut_back = false;  // a refused piece is cut off again: a regular file written at its end
   bool in_piece = false;  // a piece is being written
-  off_t piece_start = 0;  // a regular file's size before the piece being written
+  off_t piece_start = 0;  // such a file's size before the piece being written
   int error = 0;          // why a write of the piece failed (the rest of it is refused too)
 };
 
@@ -87,6 +88,13 @@ enum class AppendStart {
 // Opens `path` for appending, made when it does not exist (as the user's umask says). False,
 // with errno set, when it cannot be (a folder, no permission, a FIFO without a reader).
 bool OpenAppended(const std::string& path, AppendStart start, AppendedFile& file);
+
+// Takes `fd`, already open for writing (standard output, as the shell opened it), as a file
+// appended to in pieces. A refused piece is cut off again only from a regular file written
+// at its end, as `>` and `>>` give it: one written over in its middle keeps what the piece
+// wrote, as cutting it would lose what follows. The descriptor stays the caller's, to
+// close or not (CloseAppended closes it).
+void AdoptAppended(int fd, AppendedFile& file);
 
 // Appends `bytes` to the piece being written. False, with errno set, when a write is refused:
 // the piece so far is cut off again, and the rest of it is refused too.

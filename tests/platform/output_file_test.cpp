@@ -1,10 +1,13 @@
 // Every program's outputs when the disk refuses them: a whole output failing at each step
 // of its writing (the file layer's fault seam) leaves the file of its name as it was; a file
-// appended to in pieces (a real file-size limit) cuts the piece that does not fit off again.
+// appended to in pieces (a real file-size limit) cuts the piece that does not fit off again,
+// an adopted descriptor only where it writes at the file's end.
 #include "platform/output_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -145,6 +148,45 @@ TEST(AppendedFile, APieceThatDoesNotFitIsCutOffAgain) {
   EXPECT_FALSE(second_ended);
   EXPECT_TRUE(third);
   EXPECT_EQ(ReadHostFile("log"), "old\nab\nh\n");
+}
+
+// A descriptor that the shell opened (standard output redirected) under a real file-size
+// limit: a file appended to (`>>`) or emptied (`>`) is cut back to what it held; one
+// written over from its start (`1<>`) keeps what the piece wrote, as cutting a file written
+// in its middle would lose what follows.
+TEST(AppendedFile, AnAdoptedDescriptorIsCutBackOnlyWhereWrittenAtItsEnd) {
+  ScratchDirectory scratch;
+  TakeFileSizeLimitAsWriteError();
+  const struct {
+    const char* what;
+    int flags;
+    const char* left;
+  } rows[] = {
+      {"appended to", O_WRONLY | O_APPEND, "old\n"},
+      {"emptied", O_WRONLY | O_TRUNC, ""},
+      {"written over from its start", O_WRONLY, "new text h"},
+  };
+  for (const auto& row : rows) {
+    WriteHostFile("out", "old\n");
+    const int fd = open("out", row.flags);
+    ASSERT_GE(fd, 0) << row.what;
+    AppendedFile file;
+    AdoptAppended(fd, file);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit limited = saved;
+    limited.rlim_cur = 10;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const bool written = AppendPiece(file, "new text here\n");  // 10 bytes of it fit
+    const int written_errno = errno;
+    const bool ended = EndPiece(file);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    close(fd);
+    EXPECT_FALSE(written) << row.what;
+    EXPECT_EQ(written_errno, EFBIG) << row.what;
+    EXPECT_FALSE(ended) << row.what;
+    EXPECT_EQ(ReadHostFile("out"), row.left) << row.what;
+  }
 }
 
 // Opening for appending empties a regular file only when asked, and never a device.

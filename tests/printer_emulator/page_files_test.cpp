@@ -1,6 +1,7 @@
-// The pages' own files, which the web page makes without cairo: PNG pages pixel for pixel
-// the renderer's, PDF pages whose vector dots lie where cairo's PDF has them, the ink's
-// darkening with each strike, and the zlib stream under both, read back by zlib itself.
+// The pages' own files, which the web page makes without cairo: PNG sheets that are the
+// sheets asked for and the renderer's pages of their numbers, PDF pages whose vector dots
+// lie where cairo's PDF has them, the ink's darkening with each strike, and the zlib stream
+// under both, read back by zlib itself.
 #include "platform/printer_emulator/page_files.h"
 
 #include <gtest/gtest.h>
@@ -129,30 +130,56 @@ class PageFilesTest : public ::testing::Test {
   ScratchDirectory scratch_;
 };
 
-// The web page's PNG sheets are the renderer's PNG pages, pixel for pixel, at the default
-// resolution and at one whose sheet is an odd number of pixels wide.
-TEST_F(PageFilesTest, PngSheetsAreTheRenderersPages) {
-  const std::string stream = Printout();
+// Three sheets, each with one dot of its own at the top of form (pin row 36): sheet k's
+// (counted from 0) in dot column 120 × k, the blanks before it taking the head 1 inch on
+// for each sheet.
+std::string ThreeSheets() {
+  return Image("\x80") + "\f" + std::string(10, ' ') + Image("\x80") + "\f" + std::string(20, ' ') +
+         Image("\x80");
+}
+
+// Each PNG sheet is the sheet asked for: it has its own dot and neither of the others', at
+// the default resolution and at one whose sheet is no whole number of pixels wide (637.5,
+// rounded up), its size and resolution (in pixels a metre) recorded; there is no fourth.
+// The renderer's PNG page of each number is the same file, so the web page's sheets are
+// the renderer's pages in the same order.
+TEST_F(PageFilesTest, EachPngSheetIsItsOwnSheet) {
+  const std::string stream = ThreeSheets();
   ASSERT_EQ(CountPages(stream), 3);
-  for (const int dpi : {240, 75}) {
+  // A dot's middle lies at (2c + 1) / 240 inch across and (2r + 1) / 144 inch down: the
+  // pixels that hold the three dots' middles, at 240 dpi (1.0, 241.0 and 481.0 across,
+  // 121.7 down) and at 75 (0.3, 75.3 and 150.3 across, 38.0 down).
+  const struct {
+    int dpi;
+    int width, height;
+    int dot_x[3];
+    int dot_y;
+    std::string resolution;  // the pHYs chunk's type and body
+  } cases[] = {
+      {240, 2040, 2640, {1, 241, 481}, 121, "pHYs\x00\x00\x24\xE9\x00\x00\x24\xE9\x01"s},
+      {75, 638, 825, {0, 75, 150}, 38, "pHYs\x00\x00\x0B\x89\x00\x00\x0B\x89\x01"s},
+  };
+  for (const auto& c : cases) {
     PrintReport report;
     std::string error;
-    ASSERT_TRUE(RenderPrinterStream(stream, "desktop.png", {PageFormat::Png, dpi}, report, error))
+    ASSERT_TRUE(RenderPrinterStream(stream, "desktop.png", {PageFormat::Png, c.dpi}, report, error))
         << error;
     for (int sheet = 0; sheet < 3; ++sheet) {
-      const std::string name = "page-" + std::to_string(sheet + 1) + ".png";
-      WriteFile(name, SheetPngFile(stream, sheet, dpi));
-      const PagePixels page = ReadPage(name);
-      const PagePixels desktop = ReadPage(PngPagePath("desktop.png", sheet + 1));
-      EXPECT_EQ(page.width, dpi == 240 ? 2040 : 638);
-      EXPECT_EQ(page.height, 11 * dpi);
-      EXPECT_TRUE(page.pixels == desktop.pixels) << "sheet " << sheet + 1 << " at " << dpi;
+      const std::string png = SheetPngFile(stream, sheet, c.dpi);
+      EXPECT_NE(png.find(c.resolution), std::string::npos) << "sheet " << sheet << " at " << c.dpi;
+      WriteFile("page.png", png);
+      const PagePixels page = ReadPage("page.png");
+      ASSERT_EQ(page.width, c.width);
+      ASSERT_EQ(page.height, c.height);
+      for (int dot = 0; dot < 3; ++dot) {
+        EXPECT_EQ(page.At(c.dot_x[dot], c.dot_y) < 255, dot == sheet)
+            << "the dot of sheet " << dot << " on sheet " << sheet << " at " << c.dpi;
+      }
+      EXPECT_TRUE(ReadWholeFile(PngPagePath("desktop.png", sheet + 1)) == png)
+          << "sheet " << sheet << " at " << c.dpi;
     }
+    EXPECT_EQ(SheetPngFile(stream, 3, c.dpi), "");
   }
-  EXPECT_EQ(SheetPngFile(stream, 3, 240), "");
-  // The file says its resolution, 240 pixels an inch in pixels a metre.
-  const std::string png = SheetPngFile(stream, 0, 240);
-  EXPECT_NE(png.find("pHYs\x00\x00\x24\xE9\x00\x00\x24\xE9\x01"s), std::string::npos);
 }
 
 // The PDF of sheets 2 and 3 has their two pages of 612 × 792 points and no text, and

@@ -3,8 +3,6 @@
 // The whole input is read and converted before anything is written, and a file is written
 // under a temporary name beside the target and renamed over it at the end, so a failed
 // conversion leaves the target as it was.
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -197,28 +195,15 @@ bool ReadInput(const std::string& path, std::string& bytes) {
   return true;
 }
 
-// Writes `bytes` to standard output; reports and returns false on failure. A regular file
-// that standard output is redirected to, and that takes not all of them (a full disk, a
-// file-size limit), is cut back to what it held, so that no cut text is left in it; only
-// one written at its end, as `>` and `>>` write it (one written over in the middle would
-// lose what follows).
+// Writes `bytes` to standard output as one piece of the platform's appended files; reports
+// and returns false on failure. A regular file that standard output is redirected to, and
+// that takes not all of them (a full disk, a file-size limit), is cut back to what it held,
+// so that no cut text is left in it; only one written at its end, as `>` and `>>` write it.
 bool WriteStandardOutput(const std::string& bytes) {
-  off_t held = -1;
-  struct stat status {};
-  if (fstat(STDOUT_FILENO, &status) == 0 && S_ISREG(status.st_mode) &&
-      ((fcntl(STDOUT_FILENO, F_GETFL) & O_APPEND) != 0 ||
-       lseek(STDOUT_FILENO, 0, SEEK_CUR) == status.st_size)) {
-    held = status.st_size;
-  }
-  if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() &&
-      std::fflush(stdout) == 0) {
-    return true;
-  }
-  const int error = errno;
-  if (held >= 0 && ftruncate(STDOUT_FILENO, held) != 0) {
-    // The text stays cut; the message says that it could not be written.
-  }
-  Message("cannot write standard output: " + std::string(std::strerror(error)));
+  AppendedFile output;
+  AdoptAppended(STDOUT_FILENO, output);
+  if (AppendPiece(output, bytes) && EndPiece(output)) return true;
+  Message("cannot write standard output: " + std::string(std::strerror(errno)));
   return false;
 }
 

@@ -11,11 +11,7 @@
 
 namespace {
 
-// Cairo's user unit on every surface here is the point, 1/72 inch.
-constexpr double PointsPerColumn = 72.0 / ColumnsPerInch;
-constexpr double PointsPerRow = 72.0 / RowsPerInch;
-constexpr double PageWidthPoints = PageColumns * PointsPerColumn;  // 612
-constexpr double PageHeightPoints = PageRows * PointsPerRow;       // 792
+// Cairo's user unit on every surface here is the point, 1/72 inch (page_raster.h).
 
 // Each stroke of a strike count (page_raster.h) as part of one path: a lone dot is a stroke
 // of no length, which cairo and PDF both draw as a round dot with round caps. Painting the
@@ -51,6 +47,11 @@ void DrawPage(cairo_t* cr, const PrintedPage& page) {
   }
 }
 
+// "FILE: reason", the message of an output that failed.
+std::string PageFileFailure(const std::string& path, const OutputFile& output) {
+  return path + ": " + std::strerror(output.error);
+}
+
 // A file written through cairo's stream callbacks as a whole output of the platform's
 // (output_file.h): it takes the place of the file of that name only once all of it is
 // written, so that a failure leaves that file as it was. It keeps the reason of a failed
@@ -75,7 +76,7 @@ class PageFile {
   void Discard() { DiscardOutput(output_); }
   bool Failed() const { return output_.failed != OutputStep::None; }
   bool Fail(std::string& error) const {
-    error = path_ + ": " + std::strerror(output_.error);
+    error = PageFileFailure(path_, output_);
     return false;
   }
   const std::string& path() const { return path_; }
@@ -155,15 +156,16 @@ class PngWriter : public PageWriter {
   PngWriter(const std::string& path, int dots_per_inch)
       : path_(path), dots_per_inch_(dots_per_inch) {}
 
+  // The page's whole file at once, which takes the place of the file of its name only once
+  // all of it is written.
   bool AddPage(const PrintedPage& page, std::string& error) override {
     ++pages_;
-    PageFile file(PngPagePath(path_, pages_));
-    if (!file.Open(error)) return false;
+    const std::string path = PngPagePath(path_, pages_);
     const std::string png = GreyPngFile(RasterisePage(page, dots_per_inch_), dots_per_inch_);
-    // A failed write is kept in the file, whose close reports it and leaves the old file.
-    PageFile::Write(&file, reinterpret_cast<const unsigned char*>(png.data()),
-                    static_cast<unsigned int>(png.size()));
-    return file.Close(error);
+    OutputFile output;
+    if (WriteWholeOutput(path, OutputName::Replace, png, output)) return true;
+    error = PageFileFailure(path, output);
+    return false;
   }
 
   bool Finish(std::string&) override { return true; }

@@ -19,24 +19,47 @@ void AppendChunk(std::string& out, const char* type, const std::string& body) {
   AppendBigEndian(out, Crc32(typed));
 }
 
+// The drawing's sizes (page_raster.h), which cairo's PDF takes as they are, written here as
+// whole points and tenths of a point: each is asserted to be one exactly, so that a change
+// of them cannot make this PDF differ from cairo's unseen.
+constexpr int WholeTenths(double points) {
+  return static_cast<int>(points * 10 + 0.5);
+}
+constexpr int PageWidth = WholeTenths(PageWidthPoints) / 10;
+constexpr int PageHeight = WholeTenths(PageHeightPoints) / 10;
+constexpr int DotDiameterTenths = WholeTenths(DotDiameterPoints);
+constexpr int HalfColumnTenths = WholeTenths(PointsPerColumn / 2);
+constexpr int HalfRowTenths = WholeTenths(PointsPerRow / 2);
+static_assert(PageWidth == PageWidthPoints && PageHeight == PageHeightPoints);
+static_assert(DotDiameterTenths / 10.0 == DotDiameterPoints);
+static_assert(HalfColumnTenths / 10.0 == PointsPerColumn / 2);
+static_assert(HalfRowTenths / 10.0 == PointsPerRow / 2);
+
 // Tenths as a decimal number: 3 gives "0.3", 365 "36.5".
 std::string Tenths(int tenths) {
   return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
+}
+
+// The page's size, "612 792".
+std::string PageSize() {
+  return std::to_string(PageWidth) + " " + std::to_string(PageHeight);
 }
 
 // A page's drawing: the paper, then the dots of each strike count as one stroke of round
 // dots, in PDF's points with the y axis turned to run down the sheet as rows do.
 std::string PageContent(const PrintedPage& page) {
   const std::vector<DotStroke> strokes = DotStrokes(page.InkedDots());
-  std::string content = "1 g 0 0 612 792 re f\n1 0 0 -1 0 792 cm\n1.1 w 1 J 0 G\n";
+  std::string content = "1 g 0 0 " + PageSize() + " re f\n1 0 0 -1 0 " +
+                        std::to_string(PageHeight) + " cm\n" + Tenths(DotDiameterTenths) +
+                        " w 1 J 0 G\n";
   for (int strikes = 1; strikes <= DarkestStrikes; ++strikes) {
     std::string path;
     for (const DotStroke& stroke : strokes) {
       if (stroke.strikes != strikes) continue;
-      // Centres at (2c + 1) × 0.3 and (2r + 1) × 0.5 points.
-      const std::string y = " " + Tenths(10 * stroke.row + 5);
-      path += Tenths(6 * stroke.first_column + 3) + y + " m " + Tenths(6 * stroke.last_column + 3) +
-              y + " l\n";
+      // Dot column c's centre at (2c + 1) half columns, pin row r's at (2r + 1) half rows.
+      const std::string y = " " + Tenths((2 * stroke.row + 1) * HalfRowTenths);
+      path += Tenths((2 * stroke.first_column + 1) * HalfColumnTenths) + y + " m " +
+              Tenths((2 * stroke.last_column + 1) * HalfColumnTenths) + y + " l\n";
     }
     if (!path.empty()) content += "/K" + std::to_string(strikes) + " gs\n" + path + "S\n";
   }
@@ -123,8 +146,9 @@ std::string PdfDocument::Bytes() const {
     inks += " /K" + std::to_string(strikes) + " " + std::to_string(FirstInk + strikes - 1) + " 0 R";
   }
   for (int k = 0; k < pages; ++k) {
-    object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /ExtGState <<" +
-           inks + " >> >> /Contents " + std::to_string(FirstPage + 2 * k + 1) + " 0 R >>");
+    object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + PageSize() +
+           "] /Resources << /ExtGState <<" + inks + " >> >> /Contents " +
+           std::to_string(FirstPage + 2 * k + 1) + " 0 R >>");
     const std::string& content = contents_[static_cast<size_t>(k)];
     object("<< /Length " + std::to_string(content.size()) + " /Filter /FlateDecode >>\nstream\n" +
            content + "\nendstream");

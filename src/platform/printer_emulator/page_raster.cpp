@@ -22,7 +22,9 @@ constexpr int64_t HalfRowPerSampleDpi = 20;
 // The dot's radius, 0.55 point, per SamplesPerPixel × dpi.
 constexpr int64_t RadiusPerSampleDpi = 22;
 static_assert(DotDiameterPoints == 2.0 * RadiusPerSampleDpi / 40.0);
-static_assert(PageColumns * 0.6 == 612 && PageRows == 792);
+static_assert(PointsPerColumn / 2 == HalfColumnPerSampleDpi / 40.0);
+static_assert(PointsPerRow / 2 == HalfRowPerSampleDpi / 40.0);
+static_assert(PageWidthPoints == 612 && PageHeightPoints == 792);
 
 int64_t FloorDivide(int64_t a, int64_t b) {
   return a >= 0 ? a / b : -((-a + b - 1) / b);

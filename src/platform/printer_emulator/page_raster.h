@@ -24,6 +24,12 @@ constexpr int MaxPngDotsPerInch = 600;
 // A pin's dot: about 1/72 inch across, a little more for the ink that spreads into the
 // paper, so that the dots of one pin column just meet.
 constexpr double DotDiameterPoints = 1.1;
+// The PDF's unit, the point (1/72 inch): a dot column is 0.6 point across, a pin row 1 point
+// down, a sheet 612 × 792 points.
+constexpr double PointsPerColumn = 72.0 / ColumnsPerInch;
+constexpr double PointsPerRow = 72.0 / RowsPerInch;
+constexpr double PageWidthPoints = PageColumns * PointsPerColumn;
+constexpr double PageHeightPoints = PageRows * PointsPerRow;
 // The share of light that one strike of the ribbon takes away. Each strike darkens what
 // is there: one pass prints dark grey, the system's three passes nearly black.
 constexpr double InkPerStrike = 0.7;

@@ -1,6 +1,7 @@
 // The printer emulator: an 8-pin dot-matrix printer of the ESC/P family, which turns a
 // printer byte stream into pages of marks. page_raster.h draws the pages as pixels;
-// page_files.h and, with cairo, page_drawing.h write them as PNG and PDF files.
+// page_files.h writes them as PNG and PDF files, and page_drawing.h as the renderer's, a
+// PDF through cairo or page_files.h's PNG pages.
 //
 // Positions are in the printer's own units: dot columns of 1/120 inch across and pin rows
 // of 1/72 inch down, counted from 0 at the top left corner of the sheet.
