@@ -87,8 +87,7 @@ EMSCRIPTEN_KEEPALIVE const char* KvorStripKeys() {
   bool first = true;
   for (size_t row = 0; row < KeyboardStripRows.size(); ++row) {
     const StripRow& strip = KeyboardStripRows[row];
-    // The row is drawn from its start column on the screen row L + 18 + row, counted from 1.
-    const int top = (LegendRowOffset + 17 + static_cast<int>(row)) * CellHeight;
+    const int top = (StripTextRow(row) - 1) * CellHeight;
     for (size_t k = 0; k < strip.keys.size(); ++k) {
       const char shown = strip.keys[k];
       const TypedKey key = KeyForCharacter(shown);
@@ -98,7 +97,7 @@ EMSCRIPTEN_KEEPALIVE const char* KvorStripKeys() {
       if (!first) answer_text += ',';
       first = false;
       // A key owns its cell and the blank before it, so that the whole strip answers taps.
-      const int x = (strip.start_column - 1 + static_cast<int>(k) - 1) * CellWidth;
+      const int x = (StripKeyColumn(row, k) - 2) * CellWidth;
       answer_text += "{\"x\":" + std::to_string(x) + ",\"y\":" + std::to_string(top) +
                      ",\"width\":" + std::to_string(2 * CellWidth) +
                      ",\"height\":" + std::to_string(CellHeight) + ",\"code\":";
