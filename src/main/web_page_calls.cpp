@@ -14,6 +14,7 @@
 #include "charset/unicode_text.h"
 #include "charset/utf8.h"
 #include "config/configuration.h"
+#include "files/problem_list.h"
 #include "files/text_format.h"
 #include "platform/bios_keyboard.h"
 #include "platform/web/web_keyboard.h"
@@ -21,9 +22,6 @@
 #include "screen/screen_layout.h"
 
 namespace {
-
-// Problems listed before the rest are only counted, as the converter does.
-constexpr size_t kProblemsListed = 100;
 
 // The last call's answer, which the page reads before it calls again.
 std::string answer_text;
@@ -49,26 +47,26 @@ std::string ShownGlyph(uint8_t ch) {
   return text;
 }
 
-// "Line L, column C: what", one a line, the first kProblemsListed and then their number.
-std::string ProblemLines(const std::vector<TextProblem>& problems, std::string_view more) {
+// "Line L, column C: what" (the line alone for a whole line), one a line, as
+// ListProblems lists them: the first MaxProblemsListed and then their number.
+template <typename Problem, typename Describe>
+std::string ProblemLines(const std::vector<Problem>& problems, Describe describe,
+                         std::string_view what) {
   std::string lines;
-  for (size_t k = 0; k < problems.size() && k < kProblemsListed; ++k) {
-    lines += "Line " + std::to_string(problems[k].line);
-    if (problems[k].column != 0) lines += ", column " + std::to_string(problems[k].column);
-    lines += ": " + DescribeTextProblem(problems[k]) + "\n";
-  }
-  if (problems.size() > kProblemsListed) {
-    lines += std::to_string(problems.size() - kProblemsListed) + " more " + std::string(more) +
-             " (" + std::to_string(problems.size()) + " in all)\n";
-  }
+  const std::string more = ListProblems(problems, what, [&](const Problem& problem) {
+    lines += "Line " + std::to_string(problem.line);
+    if (problem.column != 0) lines += ", column " + std::to_string(problem.column);
+    lines += ": " + describe(problem) + "\n";
+  });
+  if (!more.empty()) lines += more + "\n";
   return lines;
 }
 
 void Converted(std::string bytes, const std::vector<TextProblem>& errors,
                const std::vector<TextProblem>& notes) {
   converted_bytes = std::move(bytes);
-  conversion_errors = ProblemLines(errors, "problems");
-  conversion_notes = ProblemLines(notes, "notes");
+  conversion_errors = ProblemLines(errors, DescribeTextProblem, "problems");
+  conversion_notes = ProblemLines(notes, DescribeTextProblem, "notes");
 }
 
 }  // namespace
@@ -146,13 +144,7 @@ EMSCRIPTEN_KEEPALIVE int KvorConvertToUtf8(const char* bytes, int size) {
   }
   if (!contents.bad_bytes.empty()) {
     converted_bytes.clear();
-    conversion_errors.clear();
-    for (size_t k = 0; k < contents.bad_bytes.size() && k < kProblemsListed; ++k) {
-      const FileByteProblem& problem = contents.bad_bytes[k];
-      conversion_errors += "Line " + std::to_string(problem.line) + ", column " +
-                           std::to_string(problem.column) + ": " +
-                           DescribeFileByteProblem(problem) + "\n";
-    }
+    conversion_errors = ProblemLines(contents.bad_bytes, DescribeFileByteProblem, "problems");
     conversion_notes.clear();
     return 0;
   }
