@@ -3,7 +3,7 @@
 // kept in the browser's storage across a reload, downloaded and uploaded byte for byte; the
 // question before leaving with unsaved text; the browser's clipboard pasted and copied.
 //
-// KVOR_SITE names the page's folder (build-web/site), KVOR_PROGRAM the native kvor.
+// page_fixture.mjs reads KVOR_SITE (the page's folder) and KVOR_PROGRAM (the native kvor).
 import assert from 'node:assert/strict';
 import {existsSync, readFileSync, writeFileSync} from 'node:fs';
 import path from 'node:path';
