@@ -17,6 +17,7 @@
 #include "files/problem_list.h"
 #include "files/text_format.h"
 #include "platform/bios_keyboard.h"
+#include "platform/dos.h"
 #include "platform/web/web_keyboard.h"
 #include "screen/graphics_setup.h"
 #include "screen/screen_layout.h"
@@ -112,9 +113,14 @@ EMSCRIPTEN_KEEPALIVE const char* KvorStripKeys() {
   return answer_text.c_str();
 }
 
-// True when the `size` bytes at `bytes` are a text file of the system (its header first).
+// True when the `size` bytes at `bytes` are a text file of the system (its header first):
+// the reader reads the first line and no text line after it.
 EMSCRIPTEN_KEEPALIVE int KvorIsTextFile(const char* bytes, int size) {
-  return ParseTextFile({bytes, static_cast<size_t>(size)}).has_header ? 1 : 0;
+  TextFile file;
+  OpenTextBytes(file, std::string(bytes, static_cast<size_t>(size)));
+  const bool has_header = ReadTextFileLines(file, {.lines = 0}).has_header;
+  CloseTextBytes(file);
+  return has_header ? 1 : 0;
 }
 
 // Converts the UTF-8 text of `size` bytes at `text` to a text file of the system, as
