@@ -618,10 +618,23 @@ const KvorPage = (() => {
   const Unlisted = (name) => IsRecoveryFile(name.toUpperCase()) &&
                              !IsRecoveryCopy(name.toUpperCase());
 
+  // The files panel's list, made again after every change while the panel is shown (the
+  // button that shows it lists them). A button of the list that has the focus has it again
+  // in the new list while its file is there, so that the next Enter stays in the panel.
   function ListFiles() {
-    if (!Module.calledRun) return;
+    if (!Module.calledRun || $('files').hidden) return;
     const list = $('file-list');
+    const focused = list.contains(document.activeElement) ? document.activeElement : null;
+    const action = focused && Object.keys(focused.dataset)[0];
     list.replaceChildren();
+    ListFileRows(list);
+    if (!action) return;
+    const again = Array.from(list.querySelectorAll('button'))
+      .find((button) => button.dataset[action] === focused.dataset[action]);
+    if (again) again.focus({preventScroll: true});
+  }
+
+  function ListFileRows(list) {
     let files = [];
     try {
       files = FileNames().filter((file) => !Unlisted(file.name));
@@ -653,6 +666,7 @@ const KvorPage = (() => {
         SyncStorage();
         ListFiles();
       });
+      remove.dataset.delete = file.name;
       actions.append(download, ' ');
       if (upper === printerFile) {
         const pages = FileButton('Show pages', () => {

@@ -12,7 +12,7 @@ import {describe, test} from 'node:test';
 
 import {TypeKeys} from './browser.mjs';
 import {AssertSameScreen, Download, Folder, HeadlessScreen, OpenProgram, PageScreen,
-        SetUpPageTests, Upload, program} from './page_fixture.mjs';
+        SetUpPageTests, ShowFiles, Upload, program} from './page_fixture.mjs';
 
 const context = SetUpPageTests();
 const converter = path.resolve(process.env.KVOR_CONVERT ??
@@ -75,6 +75,7 @@ describe('ordinary files in the web page', () => {
                  'does not convert into one:');
     assert.deepEqual(await Problems(page), ['Line 2, column 1: no glyph for U+0048 "H"',
                                             'Line 2, column 2: no glyph for U+0069 "i"']);
+    await ShowFiles(page);
     assert.equal(await page.Evaluate('document.querySelectorAll("button[data-file]").length'), 0);
 
     // A file dragged onto the screen and dropped goes the same way; the name needs no change.
@@ -96,9 +97,8 @@ describe('ordinary files in the web page', () => {
     const badLine = Buffer.concat([Buffer.alloc(50, 200), Buffer.from('\r\n')]);
     writeFileSync(bad, Buffer.concat([Buffer.from('cyrillic\r\n'), badLine, badLine, badLine]));
     assert.equal(await Upload(page, bad), 'Uploaded bad.txt: retrieve it with F8, typing bad.txt.');
-    await page.Evaluate(`document.getElementById('files').hidden &&
-                           document.getElementById('show-files').click();
-                         document.querySelector('button[data-utf8="bad.txt"]').click()`);
+    await ShowFiles(page);
+    await page.Evaluate('document.querySelector(\'button[data-utf8="bad.txt"]\').click()');
     assert.equal(await page.Evaluate('document.getElementById("files-message").textContent'),
                  'bad.txt does not convert to UTF-8 text:');
     const problems = await Problems(page);

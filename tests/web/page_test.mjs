@@ -11,7 +11,7 @@ import {describe, test} from 'node:test';
 
 import {TypeKeys} from './browser.mjs';
 import {AllowClipboard, AssertSameScreen, Download, Folder, HeadlessScreen, OpenProgram,
-        PageScreen, PressWithCtrlShift, Reload, SetUpPageTests, Upload,
+        PageScreen, PressWithCtrlShift, Reload, SetUpPageTests, ShowFiles, Upload,
         program} from './page_fixture.mjs';
 import {ReadPng, RunHeadless} from './site.mjs';
 
@@ -74,6 +74,7 @@ describe('the web page', () => {
     const large = path.join(folder, 'large.txt');
     writeFileSync(large, Buffer.alloc(2 << 20, 65));
     assert.match(await Upload(page, large), /^Not uploaded: large\.txt has 2097152 bytes/);
+    await ShowFiles(page);
     assert.equal(await page.Evaluate(
         'Array.from(document.querySelectorAll("#file-list button[data-file]")).map(b => b.dataset.file).join()'),
         'kvor.cfg');
