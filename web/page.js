@@ -990,8 +990,10 @@ const KvorPage = (() => {
     event.preventDefault();  // no focus change, no text selection, no double-tap zoom
     stage.focus({preventScroll: true});
     const shifted = key.row === 0 && key.shown === 'shifted';
+    // Before the tap, which takes off a Shift that held for one key.
+    const glyph = shifted || shift !== 'off' ? key.shifted : key.plain;
     TapKey(key.code, shifted);
-    ShowTapped(event.clientX, event.clientY, shifted || shift !== 'off' ? key.shifted : key.plain);
+    ShowTapped(event.clientX, event.clientY, glyph);
   }
   screen.addEventListener('pointerdown', (event) => {
     OnStripTap(event, screen, {x: 0, y: 0, width: frame.width, height: frame.height});
