@@ -278,6 +278,7 @@ const KvorPage = (() => {
   }
 
   function Layout() {
+    stripViewSized = false;
     if (frame.width === 0) return;
     const width = stage.clientWidth;
     const height = stage.clientHeight;
@@ -618,10 +619,23 @@ const KvorPage = (() => {
   const Unlisted = (name) => IsRecoveryFile(name.toUpperCase()) &&
                              !IsRecoveryCopy(name.toUpperCase());
 
+  // The files panel's list, made again after every change while the panel is shown (the
+  // button that shows it lists them). A button of the list that has the focus has it again
+  // in the new list while its file is there, so that the next Enter stays in the panel.
   function ListFiles() {
-    if (!Module.calledRun) return;
+    if (!Module.calledRun || $('files').hidden) return;
     const list = $('file-list');
+    const focused = list.contains(document.activeElement) ? document.activeElement : null;
+    const action = focused && Object.keys(focused.dataset)[0];
     list.replaceChildren();
+    ListFileRows(list);
+    if (!action) return;
+    const again = Array.from(list.querySelectorAll('button'))
+      .find((button) => button.dataset[action] === focused.dataset[action]);
+    if (again) again.focus({preventScroll: true});
+  }
+
+  function ListFileRows(list) {
     let files = [];
     try {
       files = FileNames().filter((file) => !Unlisted(file.name));
@@ -653,6 +667,7 @@ const KvorPage = (() => {
         SyncStorage();
         ListFiles();
       });
+      remove.dataset.delete = file.name;
       actions.append(download, ' ');
       if (upper === printerFile) {
         const pages = FileButton('Show pages', () => {
@@ -881,7 +896,10 @@ const KvorPage = (() => {
   function StripKeys() {
     if (strip === null && editorRunning && Module._KvorStripKeys) {
       const json = Module.UTF8ToString(Module._KvorStripKeys());
-      if (json !== '') strip = JSON.parse(json);
+      if (json !== '') {
+        strip = JSON.parse(json);
+        stripArea = AreaOfKeys(strip.keys);
+      }
     }
     return strip;
   }
@@ -925,30 +943,45 @@ const KvorPage = (() => {
   // of the frame that the strip's keys cover, stretched to three times as tall as wide (the
   // PC's pixels are taller than wide; the rest makes the keys as tall as they are wide).
   const stripView = $('strip-view');
+  let stripArea = null;  // the box of the strip's keys in the frame, found with them
+  // Whether the enlarged strip's canvas is sized to its width on the page: it is measured
+  // again after a change of the layout, not on every frame.
+  let stripViewSized = false;
+
+  function AreaOfKeys(keys) {
+    const left = Math.min(...keys.map((k) => k.x));
+    const top = Math.min(...keys.map((k) => k.y));
+    return {x: left, y: top, width: Math.max(...keys.map((k) => k.x + k.width)) - left,
+            height: Math.max(...keys.map((k) => k.y + k.height)) - top};
+  }
+
   function StripArea() {
-    const keys = StripKeys();
-    if (!keys) return null;
-    const left = Math.min(...keys.keys.map((k) => k.x));
-    const top = Math.min(...keys.keys.map((k) => k.y));
-    return {x: left, y: top, width: Math.max(...keys.keys.map((k) => k.x + k.width)) - left,
-            height: Math.max(...keys.keys.map((k) => k.y + k.height)) - top};
+    StripKeys();
+    return stripArea;
   }
 
   function DrawStripView() {
     const area = $('touch-keys').hidden || !$('latin-keys').hidden || !editorRunning ? null
                                                                              : StripArea();
-    stripView.hidden = area === null;
+    if (stripView.hidden !== (area === null)) {
+      stripView.hidden = area === null;
+      stripViewSized = false;
+    }
     if (area === null) return;
-    const ratio = window.devicePixelRatio || 1;
-    const width = Math.round(stripView.clientWidth * ratio);
-    const height = Math.round(width * area.height * 3 / area.width);
-    if (stripView.width !== width || stripView.height !== height) {
-      stripView.width = width;
-      stripView.height = height;
+    if (!stripViewSized) {
+      const ratio = window.devicePixelRatio || 1;
+      const width = Math.round(stripView.clientWidth * ratio);
+      const height = Math.round(width * area.height * 3 / area.width);
+      if (stripView.width !== width || stripView.height !== height) {
+        stripView.width = width;
+        stripView.height = height;
+      }
+      stripViewSized = true;
     }
     const context = stripView.getContext('2d');
     context.imageSmoothingEnabled = false;
-    context.drawImage(frame, area.x, area.y, area.width, area.height, 0, 0, width, height);
+    context.drawImage(frame, area.x, area.y, area.width, area.height, 0, 0, stripView.width,
+                      stripView.height);
   }
 
   function OnStripTap(event, canvas, area) {
@@ -957,8 +990,10 @@ const KvorPage = (() => {
     event.preventDefault();  // no focus change, no text selection, no double-tap zoom
     stage.focus({preventScroll: true});
     const shifted = key.row === 0 && key.shown === 'shifted';
+    // Before the tap, which takes off a Shift that held for one key.
+    const glyph = shifted || shift !== 'off' ? key.shifted : key.plain;
     TapKey(key.code, shifted);
-    ShowTapped(event.clientX, event.clientY, shifted || shift !== 'off' ? key.shifted : key.plain);
+    ShowTapped(event.clientX, event.clientY, glyph);
   }
   screen.addEventListener('pointerdown', (event) => {
     OnStripTap(event, screen, {x: 0, y: 0, width: frame.width, height: frame.height});

@@ -14,16 +14,15 @@
 #include "charset/unicode_text.h"
 #include "charset/utf8.h"
 #include "config/configuration.h"
+#include "files/problem_list.h"
 #include "files/text_format.h"
 #include "platform/bios_keyboard.h"
+#include "platform/dos.h"
 #include "platform/web/web_keyboard.h"
 #include "screen/graphics_setup.h"
 #include "screen/screen_layout.h"
 
 namespace {
-
-// Problems listed before the rest are only counted, as the converter does.
-constexpr size_t kProblemsListed = 100;
 
 // The last call's answer, which the page reads before it calls again.
 std::string answer_text;
@@ -49,26 +48,26 @@ std::string ShownGlyph(uint8_t ch) {
   return text;
 }
 
-// "Line L, column C: what", one a line, the first kProblemsListed and then their number.
-std::string ProblemLines(const std::vector<TextProblem>& problems, std::string_view more) {
+// "Line L, column C: what" (the line alone for a whole line), one a line, as
+// ListProblems lists them: the first MaxProblemsListed and then their number.
+template <typename Problem, typename Describe>
+std::string ProblemLines(const std::vector<Problem>& problems, Describe describe,
+                         std::string_view what) {
   std::string lines;
-  for (size_t k = 0; k < problems.size() && k < kProblemsListed; ++k) {
-    lines += "Line " + std::to_string(problems[k].line);
-    if (problems[k].column != 0) lines += ", column " + std::to_string(problems[k].column);
-    lines += ": " + DescribeTextProblem(problems[k]) + "\n";
-  }
-  if (problems.size() > kProblemsListed) {
-    lines += std::to_string(problems.size() - kProblemsListed) + " more " + std::string(more) +
-             " (" + std::to_string(problems.size()) + " in all)\n";
-  }
+  const std::string more = ListProblems(problems, what, [&](const Problem& problem) {
+    lines += "Line " + std::to_string(problem.line);
+    if (problem.column != 0) lines += ", column " + std::to_string(problem.column);
+    lines += ": " + describe(problem) + "\n";
+  });
+  if (!more.empty()) lines += more + "\n";
   return lines;
 }
 
 void Converted(std::string bytes, const std::vector<TextProblem>& errors,
                const std::vector<TextProblem>& notes) {
   converted_bytes = std::move(bytes);
-  conversion_errors = ProblemLines(errors, "problems");
-  conversion_notes = ProblemLines(notes, "notes");
+  conversion_errors = ProblemLines(errors, DescribeTextProblem, "problems");
+  conversion_notes = ProblemLines(notes, DescribeTextProblem, "notes");
 }
 
 }  // namespace
@@ -87,8 +86,7 @@ EMSCRIPTEN_KEEPALIVE const char* KvorStripKeys() {
   bool first = true;
   for (size_t row = 0; row < KeyboardStripRows.size(); ++row) {
     const StripRow& strip = KeyboardStripRows[row];
-    // The row is drawn from its start column on the screen row L + 18 + row, counted from 1.
-    const int top = (LegendRowOffset + 17 + static_cast<int>(row)) * CellHeight;
+    const int top = (StripTextRow(row) - 1) * CellHeight;
     for (size_t k = 0; k < strip.keys.size(); ++k) {
       const char shown = strip.keys[k];
       const TypedKey key = KeyForCharacter(shown);
@@ -98,7 +96,7 @@ EMSCRIPTEN_KEEPALIVE const char* KvorStripKeys() {
       if (!first) answer_text += ',';
       first = false;
       // A key owns its cell and the blank before it, so that the whole strip answers taps.
-      const int x = (strip.start_column - 1 + static_cast<int>(k) - 1) * CellWidth;
+      const int x = (StripKeyColumn(row, k) - 2) * CellWidth;
       answer_text += "{\"x\":" + std::to_string(x) + ",\"y\":" + std::to_string(top) +
                      ",\"width\":" + std::to_string(2 * CellWidth) +
                      ",\"height\":" + std::to_string(CellHeight) + ",\"code\":";
@@ -115,9 +113,14 @@ EMSCRIPTEN_KEEPALIVE const char* KvorStripKeys() {
   return answer_text.c_str();
 }
 
-// True when the `size` bytes at `bytes` are a text file of the system (its header first).
+// True when the `size` bytes at `bytes` are a text file of the system (its header first):
+// the reader reads the first line and no text line after it.
 EMSCRIPTEN_KEEPALIVE int KvorIsTextFile(const char* bytes, int size) {
-  return ParseTextFile({bytes, static_cast<size_t>(size)}).has_header ? 1 : 0;
+  TextFile file;
+  OpenTextBytes(file, std::string(bytes, static_cast<size_t>(size)));
+  const bool has_header = ReadTextFileLines(file, {.lines = 0}).has_header;
+  CloseTextBytes(file);
+  return has_header ? 1 : 0;
 }
 
 // Converts the UTF-8 text of `size` bytes at `text` to a text file of the system, as
@@ -147,13 +150,7 @@ EMSCRIPTEN_KEEPALIVE int KvorConvertToUtf8(const char* bytes, int size) {
   }
   if (!contents.bad_bytes.empty()) {
     converted_bytes.clear();
-    conversion_errors.clear();
-    for (size_t k = 0; k < contents.bad_bytes.size() && k < kProblemsListed; ++k) {
-      const FileByteProblem& problem = contents.bad_bytes[k];
-      conversion_errors += "Line " + std::to_string(problem.line) + ", column " +
-                           std::to_string(problem.column) + ": " +
-                           DescribeFileByteProblem(problem) + "\n";
-    }
+    conversion_errors = ProblemLines(contents.bad_bytes, DescribeFileByteProblem, "problems");
     conversion_notes.clear();
     return 0;
   }

@@ -50,6 +50,14 @@ int16_t PromptRowTop() {
   return PixelY(PromptRow() - 1);
 }
 
+uint16_t StripTextRow(size_t row) {
+  return static_cast<uint16_t>(static_cast<size_t>(LegendRowOffset) + 18 + row);
+}
+
+uint16_t StripKeyColumn(size_t row, size_t index) {
+  return static_cast<uint16_t>(KeyboardStripRows[row].start_column + index);
+}
+
 void ResetScreenLayout() {
   KeyboardStripImage = nullptr;
   KeyboardStripSize = 0;
@@ -57,11 +65,10 @@ void ResetScreenLayout() {
 }
 
 void BuildKeyboardStrip() {
-  const int L = LegendRowOffset;
   ClearDevice();
   for (size_t i = 0; i < KeyboardStripRows.size(); ++i) {
-    CursorRow = static_cast<uint16_t>(L + 18 + i);
-    CursorColumn = KeyboardStripRows[i].start_column;
+    CursorRow = StripTextRow(i);
+    CursorColumn = StripKeyColumn(i, 0);
     DrawText(KeyboardStripRows[i].keys);
   }
   // The last strip row is the prompt row: its keys are saved to be put back after prompts.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -35,6 +36,13 @@ extern bool PromptRowOpen;
 // The y of the prompt row's top, the bottom area's last row ((L + 21) × CellHeight): strip
 // row 5, the last legend texts and the position readout stand on it, and prompts cover it.
 int16_t PromptRowTop();
+
+// Where BuildKeyboardStrip draws strip row `row` (0 to 4), as a row of cells counted from 1
+// as CursorRow is: L + 18 + row, the last the prompt row.
+uint16_t StripTextRow(size_t row);
+// The column, counted from 1 as CursorColumn is, of character `index` (from 0) of strip row
+// `row`'s keys as BuildKeyboardStrip draws them: the row's start column + index.
+uint16_t StripKeyColumn(size_t row, size_t index);
 
 // Clears the screen, draws the five strip rows of the layout in use and saves the last.
 void BuildKeyboardStrip();

@@ -1,12 +1,16 @@
 // The page used with the keyboard alone and with a screen reader: the key that hands the
 // keyboard back to the page and the way back into the editor, the page's controls on Enter
-// and Space, the text mirror in Chromium's accessibility tree, the browser's own keys (zoom,
+// and Space, a files panel button that keeps the focus while the list is made again, the
+// text mirror in Chromium's accessibility tree, the browser's own keys (zoom,
 // find) let through, and the Mac's Command key for the clipboard.
 import assert from 'node:assert/strict';
+import {writeFileSync} from 'node:fs';
+import path from 'node:path';
 import {describe, test} from 'node:test';
 
 import {TypeKeys} from './browser.mjs';
-import {AllowClipboard, OpenProgram, PressWith, SetUpPageTests} from './page_fixture.mjs';
+import {AllowClipboard, Folder, OpenProgram, PressWith, SetUpPageTests, ShowFiles,
+        Upload} from './page_fixture.mjs';
 
 const context = SetUpPageTests();
 
@@ -74,6 +78,26 @@ describe('the web page without a mouse', () => {
     handed = await Handed(page);
     await TypeKeys(page, 'w');
     assert.equal(await Handed(page) - handed, 2, 'the editor takes keys again');
+    await page.Close();
+  });
+
+  test('a button of the files panel keeps the focus while the list is made again', async () => {
+    const page = await context.browser.NewPage();
+    await OpenProgram(page, context.served.url, {fresh: true});
+    await TypeKeys(page, kDialogue);
+    const folder = Folder('focus');
+    for (const name of ['a.txt', 'b.txt']) writeFileSync(path.join(folder, name), 'да\n');
+    await Upload(page, path.join(folder, 'a.txt'));
+    await ShowFiles(page);
+    const FocusedDelete = () => page.Evaluate('document.activeElement.dataset?.delete ?? null');
+    await page.Evaluate('document.querySelector(\'button[data-delete="a.txt"]\').focus()');
+    assert.equal(await FocusedDelete(), 'a.txt');
+    // Another upload, written back to the browser's storage: the list is made again twice.
+    await Upload(page, path.join(folder, 'b.txt'));
+    await page.Evaluate('KvorPage.whenStored()');
+    assert.equal(await page.Evaluate('document.querySelectorAll("button[data-file]").length'), 2,
+                 'the list made again');
+    assert.equal(await FocusedDelete(), 'a.txt', 'the focus stays where the keyboard left it');
     await page.Close();
   });
 

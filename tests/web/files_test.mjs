@@ -1,8 +1,9 @@
 // Ordinary files in the page: a UTF-8 text uploaded (and dropped) is converted by the
 // converter's own code into a KVOR text under a name that F8 can type, and retrieved; one
 // that does not convert is refused with its problems listed; a KVOR text is downloaded as it
-// is and as UTF-8 text, byte for byte what kvor-convert writes; the page asks the browser to
-// keep its storage.
+// is and as UTF-8 text, byte for byte what kvor-convert writes, and one whose bytes name no
+// glyph not as UTF-8 text, its first hundred problems listed and the rest counted; the page
+// asks the browser to keep its storage.
 import assert from 'node:assert/strict';
 import {spawnSync} from 'node:child_process';
 import {readFileSync, writeFileSync} from 'node:fs';
@@ -11,7 +12,7 @@ import {describe, test} from 'node:test';
 
 import {TypeKeys} from './browser.mjs';
 import {AssertSameScreen, Download, Folder, HeadlessScreen, OpenProgram, PageScreen,
-        SetUpPageTests, Upload, program} from './page_fixture.mjs';
+        SetUpPageTests, ShowFiles, Upload, program} from './page_fixture.mjs';
 
 const context = SetUpPageTests();
 const converter = path.resolve(process.env.KVOR_CONVERT ??
@@ -74,6 +75,7 @@ describe('ordinary files in the web page', () => {
                  'does not convert into one:');
     assert.deepEqual(await Problems(page), ['Line 2, column 1: no glyph for U+0048 "H"',
                                             'Line 2, column 2: no glyph for U+0069 "i"']);
+    await ShowFiles(page);
     assert.equal(await page.Evaluate('document.querySelectorAll("button[data-file]").length'), 0);
 
     // A file dragged onto the screen and dropped goes the same way; the name needs no change.
@@ -88,6 +90,23 @@ describe('ordinary files in the web page', () => {
                  'Uploaded tree.txt, converted from UTF-8 text: retrieve it with F8, typing ' +
                  'tree.txt.');
     assert.deepEqual(await Download(page, 'tree.txt'), Convert(['--from-utf8', '-'], 'Ёлка\n'));
+
+    // A KVOR text with bytes that name no glyph is taken as it is, but does not download as
+    // UTF-8 text: the first hundred bytes listed, then their number.
+    const bad = path.join(folder, 'bad.txt');
+    const badLine = Buffer.concat([Buffer.alloc(50, 200), Buffer.from('\r\n')]);
+    writeFileSync(bad, Buffer.concat([Buffer.from('cyrillic\r\n'), badLine, badLine, badLine]));
+    assert.equal(await Upload(page, bad), 'Uploaded bad.txt: retrieve it with F8, typing bad.txt.');
+    await ShowFiles(page);
+    await page.Evaluate('document.querySelector(\'button[data-utf8="bad.txt"]\').click()');
+    assert.equal(await page.Evaluate('document.getElementById("files-message").textContent'),
+                 'bad.txt does not convert to UTF-8 text:');
+    const problems = await Problems(page);
+    const kNoGlyph = 'byte 200 names no glyph (glyphs are bytes 33 to 140)';
+    assert.equal(problems.length, 101);
+    assert.deepEqual(problems.slice(0, 1), [`Line 2, column 1: ${kNoGlyph}`]);
+    assert.deepEqual(problems.slice(99), [`Line 3, column 50: ${kNoGlyph}`,
+                                          '50 more problems (150 in all)']);
     await page.Close();
   });
 });

@@ -140,6 +140,10 @@ export async function Reload(page) {
   await page.WaitFor('KvorPage.state().started && KvorPage.state().waitingForKey', 20000);
 }
 
+// Opens the files panel, unless it is open: its button lists the files.
+export const ShowFiles = (page) => page.Evaluate(
+    `document.getElementById('files').hidden && document.getElementById('show-files').click()`);
+
 // Downloads `name` through the page's file list (its Download button, or the button
 // `selector`); gives its bytes.
 export async function Download(page, name, selector = `button[data-file="${name}"]`) {
@@ -152,13 +156,15 @@ export async function Download(page, name, selector = `button[data-file="${name}
       if (params.state === 'canceled') { off(); reject(new Error(`download of ${name} canceled`)); }
     });
   });
-  await page.Evaluate(`document.getElementById('files').hidden = false;
-                       document.querySelector('${selector}').click()`);
+  await ShowFiles(page);
+  await page.Evaluate(`document.querySelector('${selector}').click()`);
   await done;
   return readFileSync(path.join(folder, name));
 }
 
+// Uploads `file` through the page's file input; gives the message that the upload left.
 export async function Upload(page, file) {
+  await page.Evaluate('document.getElementById("files-message").textContent = ""');
   const {result} = await page.Send('Runtime.evaluate',
                                    {expression: 'document.getElementById("upload")'});
   await page.Send('DOM.setFileInputFiles', {files: [file], objectId: result.objectId});

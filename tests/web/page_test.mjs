@@ -3,7 +3,7 @@
 // kept in the browser's storage across a reload, downloaded and uploaded byte for byte; the
 // question before leaving with unsaved text; the browser's clipboard pasted and copied.
 //
-// KVOR_SITE names the page's folder (build-web/site), KVOR_PROGRAM the native kvor.
+// page_fixture.mjs reads KVOR_SITE (the page's folder) and KVOR_PROGRAM (the native kvor).
 import assert from 'node:assert/strict';
 import {existsSync, readFileSync, writeFileSync} from 'node:fs';
 import path from 'node:path';
@@ -11,7 +11,7 @@ import {describe, test} from 'node:test';
 
 import {TypeKeys} from './browser.mjs';
 import {AllowClipboard, AssertSameScreen, Download, Folder, HeadlessScreen, OpenProgram,
-        PageScreen, PressWithCtrlShift, Reload, SetUpPageTests, Upload,
+        PageScreen, PressWithCtrlShift, Reload, SetUpPageTests, ShowFiles, Upload,
         program} from './page_fixture.mjs';
 import {ReadPng, RunHeadless} from './site.mjs';
 
@@ -74,6 +74,7 @@ describe('the web page', () => {
     const large = path.join(folder, 'large.txt');
     writeFileSync(large, Buffer.alloc(2 << 20, 65));
     assert.match(await Upload(page, large), /^Not uploaded: large\.txt has 2097152 bytes/);
+    await ShowFiles(page);
     assert.equal(await page.Evaluate(
         'Array.from(document.querySelectorAll("#file-list button[data-file]")).map(b => b.dataset.file).join()'),
         'kvor.cfg');

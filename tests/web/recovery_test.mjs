@@ -10,7 +10,7 @@ import {describe, test} from 'node:test';
 
 import {TypeKeys} from './browser.mjs';
 import {AssertSameScreen, Download, Folder, HeadlessScreen, OpenProgram, PageScreen,
-        SetUpPageTests, program} from './page_fixture.mjs';
+        SetUpPageTests, ShowFiles, program} from './page_fixture.mjs';
 import {RunHeadless} from './site.mjs';
 
 const context = SetUpPageTests();
@@ -58,9 +58,13 @@ async function WaitForCopy(page, bytes) {
 
 const Text = (page, id) => page.Evaluate(`document.getElementById('${id}').textContent`);
 const ConsoleRows = async (page) => (await Text(page, 'mirror-console')).split('\n');
-const ListedFiles = (page) => page.Evaluate(
-    'Array.from(document.querySelectorAll("#file-list tr")).map((row) => ' +
-    'Array.from(row.cells).slice(0, 3).map((cell) => cell.textContent).join(" | "))');
+// The rows of the files panel, opened first: name, size and what the file is.
+async function ListedFiles(page) {
+  await ShowFiles(page);
+  return page.Evaluate(
+      'Array.from(document.querySelectorAll("#file-list tr")).map((row) => ' +
+      'Array.from(row.cells).slice(0, 3).map((cell) => cell.textContent).join(" | "))');
+}
 
 describe('the recovery copy in the web page', () => {
   test('a page closed without quitting leaves its text, which the next load keeps in KVOR.SAV ' +

@@ -79,9 +79,13 @@ describe('the web page on a touch screen', () => {
 
     // "Да, мир." on layout A: Shift for one key, D, a, the comma key (which shows «), Space,
     // m, n, p, the full stop's (»).
+    // Above the finger, for a moment, the glyph each tap typed: the capital under Shift.
+    const Tapped = () => page.Evaluate('document.getElementById("tapped").textContent');
     await TapElement(page, '#key-shift');
     await TapStrip(page, 'KeyD', 3);
+    assert.equal(await Tapped(), 'Д', 'Shift and D');
     await TapStrip(page, 'KeyA', 3);
+    assert.equal(await Tapped(), 'а', 'A, Shift gone');
     await TapStrip(page, 'Comma', 4);
     await TapElement(page, Button('Space'));
     // The rest on the enlarged strip above the keys, larger than the screen's.

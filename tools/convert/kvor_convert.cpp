@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "charset/unicode_text.h"
+#include "files/problem_list.h"
 #include "files/text_format.h"
 #include "platform/output_file.h"
 #include "platform/regular_file.h"
@@ -31,10 +32,6 @@ constexpr int ExitCannotCreate = 73;
 // No text of the system comes near this: 300 lines of 49 characters are 45 KB of UTF-8 at
 // most, and a text file of them 15 KB.
 constexpr size_t MaxInputBytes = 1 << 20;
-
-// Problems listed before the rest are only counted: a file in another encoding would
-// otherwise bury the terminal in one report per character.
-constexpr size_t MaxProblemsListed = 100;
 
 constexpr const char* HelpText =
     "Usage: kvor-convert --to-utf8 [--ukrainian] [--crlf] IN [OUT]\n"
@@ -224,17 +221,14 @@ bool WriteResult(const std::string& path, const std::string& bytes) {
 template <typename Problem, typename Describe>
 void ReportProblems(const std::string& file, const std::vector<Problem>& problems,
                     Describe describe, bool warnings = false) {
-  for (size_t k = 0; k < problems.size() && k < MaxProblemsListed; ++k) {
-    std::string place = file + ":" + std::to_string(problems[k].line);
-    if (problems[k].column != 0) place += ":" + std::to_string(problems[k].column);
-    std::fprintf(stderr, "%s: %s%s\n", place.c_str(), warnings ? "warning: " : "",
-                 describe(problems[k]).c_str());
-  }
-  if (problems.size() > MaxProblemsListed) {
-    Message(file + ": " + std::to_string(problems.size() - MaxProblemsListed) + " more " +
-            (warnings ? "warnings" : "problems") + " (" + std::to_string(problems.size()) +
-            " in all)");
-  }
+  const std::string more =
+      ListProblems(problems, warnings ? "warnings" : "problems", [&](const Problem& problem) {
+        std::string place = file + ":" + std::to_string(problem.line);
+        if (problem.column != 0) place += ":" + std::to_string(problem.column);
+        std::fprintf(stderr, "%s: %s%s\n", place.c_str(), warnings ? "warning: " : "",
+                     describe(problem).c_str());
+      });
+  if (!more.empty()) Message(file + ": " + more);
 }
 
 int ToUtf8(const Options& options, const std::string& input) {
