@@ -293,9 +293,12 @@ const TypedKeys kTyped[] = {
     {"digits", "key 1 2 9 0 shift+1 shift+2 shift+9", "1290!@("},
     {"punctuation",
      "key minus equal bracketleft bracketright semicolon apostrophe grave backslash comma "
-     "period slash space shift+minus shift+equal shift+semicolon shift+apostrophe shift+comma "
-     "shift+slash shift+grave",
-     "-=[];'`\\,./ _+:\"<?~"},
+     "period slash space",
+     "-=[];'`\\,./ "},
+    {"punctuation with Shift",
+     "key shift+minus shift+equal shift+semicolon shift+apostrophe shift+comma shift+slash "
+     "shift+grave",
+     "_+:\"<?~"},
     {"editing keys", "key Return Tab BackSpace shift+Tab", "{Enter}{Tab}{Backspace}{Shift+Tab}"},
     {"function keys; F12 has no code", "key F1 F2 F5 F10 shift+F1 ctrl+F2 alt+F10 F12",
      "{F1}{F2}{F5}{F10}{Shift+F1}{Ctrl+F2}{Alt+F10}"},
@@ -362,13 +365,26 @@ class RealWindow : public ::testing::Test {
   // The screens of the headless run: the console when the program first asks for a key,
   // and the graphics screen after the start-up answers and `keys`.
   std::pair<RgbImage, RgbImage> HeadlessScreens(const std::string& keys) {
+    auto [console, graphics] = HeadlessScreensAfterEach({keys});
+    return {std::move(console), std::move(graphics).at(0)};
+  }
+
+  // The same, in one run, with the graphics screen after each group of `groups` in turn.
+  std::pair<RgbImage, std::vector<RgbImage>> HeadlessScreensAfterEach(
+      const std::vector<std::string>& groups) {
     const std::string console_shot = headless_dir_ + "/console.png";
-    const std::string graphics_shot = headless_dir_ + "/graphics.png";
-    std::ofstream(headless_dir_ + "/test.keys")
-        << "{shot=" << console_shot << "}" << kStartUpAnswersScript << keys
-        << "{shot=" << graphics_shot << "}";
+    std::ofstream script(headless_dir_ + "/test.keys");
+    script << "{shot=" << console_shot << "}" << kStartUpAnswersScript;
+    for (size_t k = 0; k < groups.size(); ++k) {
+      script << groups[k] << "{shot=" << headless_dir_ << "/graphics-" << k << ".png}";
+    }
+    script.close();
     RunCommand({kKvor, "--headless", "--keys=test.keys"}, env_, nullptr, headless_dir_);
-    return {ReadShot(console_shot), ReadShot(graphics_shot)};
+    std::vector<RgbImage> screens;
+    for (size_t k = 0; k < groups.size(); ++k) {
+      screens.push_back(ReadShot(headless_dir_ + "/graphics-" + std::to_string(k) + ".png"));
+    }
+    return {ReadShot(console_shot), std::move(screens)};
   }
 
   // Starts a window manager (openbox, with a home folder of its own) on our display, and
@@ -483,10 +499,12 @@ class RealWindow : public ::testing::Test {
 };
 
 TEST_F(RealWindow, TypedKeysShowAsInTheHeadlessRun) {
-  // The headless run: the start-up dialogue on the console, then graphics and the keys.
-  std::string keys;
-  for (const TypedKeys& typed : kTyped) keys += typed.script;
-  const auto [console, graphics] = HeadlessScreens(keys);
+  // The headless run: the start-up dialogue on the console, then graphics and the keys, the
+  // screen taken after each group of them.
+  std::vector<std::string> groups;
+  for (const TypedKeys& typed : kTyped) groups.push_back(typed.script);
+  const auto [console, screens] = HeadlessScreensAfterEach(groups);
+  const RgbImage& graphics = screens.back();
   ASSERT_EQ(console.width, 640);
   ASSERT_EQ(console.height, 400);
   ASSERT_EQ(graphics.width, 640);
@@ -496,9 +514,14 @@ TEST_F(RealWindow, TypedKeysShowAsInTheHeadlessRun) {
   ASSERT_FALSE(window.empty()) << "the window did not appear";
   EXPECT_EQ(WaitForWindowToShow(window, console, true), "") << "the start-up dialogue";
 
+  // Each group of keys shown before the next is typed: the PC's keyboard buffer holds 15
+  // keys, and a program held up by a busy machine would lose the keys beyond them, as a PC
+  // does, were they all typed at once.
   Type(kStartUpAnswersXdotool);
-  for (const TypedKeys& typed : kTyped) Type(typed.xdotool);
-  EXPECT_EQ(WaitForWindowToShow(window, graphics, false), "") << "the keys typed";
+  for (size_t k = 0; k < std::size(kTyped); ++k) {
+    Type(kTyped[k].xdotool);
+    EXPECT_EQ(WaitForWindowToShow(window, screens[k], false), "") << kTyped[k].what;
+  }
 
   // Another size: the picture keeps its 4:3 between black bars, as sharp as before.
   ASSERT_TRUE(RunCommand({"xdotool", "windowsize", "--sync", window, "800", "480"}, env_));
