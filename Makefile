@@ -5,12 +5,14 @@
 # make docs-pictures  draws the guide's keyboard pictures in docs/ and the page's icons again
 # make web    builds the web page (build-web/site); make web-serve serves it on 127.0.0.1
 # make test-web  runs the web page in headless Chromium against the headless program
+# make build-gcc  builds the program and its tools with GCC in Release, warnings as errors
 # make fuzz   builds the text file reader's fuzz target (sanitizer build) and runs it a short while
 # make format        formats every C++ file; make format-check says whether one is not
 # Each first installs the Debian packages it needs, when some are missing.
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+GCC_BUILD  ?= build-gcc
 RUN_DIR    ?= run
 PREFIX     ?= /usr/local
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
@@ -32,6 +34,8 @@ PROGRAM_PACKAGES = clang-14 cmake ninja-build pkg-config libsdl2-dev libpng-dev 
 # and for the installation's test man (with groff) and desktop-file-validate.
 TEST_PACKAGES = libgtest-dev libgmock-dev xvfb xauth xdotool xclip x11-apps x11-utils \
   openbox poppler-utils libclang-rt-14-dev man-db groff-base desktop-file-utils
+# The GCC build's compiler.
+GCC_PACKAGES = g++
 # What the benchmarks need besides: Google Benchmark, hyperfine to time whole processes, and
 # Vim (with its keymaps) to time them beside.
 BENCH_PACKAGES = libbenchmark-dev hyperfine vim
@@ -53,7 +57,9 @@ missing = $(shell for p in $(1); do \
 # `make run` configure the build alike and neither reconfigures or recompiles it.
 # clang 14 on a folder's first configure: CMake keeps a folder's compiler after that.
 CXX_CLANG = CC=clang-14 CXX=clang++-14
-CONFIGURE = $(CXX_CLANG) cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Our own builds stop on a warning; a plain CMake or a packager's build shows it and goes on.
+WERROR = -DKVOR_WARNINGS_AS_ERRORS=ON
+CONFIGURE = $(CXX_CLANG) cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(WERROR)
 # The build folder has the tests in when their packages are installed, so that `make run`
 # on a new machine needs only the program's packages, and does not take the tests out of a
 # folder that `make test` has set up.
@@ -61,7 +67,7 @@ TESTS_IF_INSTALLED = -DBUILD_TESTING=$(if $(call missing,$(TEST_PACKAGES)),OFF,O
 
 .PHONY: all build run test test-sanitize fuzz bench install docs-pictures format format-check \
         clean deps-program deps-test deps-bench web web-serve test-web deps-web deps-web-test \
-        deps-format
+        deps-format build-gcc deps-gcc
 
 all: build
 
@@ -86,8 +92,16 @@ test: deps-test
 
 # The sanitizer build (clang, AddressSanitizer and UndefinedBehaviorSanitizer), which also
 # holds the text file reader's fuzz target: test-sanitize and fuzz configure it alike.
-SANITIZE_CONFIGURE = $(CXX_CLANG) cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+SANITIZE_CONFIGURE = $(CXX_CLANG) cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug $(WERROR) \
   -DKVOR_SANITIZE=ON -DKVOR_FUZZ=ON -DKVOR_BENCH=OFF -DBUILD_TESTING=ON
+
+# The program and its tools by GCC in Release (-O3), warnings as errors, so that a warning
+# that only GCC gives, or only an optimised build, is mended when it comes; a distribution
+# builds with GCC.
+build-gcc: deps-gcc
+	CC=gcc CXX=g++ cmake -S . -B $(GCC_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release $(WERROR) \
+	  -DBUILD_TESTING=OFF -DKVOR_BENCH=OFF
+	cmake --build $(GCC_BUILD) -j $(JOBS)
 
 # The same tests, built with AddressSanitizer and UndefinedBehaviorSanitizer.
 test-sanitize: deps-test
@@ -119,7 +133,7 @@ bench: deps-bench
 # of Debian's node-acorn only here when the machine's node is not Debian's own.
 web: export NODE_PATH := /usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
 web: deps-web
-	emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release
+	emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release $(WERROR)
 	cmake --build $(WEB_BUILD) -j $(JOBS)
 
 # Served as a static host serves it, compressed (web/serve.mjs).
@@ -168,6 +182,9 @@ deps-program:
 deps-test: deps-program
 	$(call install_missing,$(TEST_PACKAGES))
 
+deps-gcc: deps-program
+	$(call install_missing,$(GCC_PACKAGES))
+
 deps-bench: deps-program
 	$(call install_missing,$(BENCH_PACKAGES))
 
@@ -188,4 +205,4 @@ format-check: deps-format
 	clang-format --dry-run --Werror $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(GCC_BUILD) $(WEB_BUILD)

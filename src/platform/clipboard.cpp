@@ -31,8 +31,8 @@ bool QueuePaste(std::string_view text, std::deque<PastedInput>& queue) {
   const Clipboard& clipboard = TheMachine().clipboard;
   if (clipboard.paste_keys == nullptr) return false;
   const PastedKeys pasted = clipboard.paste_keys(text);
-  for (const BiosKey& key : pasted.keys) queue.push_back({.key = key});
-  if (pasted.left_out) queue.push_back({.left_out_mark = true});
+  for (const BiosKey& key : pasted.keys) queue.emplace_back(key);
+  if (pasted.left_out) queue.emplace_back(PasteLeftOutMark{});
   return true;
 }
 
@@ -62,14 +62,14 @@ void PasteHostText(std::string_view text) {
   if (text.size() > kPasteMaxBytes) {
     SayToUser("nothing pasted: the clipboard holds " + std::to_string(text.size()) +
               " bytes, more than a paste takes (" + std::to_string(kPasteMaxBytes) + ")");
-    clipboard.from_host.push_back({.left_out_mark = true});
+    clipboard.from_host.emplace_back(PasteLeftOutMark{});
     return;
   }
   // The keys typed before the paste are read before it. Its own keys are made once those
   // have been read, and any paste before it: the system makes them for where its text
   // stands then.
-  while (!machine.keys.Empty()) clipboard.from_host.push_back({.key = machine.keys.Pop()});
-  clipboard.from_host.push_back({.text = std::string(text)});
+  while (!machine.keys.Empty()) clipboard.from_host.emplace_back(machine.keys.Pop());
+  clipboard.from_host.emplace_back(text);
 }
 
 std::optional<BiosKey> TakePastedKey(std::deque<PastedInput>& queue) {
@@ -78,13 +78,13 @@ std::optional<BiosKey> TakePastedKey(std::deque<PastedInput>& queue) {
     // made then is appended to the queue.
     PastedInput input = std::move(queue.front());
     queue.pop_front();
-    if (input.text) {
+    if (const std::string* text = std::get_if<std::string>(&input.item)) {
       std::deque<PastedInput> keys;
-      QueuePaste(*input.text, keys);
+      QueuePaste(*text, keys);
       queue.insert(queue.begin(), keys.begin(), keys.end());
       continue;
     }
-    if (!input.left_out_mark) return input.key;
+    if (const BiosKey* key = std::get_if<BiosKey>(&input.item)) return *key;
     if (void (*signal)() = TheMachine().clipboard.left_out_signal) signal();
   }
   return std::nullopt;

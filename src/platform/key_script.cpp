@@ -92,7 +92,9 @@ bool ParseBraced(std::string_view body, KeyScriptItem& item, bool& yields, std::
     item.kind = file.kind;
     item.path = std::string(body.substr(prefix.size()));
     if (item.path.empty()) {
-      message = "{" + std::string(prefix) + "FILE} needs a file name";
+      // Appended, not "{" + std::string(...): GCC 12 at -O3 takes that for a copy past the end
+      // of every object (-Wstringop-overflow), a false report of its own string library.
+      message = std::string("{").append(prefix).append("FILE} needs a file name");
       return false;
     }
     return true;
@@ -159,7 +161,7 @@ bool ParseBraced(std::string_view body, KeyScriptItem& item, bool& yields, std::
     key = KeyForName(rest);
   }
   if (key == PcKey::None) {
-    message = "unknown key " + QuotedForMessage("{" + std::string(body) + "}");
+    message = "unknown key " + QuotedForMessage(std::string("{").append(body).append("}"));
     return false;
   }
   if (std::optional<BiosKey> bios = TranslatePcKey(key, mods)) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "platform/bios_keyboard.h"
@@ -143,10 +144,14 @@ struct DosProcess {
 // One key of a paste waiting to be read, or the mark after the keys of a paste that left
 // characters out: reaching it sounds the system's left-out signal; or a host's paste whose
 // keys are yet to be made, when it is reached.
+// Made in place in its queue (emplace_back): GCC 12 at -O3 takes the move of a temporary's
+// string for a read of uninitialized memory.
+struct PasteLeftOutMark {};
 struct PastedInput {
-  BiosKey key = {};
-  bool left_out_mark = false;
-  std::optional<std::string> text = {};
+  explicit PastedInput(BiosKey key) : item(key) {}
+  explicit PastedInput(PasteLeftOutMark mark) : item(mark) {}
+  explicit PastedInput(std::string_view text) : item(std::in_place_type<std::string>, text) {}
+  std::variant<BiosKey, PasteLeftOutMark, std::string> item;
 };
 
 // The desktop clipboard's side of the machine (clipboard.cpp).

@@ -52,7 +52,7 @@ void ReportUnplayedKeys() {
   int first_column = 0;
   // A paste cut short: its keys left count, from the paste's place in the script.
   for (const PastedInput& input : machine.clipboard.from_script) {
-    if (input.left_out_mark) continue;
+    if (std::holds_alternative<PasteLeftOutMark>(input.item)) continue;
     ++keys;
     any = true;
     first_line = machine.clipboard.from_script_line;

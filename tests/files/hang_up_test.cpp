@@ -442,6 +442,17 @@ TEST(HangUpInAReadOnlyFolder, EndsWithAccessDenied) {
       folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
                   std::filesystem::perms::group_read | std::filesystem::perms::group_exec |
                   std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
+  // Nobody may not reach the build folder (a clone in a folder of mode 0700): it runs a copy
+  // of the program, with the window module that the program loads from its own folder.
+  std::string program = KVOR_PROGRAM;
+  if (as_nobody) {
+    const std::filesystem::path copies = scratch.path() / "program";
+    std::filesystem::create_directory(copies);
+    for (const char* file : {KVOR_PROGRAM, KVOR_WINDOW_MODULE}) {
+      std::filesystem::copy_file(file, copies / std::filesystem::path(file).filename());
+    }
+    program = (copies / std::filesystem::path(KVOR_PROGRAM).filename()).string();
+  }
   const pid_t pid = fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
@@ -452,7 +463,7 @@ TEST(HangUpInAReadOnlyFolder, EndsWithAccessDenied) {
     if (chdir(folder.c_str()) != 0) _exit(127);
     if (as_nobody) {
       execl("/usr/bin/setpriv", "setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups",
-            KVOR_PROGRAM, "--keys=keys.txt", "--mute", static_cast<char*>(nullptr));
+            program.c_str(), "--keys=keys.txt", "--mute", static_cast<char*>(nullptr));
     } else {
       execl(KVOR_PROGRAM, KVOR_PROGRAM, "--keys=keys.txt", "--mute", static_cast<char*>(nullptr));
     }
