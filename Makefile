@@ -136,7 +136,7 @@ web: deps-web
 	emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release $(WERROR)
 	cmake --build $(WEB_BUILD) -j $(JOBS)
 
-# Served as a static host serves it, compressed (web/serve.mjs).
+# Served as a static host serves it (web/serve.mjs): compressed, cached by the files' names.
 web-serve: web
 	node web/serve.mjs $(WEB_BUILD)/site $(WEB_PORT)
 
