@@ -15,10 +15,10 @@
 
 #include "commands/commands.h"
 #include "editor/text_buffer.h"
+#include "emulated_pc/machine.h"
 #include "main/startup.h"
 #include "main/system_reset.h"
-#include "platform/key_script.h"
-#include "platform/machine.h"
+#include "run/key_script.h"
 #include "screen/glyph_images.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/key_script.h"
+#include "run/key_script.h"
 
 namespace {
 

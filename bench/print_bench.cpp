@@ -11,9 +11,9 @@
 #include "charset/keyboard_layouts.h"
 #include "editor/text_buffer.h"
 #include "main/system_reset.h"
-#include "platform/headless.h"
-#include "platform/printer_emulator/render.h"
 #include "print/printer_output.h"
+#include "printer_emulator/render.h"
+#include "run/headless.h"
 
 namespace {
 

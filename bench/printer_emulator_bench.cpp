@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/printer_emulator/render.h"
+#include "printer_emulator/render.h"
 #include "printer_emulator/system_printout.h"
 
 namespace {

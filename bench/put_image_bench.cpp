@@ -8,10 +8,10 @@
 #include <sstream>
 #include <vector>
 
-#include "platform/graph.h"
-#include "platform/headless.h"
-#include "platform/machine.h"
-#include "platform/machine_run.h"
+#include "emulated_pc/machine.h"
+#include "graphics_library/graph.h"
+#include "run/headless.h"
+#include "run/machine_run.h"
 
 namespace {
 

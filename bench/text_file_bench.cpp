@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "editor/text_buffer.h"
+#include "emulated_pc/machine.h"
 #include "files/document.h"
 #include "files/text_commands.h"
 #include "main/startup.h"
 #include "main/system_reset.h"
-#include "platform/key_script.h"
-#include "platform/machine.h"
+#include "run/key_script.h"
 #include "screen/glyph_images.h"
 
 namespace fs = std::filesystem;

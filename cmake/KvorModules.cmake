@@ -1,4 +1,4 @@
-# Modules that the program loads at run time (src/platform/module_loader.h): each is built
+# Modules that the program loads at run time (src/host/module_loader.h): each is built
 # beside the kvor executable, where the loader looks first in the build tree, and is
 # installed in ${CMAKE_INSTALL_LIBDIR}/kvor by KvorInstall.cmake.
 

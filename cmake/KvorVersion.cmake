@@ -1,7 +1,7 @@
 # The project's version, kept in one place: project(... VERSION ...) of the top-level
 # CMakeLists.txt. It reaches the programs' --version, and the guide's installed place
 # reaches --help, through the generated header kvor_build_info.h, which only
-# src/platform/version.cpp and options.cpp include, so that a change recompiles two files.
+# src/run/version.cpp and options.cpp include, so that a change recompiles two files.
 # The guide's place is relative to the program's folder, as the modules' is: the prefix
 # never reaches the programs, so that an installation can be moved, and installing into
 # another prefix changes nothing built.

@@ -1,6 +1,6 @@
 // The page around the program: the canvas, the keyboard, the speaker, the files in the
 // browser's storage, and the page's side of the calls that the program's web frontend makes
-// (src/platform/web/web_frontend.cpp), as the methods of KvorPage.
+// (src/web/web_frontend.cpp), as the methods of KvorPage.
 'use strict';
 
 // The folder that is the program's current directory, kept in IndexedDB between visits.

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/dos.h"
+#include "emulated_pc/dos.h"
 
 // Ukrainian glyph variants asked for on the command line; set once by the start-up's
 // command-line rule, read by the banner, the glyph substitution and the keyboard chart.

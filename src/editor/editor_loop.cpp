@@ -13,7 +13,7 @@
 #include "editor/prompt.h"
 #include "editor/redisplay.h"
 #include "editor/text_buffer.h"
-#include "platform/graph.h"
+#include "graphics_library/graph.h"
 #include "screen/glyph_images.h"
 #include "screen/graphics_setup.h"
 #include "screen/screen_layout.h"

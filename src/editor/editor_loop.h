@@ -4,7 +4,7 @@
 
 #include <span>
 
-#include "platform/dos.h"
+#include "emulated_pc/dos.h"
 
 // What a key runs: a command of the editor, the text files or the printer.
 using Command = void (*)();

@@ -1,8 +1,8 @@
 #include "editor/line_input.h"
 
 #include "editor/prompt.h"
-#include "platform/dos.h"
-#include "platform/graph.h"
+#include "emulated_pc/dos.h"
+#include "graphics_library/graph.h"
 #include "sound/signals.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include "config/configuration.h"
 #include "editor/text_buffer.h"
-#include "platform/dos.h"
-#include "platform/graph.h"
+#include "emulated_pc/dos.h"
+#include "graphics_library/graph.h"
 #include "screen/glyph_images.h"
 #include "screen/graphics_setup.h"
 #include "screen/screen_layout.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "editor/text_buffer.h"
-#include "platform/dos.h"
+#include "emulated_pc/dos.h"
 
 // The glyph that a file byte naming no character is read as: the question mark.
 constexpr uint8_t UnknownByteGlyph = 78;

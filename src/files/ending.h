@@ -3,7 +3,7 @@
 // left behind. Both take the first free name of KVOR.SAV, KVOR1.SAV, ... KVOR999.SAV.
 #pragma once
 
-#include "platform/dos.h"
+#include "emulated_pc/dos.h"
 
 // The hang-up handler of the editor: writes the text to KVOR.SAV in the current directory,
 // or KVOR1.SAV, KVOR2.SAV, ... when that name is taken, and says where (or why not). The

@@ -7,7 +7,7 @@
 #include "editor/prompt.h"
 #include "editor/text_buffer.h"
 #include "files/document.h"
-#include "platform/graph.h"
+#include "graphics_library/graph.h"
 #include "screen/glyph_images.h"
 #include "screen/graphics_setup.h"
 #include "screen/screen_layout.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/dos.h"
+#include "emulated_pc/dos.h"
 
 // The one text file object of both commands; open only while one of them runs.
 extern TextFile DocumentFile;

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "charset/unicode_text.h"
-#include "platform/dos.h"
+#include "emulated_pc/dos.h"
 
 // The header that saving writes as the first line.
 constexpr std::string_view FileHeader = "cyrillic";

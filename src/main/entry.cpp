@@ -5,10 +5,10 @@
 #include <iostream>
 #include <new>
 
-#include "platform/host.h"
-#include "platform/machine.h"
-#include "platform/run_time_error.h"
-#include "platform/version.h"
+#include "emulated_pc/machine.h"
+#include "emulated_pc/run_time_error.h"
+#include "host/host.h"
+#include "run/version.h"
 
 namespace {
 

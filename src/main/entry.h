@@ -1,13 +1,13 @@
 // What the program's entry points share: the program in a window or headless (main.cpp) and
-// in a web page (platform/web/web_main.cpp) take their options, key script and exceptions
+// in a web page (web/web_main.cpp) take their options, key script and exceptions
 // the same way.
 #pragma once
 
 #include <optional>
 #include <string>
 
-#include "platform/key_script.h"
-#include "platform/options.h"
+#include "run/key_script.h"
+#include "run/options.h"
 
 // Exit statuses of the platform's own refusals, apart from the system's run-time errors.
 constexpr int kOutputFailedExitCode = 1;

@@ -3,15 +3,15 @@
 #include <iostream>
 #include <optional>
 
+#include "beyond_pc/desktop_folder.h"
+#include "emulated_pc/machine.h"
+#include "host/host.h"
 #include "main/entry.h"
 #include "main/startup.h"
-#include "platform/desktop_folder.h"
-#include "platform/headless.h"
-#include "platform/host.h"
-#include "platform/key_script.h"
-#include "platform/machine.h"
-#include "platform/options.h"
-#include "platform/window_module.h"
+#include "run/headless.h"
+#include "run/key_script.h"
+#include "run/options.h"
+#include "run/window_module.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "platform/dos.h"
+#include "emulated_pc/dos.h"
 
 // The keys that type the UTF-8 `text` under the layout and the reading in use (the key
 // maps must be built), where the editor stands now: the keys are asked for as they are

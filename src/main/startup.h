@@ -3,9 +3,9 @@
 
 #include <memory>
 
-#include "platform/frontend.h"
-#include "platform/key_script.h"
-#include "platform/machine.h"
+#include "emulated_pc/frontend.h"
+#include "emulated_pc/machine.h"
+#include "run/key_script.h"
 
 // One whole run on a machine started afresh (ResetSystem) with `options`, `frontend` and the
 // parsed key `script`: the program from its first phase to its end, however it ends (quit,

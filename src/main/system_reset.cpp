@@ -4,7 +4,7 @@
 #include "config/configuration.h"
 #include "editor/text_buffer.h"
 #include "files/text_commands.h"
-#include "platform/machine_run.h"
+#include "run/machine_run.h"
 #include "screen/glyph_images.h"
 #include "screen/graphics_setup.h"
 #include "screen/screen_layout.h"

@@ -3,9 +3,9 @@
 
 #include <memory>
 
-#include "platform/frontend.h"
-#include "platform/key_script.h"
-#include "platform/machine.h"
+#include "emulated_pc/frontend.h"
+#include "emulated_pc/machine.h"
+#include "run/key_script.h"
 
 // Starts the platform afresh through StartMachine with `options`, `frontend` and the parsed
 // key `script`, then sets every subsystem's globals to their start values, in start-up order.

@@ -4,12 +4,12 @@
 #include <iostream>
 #include <optional>
 
+#include "emulated_pc/machine.h"
 #include "main/entry.h"
 #include "main/startup.h"
-#include "platform/key_script.h"
-#include "platform/machine.h"
-#include "platform/options.h"
-#include "platform/web/web_frontend.h"
+#include "run/key_script.h"
+#include "run/options.h"
+#include "web/web_frontend.h"
 
 namespace {
 

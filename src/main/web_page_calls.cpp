@@ -14,13 +14,13 @@
 #include "charset/unicode_text.h"
 #include "charset/utf8.h"
 #include "config/configuration.h"
+#include "emulated_pc/bios_keyboard.h"
+#include "emulated_pc/dos.h"
 #include "files/problem_list.h"
 #include "files/text_format.h"
-#include "platform/bios_keyboard.h"
-#include "platform/dos.h"
-#include "platform/web/web_keyboard.h"
 #include "screen/graphics_setup.h"
 #include "screen/screen_layout.h"
+#include "web/web_keyboard.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
 // kvor in a web page: the printer emulator's pages for the page's print view, from a printer
 // stream that the page hands in (a printout's, from the frontend, or the printer's file):
 // which sheets a printout went on, each sheet as a PNG page, and sheets as one PDF. The
-// pixels are those of the renderer's PNG pages (platform/printer_emulator/page_raster.h).
+// pixels are those of the renderer's PNG pages (printer_emulator/page_raster.h).
 // None of them waits, so the page may call them while the program waits.
 #include <emscripten.h>
 
 #include <string>
 #include <string_view>
 
-#include "platform/printer_emulator/page_files.h"
-#include "platform/printer_emulator/printer_emulator.h"
+#include "printer_emulator/page_files.h"
+#include "printer_emulator/printer_emulator.h"
 
 namespace {
 

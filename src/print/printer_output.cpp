@@ -7,7 +7,7 @@
 #include "config/configuration.h"
 #include "editor/prompt.h"
 #include "editor/text_buffer.h"
-#include "platform/dos.h"
+#include "emulated_pc/dos.h"
 #include "screen/glyph_images.h"
 #include "screen/screen_layout.h"
 

@@ -4,8 +4,8 @@
 
 #include "charset/glyph_patterns.h"
 #include "charset/keyboard_layouts.h"
-#include "platform/dos.h"
-#include "platform/graph.h"
+#include "emulated_pc/dos.h"
+#include "graphics_library/graph.h"
 #include "screen/graphics_setup.h"
 
 uint16_t CursorColumn = 1;

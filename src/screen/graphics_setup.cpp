@@ -3,8 +3,8 @@
 #include <iostream>
 
 #include "config/configuration.h"
-#include "platform/dos.h"
-#include "platform/graph.h"
+#include "emulated_pc/dos.h"
+#include "graphics_library/graph.h"
 #include "sound/signals.h"
 
 int16_t GraphDriver = 0;

@@ -1,8 +1,8 @@
 #include "screen/screen_layout.h"
 
 #include "config/configuration.h"
-#include "platform/dos.h"
-#include "platform/graph.h"
+#include "emulated_pc/dos.h"
+#include "graphics_library/graph.h"
 #include "screen/glyph_images.h"
 #include "screen/graphics_setup.h"
 

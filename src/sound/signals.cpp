@@ -1,6 +1,6 @@
 #include "sound/signals.h"
 
-#include "platform/dos.h"
+#include "emulated_pc/dos.h"
 
 const uint16_t ToneTable[14] = {0, 262, 277, 294, 311, 330, 349, 370, 392, 415, 440, 466, 494, 523};
 

@@ -8,10 +8,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/clipboard.h"
-#include "platform/keyboard.h"
-#include "platform/machine.h"
-#include "platform/machine_run.h"
+#include "beyond_pc/clipboard.h"
+#include "emulated_pc/machine.h"
+#include "run/key_wait.h"
+#include "run/machine_run.h"
 #include "support/headless_machine.h"
 #include "support/host_files.h"
 

@@ -8,7 +8,7 @@
 
 #include "charset/keyboard_layouts.h"
 #include "config/configuration.h"
-#include "platform/machine_run.h"
+#include "run/machine_run.h"
 #include "screen/graphics_setup.h"
 #include "support/headless_machine.h"
 #include "support/host_files.h"

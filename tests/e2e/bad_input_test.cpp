@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/key_script.h"
 #include "program_run.h"
+#include "run/key_script.h"
 #include "support/sanitizer.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The program as a whole, run headless through its command line.
 #include <gtest/gtest.h>
 
-#include "platform/png_image.h"
+#include "host/png_image.h"
 #include "program_run.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include <sstream>
 #include <utility>
 
+#include "emulated_pc/test_hooks.h"
 #include "files_fixture.h"
-#include "platform/test_hooks.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include <iostream>
 #include <sstream>
 
+#include "emulated_pc/test_hooks.h"
 #include "files_fixture.h"
-#include "platform/test_hooks.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <set>
 #include <sstream>
 
-#include "platform/png_image.h"
+#include "host/png_image.h"
 #include "support/headless_machine.h"
 #include "support/host_files.h"
 

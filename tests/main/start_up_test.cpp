@@ -6,9 +6,9 @@
 #include "charset/glyph_patterns.h"
 #include "charset/keyboard_layouts.h"
 #include "config/configuration.h"
+#include "emulated_pc/dos.h"
+#include "host/png_image.h"
 #include "main/startup.h"
-#include "platform/dos.h"
-#include "platform/png_image.h"
 #include "screen/graphics_setup.h"
 #include "support/headless_machine.h"
 

@@ -1,4 +1,4 @@
-#include "platform/console_font.h"
+#include "emulated_pc/console_font.h"
 
 #include <gtest/gtest.h>
 

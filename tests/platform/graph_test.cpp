@@ -1,6 +1,6 @@
 // The graphics library: image operations, lines, colours, text and the current position,
 // registration, detection and modes.
-#include "platform/graph.h"
+#include "graphics_library/graph.h"
 
 #include <gtest/gtest.h>
 

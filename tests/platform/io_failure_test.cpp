@@ -5,8 +5,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/dos.h"
-#include "platform/test_hooks.h"
+#include "emulated_pc/dos.h"
+#include "emulated_pc/test_hooks.h"
 #include "support/headless_machine.h"
 #include "support/host_files.h"
 

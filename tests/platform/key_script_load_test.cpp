@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/key_script.h"
+#include "run/key_script.h"
 #include "support/headless_machine.h"
 
 namespace {

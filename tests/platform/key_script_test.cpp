@@ -1,5 +1,5 @@
 // Key scripts against the BIOS codes they must give, and their errors.
-#include "platform/key_script.h"
+#include "run/key_script.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

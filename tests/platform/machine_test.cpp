@@ -8,13 +8,13 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/dos.h"
-#include "platform/graph.h"
-#include "platform/machine_run.h"
-#include "platform/options.h"
-#include "platform/png_image.h"
-#include "platform/screen_image.h"
-#include "platform/test_hooks.h"
+#include "emulated_pc/dos.h"
+#include "emulated_pc/screen_image.h"
+#include "emulated_pc/test_hooks.h"
+#include "graphics_library/graph.h"
+#include "host/png_image.h"
+#include "run/machine_run.h"
+#include "run/options.h"
 #include "support/headless_machine.h"
 #include "support/host_files.h"
 

@@ -1,7 +1,7 @@
 // The run-time module loader: a module is found in the first folder that has it, a host
 // library where the dynamic loader finds it, and every way either can fail names the file
 // and the reason.
-#include "platform/module_loader.h"
+#include "host/module_loader.h"
 
 #include <gtest/gtest.h>
 

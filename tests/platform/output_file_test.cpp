@@ -2,7 +2,7 @@
 // of its writing (the file layer's fault seam) leaves the file of its name as it was; a file
 // appended to in pieces (a real file-size limit) cuts the piece that does not fit off again,
 // an adopted descriptor only where it writes at the file's end.
-#include "platform/output_file.h"
+#include "host/output_file.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -16,10 +16,10 @@
 #include <map>
 #include <string>
 
-#include "platform/clipboard.h"
-#include "platform/dos.h"
-#include "platform/screen_image.h"
-#include "platform/test_hooks.h"
+#include "beyond_pc/clipboard.h"
+#include "emulated_pc/dos.h"
+#include "emulated_pc/screen_image.h"
+#include "emulated_pc/test_hooks.h"
 #include "support/headless_machine.h"
 #include "support/host_files.h"
 

@@ -1,6 +1,6 @@
 // The PC keyboard's state: key events by position against the BIOS codes they give and the
 // shift keys held at the end.
-#include "platform/pc_keyboard.h"
+#include "emulated_pc/pc_keyboard.h"
 
 #include <gtest/gtest.h>
 

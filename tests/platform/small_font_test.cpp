@@ -1,6 +1,6 @@
 // The Small stroked font: its measures, and its strokes as the graphics library draws them
 // on the screen, the way the program's texts are drawn.
-#include "platform/small_font.h"
+#include "graphics_library/small_font.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/graph.h"
+#include "graphics_library/graph.h"
 #include "support/headless_machine.h"
 
 namespace {

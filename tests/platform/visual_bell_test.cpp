@@ -1,6 +1,6 @@
 // The visual bell's timing: on while the speaker sounds, at least 100 ms from when it came on,
 // and the wait that a frontend gives it to go out.
-#include "platform/visual_bell.h"
+#include "beyond_pc/visual_bell.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/png_image.h"
+#include "host/png_image.h"
 #include "support/headless_machine.h"
 #include "support/host_files.h"
 

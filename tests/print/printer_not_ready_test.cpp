@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/test_hooks.h"
+#include "emulated_pc/test_hooks.h"
 #include "support/editor_fixture.h"
 #include "support/host_files.h"
 

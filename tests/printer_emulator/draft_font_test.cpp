@@ -1,6 +1,6 @@
 // The printer's draft font: a picture for every printable character, none for the rest, each
 // apart from all others, on the pins that its kind of character takes.
-#include "platform/printer_emulator/draft_font.h"
+#include "printer_emulator/draft_font.h"
 
 #include <gtest/gtest.h>
 

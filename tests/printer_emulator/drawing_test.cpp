@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "page_test.h"
-#include "platform/printer_emulator/render.h"
+#include "printer_emulator/render.h"
 #include "support/headless_machine.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // sheets asked for and the renderer's pages of their numbers, PDF pages whose vector dots
 // lie where cairo's PDF has them, the ink's darkening with each strike, and the zlib stream
 // under both, read back by zlib itself.
-#include "platform/printer_emulator/page_files.h"
+#include "printer_emulator/page_files.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -11,9 +11,9 @@
 #include <fstream>
 
 #include "page_test.h"
-#include "platform/printer_emulator/render.h"
-#include "platform/printer_emulator/zlib_stream.h"
+#include "printer_emulator/render.h"
 #include "printer_emulator/system_printout.h"
+#include "printer_emulator/zlib_stream.h"
 #include "support/headless_machine.h"
 
 namespace {

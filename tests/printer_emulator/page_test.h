@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/png_image.h"
+#include "host/png_image.h"
 
 struct PagePixels {
   int width = 0, height = 0;

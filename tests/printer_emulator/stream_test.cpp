@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/printer_emulator/printer_emulator.h"
+#include "printer_emulator/printer_emulator.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include "config/configuration.h"
 #include "editor/text_buffer.h"
 #include "main/system_reset.h"
-#include "platform/headless.h"
-#include "platform/machine_run.h"
 #include "print/printer_output.h"
+#include "run/headless.h"
+#include "run/machine_run.h"
 
 namespace {
 

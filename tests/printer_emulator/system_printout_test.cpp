@@ -11,7 +11,7 @@
 #include "charset/glyph_patterns.h"
 #include "charset/keyboard_layouts.h"
 #include "page_test.h"
-#include "platform/printer_emulator/render.h"
+#include "printer_emulator/render.h"
 #include "support/headless_machine.h"
 
 namespace {

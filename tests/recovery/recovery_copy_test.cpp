@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "commands/commands.h"
+#include "emulated_pc/test_hooks.h"
 #include "files/ending.h"
-#include "platform/machine_run.h"
-#include "platform/test_hooks.h"
 #include "recovery_fixture.h"
+#include "run/machine_run.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "main/startup.h"
-#include "platform/headless.h"
+#include "run/headless.h"
 #include "support/headless_machine.h"
 #include "support/host_files.h"
 

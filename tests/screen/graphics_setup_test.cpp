@@ -7,7 +7,7 @@
 
 #include "charset/keyboard_layouts.h"
 #include "config/configuration.h"
-#include "platform/graph.h"
+#include "graphics_library/graph.h"
 #include "support/headless_machine.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "platform/screen_image.h"
+#include "emulated_pc/screen_image.h"
 #include "start_up_fixture.h"
 #include "support/output_compare.h"
 

@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "main/startup.h"
-#include "platform/headless.h"
-#include "platform/key_script.h"
-#include "platform/options.h"
+#include "run/headless.h"
+#include "run/key_script.h"
+#include "run/options.h"
 #include "support/headless_machine.h"
 #include "support/host_files.h"
 #include "support/output_compare.h"

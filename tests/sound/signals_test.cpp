@@ -7,8 +7,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/dos.h"
-#include "platform/machine_run.h"
+#include "emulated_pc/dos.h"
+#include "run/machine_run.h"
 #include "support/headless_machine.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <random>
 
-#include "platform/graph.h"
+#include "graphics_library/graph.h"
 
 KeyScript ParseTestScript(const std::string& script) {
   KeyScript parsed;

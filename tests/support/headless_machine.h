@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "emulated_pc/machine.h"
 #include "main/system_reset.h"
-#include "platform/headless.h"
-#include "platform/key_script.h"
-#include "platform/machine.h"
+#include "run/headless.h"
+#include "run/key_script.h"
 
 // The key script of `script` (key-script text). Fails the current test on a script error.
 KeyScript ParseTestScript(const std::string& script);

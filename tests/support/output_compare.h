@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/png_image.h"
+#include "host/png_image.h"
 
 // Texts compared line by line (lines end at '\n'): the first line that differs, with both
 // versions, control and non-ASCII bytes shown escaped (a CR as \r), or the line where one

@@ -1,7 +1,7 @@
 // The screen as text, which the web page's mirror reads out: whole headless runs of the
 // program, the text taken where the program waits for its last key, against what the screen
 // shows then (the current line in Cyrillic, the prompt row's question, file name or message).
-#include "platform/screen_text.h"
+#include "beyond_pc/screen_text.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <string>
 
 #include "main/startup.h"
-#include "platform/headless.h"
-#include "platform/keyboard.h"
+#include "run/headless.h"
+#include "run/key_wait.h"
 #include "support/headless_machine.h"
 
 namespace {

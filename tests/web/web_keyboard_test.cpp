@@ -1,6 +1,6 @@
 // The web page's keyboard: browser key events, by `KeyboardEvent.code` and with the locks as
 // the browser reports them, through the PC keyboard against the BIOS codes.
-#include "platform/web/web_keyboard.h"
+#include "web/web_keyboard.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/web/web_speaker.h"
+#include "web/web_speaker.h"
 
 #include <gtest/gtest.h>
 

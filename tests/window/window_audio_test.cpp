@@ -1,4 +1,4 @@
-#include "platform/window/window_audio.h"
+#include "window/window_audio.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,10 @@
 #include <fstream>
 #include <vector>
 
-#include "platform/dos.h"
-#include "platform/machine.h"
-#include "platform/machine_run.h"
-#include "platform/window/window_frontend.h"
+#include "emulated_pc/dos.h"
+#include "emulated_pc/machine.h"
+#include "run/machine_run.h"
+#include "window/window_frontend.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
-#include "platform/window/window_display.h"
+#include "window/window_display.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <sstream>
 
-#include "platform/dos.h"
-#include "platform/headless.h"
-#include "platform/machine.h"
-#include "platform/machine_run.h"
-#include "platform/screen_image.h"
+#include "emulated_pc/dos.h"
+#include "emulated_pc/machine.h"
+#include "emulated_pc/screen_image.h"
+#include "run/headless.h"
+#include "run/machine_run.h"
 
 namespace {
 

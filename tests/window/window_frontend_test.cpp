@@ -2,19 +2,19 @@
 // and the end of a run with an error report, driven by events put into SDL's queue; the
 // visual bell and the host's message in the title. SDL's dummy
 // video driver stands in for the display, so these run without one.
-#include "platform/window/window_frontend.h"
+#include "window/window_frontend.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
 
-#include "platform/graph.h"
-#include "platform/host_message.h"
-#include "platform/keyboard.h"
-#include "platform/machine.h"
-#include "platform/machine_run.h"
-#include "platform/visual_bell.h"
+#include "beyond_pc/visual_bell.h"
+#include "emulated_pc/machine.h"
+#include "graphics_library/graph.h"
+#include "host/host_message.h"
+#include "run/key_wait.h"
+#include "run/machine_run.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/window/window_keyboard.h"
+#include "window/window_keyboard.h"
 
 #include <gtest/gtest.h>
 

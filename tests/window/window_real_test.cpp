@@ -21,7 +21,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/png_image.h"
+#include "host/png_image.h"
 #include "support/host_files.h"
 
 extern char** environ;

@@ -15,9 +15,9 @@
 #include "charset/unicode_text.h"
 #include "files/problem_list.h"
 #include "files/text_format.h"
-#include "platform/output_file.h"
-#include "platform/regular_file.h"
-#include "platform/version.h"
+#include "host/output_file.h"
+#include "host/regular_file.h"
+#include "run/version.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "glyph_sheet/sheet.h"
-#include "platform/output_file.h"
-#include "platform/version.h"
+#include "host/output_file.h"
+#include "run/version.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/png_image.h"
+#include "host/png_image.h"
 
 // The shape of one dot on the sheet.
 enum class SheetAspect {

@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "charset/glyph_patterns.h"
-#include "platform/output_file.h"
-#include "platform/png_image.h"
+#include "host/output_file.h"
+#include "host/png_image.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/output_file.h"
-#include "platform/printer_emulator/render.h"
-#include "platform/version.h"
+#include "host/output_file.h"
+#include "printer_emulator/render.h"
+#include "run/version.h"
 
 namespace {
 

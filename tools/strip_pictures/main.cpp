@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/output_file.h"
+#include "host/output_file.h"
 #include "strip_pictures/strip_pictures.h"
 
 int main(int argc, char** argv) {

@@ -5,12 +5,12 @@
 #include <memory>
 #include <sstream>
 
+#include "emulated_pc/machine.h"
+#include "emulated_pc/screen_image.h"
 #include "main/startup.h"
 #include "main/system_reset.h"
-#include "platform/headless.h"
-#include "platform/key_script.h"
-#include "platform/machine.h"
-#include "platform/screen_image.h"
+#include "run/headless.h"
+#include "run/key_script.h"
 #include "screen/graphics_setup.h"
 
 namespace {

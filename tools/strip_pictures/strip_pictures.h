@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/png_image.h"
+#include "host/png_image.h"
 
 // The layouts pictured, and the file each picture is kept in.
 constexpr char StripLayouts[] = "ABCD";

@@ -20,7 +20,7 @@
 #include "files/document.h"
 #include "files/text_format.h"
 #include "main/system_reset.h"
-#include "platform/headless.h"
+#include "run/headless.h"
 
 namespace {
 

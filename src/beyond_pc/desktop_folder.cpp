@@ -1,0 +1,130 @@
+#include "beyond_pc/desktop_folder.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string_view>
+
+namespace {
+
+std::string HomeFolder() {
+  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') return home;
+  if (const passwd* account = getpwuid(getuid()); account != nullptr && account->pw_dir) {
+    return account->pw_dir;
+  }
+  return "";
+}
+
+// The folder of user-dirs.dirs: $XDG_CONFIG_HOME, which must be absolute to count (a
+// relative one is ignored, as the base directory rules say), else $HOME/.config.
+std::string ConfigFolder(const std::string& home) {
+  if (const char* config = std::getenv("XDG_CONFIG_HOME"); config != nullptr && config[0] == '/') {
+    return config;
+  }
+  return home + "/.config";
+}
+
+// The value of a user-dirs.dirs line NAME="VALUE" for `name`, as xdg-user-dirs writes it
+// for the shell: "$HOME/..." or an absolute path, with \ before a " \ $ or ` of the name.
+// Empty when the line is not for `name` or its value is neither.
+std::string UserDirsValue(std::string_view line, std::string_view name, const std::string& home) {
+  const size_t start = line.find_first_not_of(" \t");
+  if (start == std::string_view::npos) return "";
+  line.remove_prefix(start);
+  if (!line.starts_with(name) || line.substr(name.size(), 2) != "=\"") return "";
+  line.remove_prefix(name.size() + 2);
+  std::string value;
+  bool closed = false;
+  for (size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == '"') {
+      closed = true;
+      break;
+    }
+    if (line[i] == '\\' && i + 1 < line.size()) ++i;
+    value += line[i];
+  }
+  if (!closed) return "";
+  if (value == "$HOME") return home;
+  if (value.starts_with("$HOME/")) return home + value.substr(5);
+  if (value.starts_with('/')) return value;
+  return "";
+}
+
+std::string Absolute(const std::string& path, const std::string& start) {
+  if (path.empty() || path.starts_with('/')) return path;
+  return start + "/" + path;
+}
+
+std::string CurrentFolder() {
+  std::string path(4096, '\0');
+  if (getcwd(path.data(), path.size()) == nullptr) return "";
+  path.resize(std::strlen(path.c_str()));
+  return path;
+}
+
+// Creates `folder` and the folders above it that are missing; false with `error` set.
+bool MakeFolders(const std::string& folder, std::string& error) {
+  for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+    const std::string part = folder.substr(0, slash);
+    struct stat status {};
+    if (stat(part.c_str(), &status) == 0) {
+      if (!S_ISDIR(status.st_mode)) {
+        error = "cannot create the folder " + folder + ": " + part + " is not a folder";
+        return false;
+      }
+    } else if (mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) {
+      error = "cannot create the folder " + part + ": " + std::strerror(errno);
+      return false;
+    }
+    if (slash == std::string::npos) return true;
+  }
+}
+
+std::string DocumentsFolder(std::string& error) {
+  const std::string home = HomeFolder();
+  if (home.empty()) {
+    error = "cannot find the home folder: HOME is not set and the account names none";
+    return "";
+  }
+  std::ifstream dirs(ConfigFolder(home) + "/user-dirs.dirs");
+  std::string documents;
+  for (std::string line; std::getline(dirs, line);) {
+    // The last line for the name counts, as when the shell reads the file.
+    if (std::string value = UserDirsValue(line, "XDG_DOCUMENTS_DIR", home); !value.empty()) {
+      documents = std::move(value);
+    }
+  }
+  return documents.empty() ? home + "/Documents" : documents;
+}
+
+}  // namespace
+
+std::string DesktopFolder(std::string& error) {
+  const std::string documents = DocumentsFolder(error);
+  return documents.empty() ? "" : documents + "/KVOR";
+}
+
+bool EnterFolder(const std::string& folder, MachineOptions& options, std::string& error) {
+  const std::string start = CurrentFolder();
+  if (!MakeFolders(folder, error)) return false;
+  if (chdir(folder.c_str()) != 0) {
+    error = "cannot work in the folder " + folder + ": " + std::strerror(errno);
+    return false;
+  }
+  // Names relative to a start folder that has gone away cannot be kept; they then name
+  // files of the new folder.
+  if (!start.empty()) {
+    options.keys_path = Absolute(options.keys_path, start);
+    options.screenshot_path = Absolute(options.screenshot_path, start);
+    options.tones_path = Absolute(options.tones_path, start);
+    if (!options.printer.starts_with('|') && options.printer != MachineOptions{}.printer) {
+      options.printer = Absolute(options.printer, start);
+    }
+  }
+  return true;
+}

@@ -1,0 +1,211 @@
+// The emulated PC: text console, graphics screen, keyboard buffer and clock, as the
+// platform services change them and the frontends show them. Only state: the services
+// (console.cpp, speaker.cpp, run/key_wait.cpp ...) do the work on it, and machine_run.cpp starts
+// and finishes a run; none of them is called from here.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "emulated_pc/bios_keyboard.h"
+#include "emulated_pc/dos.h"
+#include "emulated_pc/frontend.h"
+#include "host/output_file.h"
+#include "run/key_script.h"
+
+// The PC's text screen: 80 columns by 25 rows of character codes and a cursor.
+struct TextConsole {
+  static constexpr int kColumns = 80;
+  static constexpr int kRows = 25;
+  uint8_t cells[kRows][kColumns];  // character codes, blank (32) where nothing was written
+  int cursor_row = 0;              // 0-based
+  int cursor_column = 0;
+  uint64_t generation = 0;  // raised on every change, so a frontend sees what is new
+};
+
+// The graphics adapter's display memory, one colour number per pixel, row by row.
+struct GraphicsScreen {
+  bool active = false;  // graphics mode on (between InitGraph and CloseGraph)
+  int width = 0;
+  int height = 0;
+  int colors = 2;               // 2, 4 or 16: the colour numbers the mode can show
+  std::vector<uint8_t> pixels;  // kept when graphics mode is left, for the final screenshot
+  uint64_t generation = 0;      // raised on every drawing operation
+  // Set by CloseGraph: graphics mode has been left, and the console's generation just after
+  // it was blanked, so that the final screenshot can tell whether the console has been
+  // written to since.
+  bool left = false;
+  uint64_t console_generation_when_left = 0;
+};
+
+// The BIOS keyboard buffer: 15 keys, oldest first.
+class KeyBuffer {
+ public:
+  static constexpr int kCapacity = 15;
+  // False, and the key is dropped, when the buffer is full.
+  bool Push(BiosKey key);
+  bool Empty() const { return count_ == 0; }
+  int Size() const { return count_; }
+  BiosKey Pop();
+  void Clear() { head_ = count_ = 0; }
+
+ private:
+  BiosKey keys_[kCapacity];
+  int head_ = 0;
+  int count_ = 0;
+};
+
+// Thrown to end the program: by EndProgram, FatalIoStop, the end of a key script, the
+// window's close button before the editor. main catches it; nothing else should.
+struct ProgramExit {
+  int code = 0;
+  bool error_report = false;  // a run-time error report stands on the console
+};
+
+// Exit status of a headless run whose key script is used up: neither 0 nor a run-time
+// error number.
+constexpr int kScriptEndedExitCode = 124;
+
+// How the platform runs, from the platform's own command-line options.
+struct MachineOptions {
+  bool headless = false;
+  std::string keys_path;             // key script, empty for none
+  std::string adapter = "vga";       // what DetectGraph reports
+  std::string printer = "LPT1.PRN";  // file, "|COMMAND", or a .pdf/.png rendering
+  std::string screenshot_path;       // PNG written at the end of the run
+  std::string tones_path;            // tone log, appended
+  bool mute = false;
+  bool visual_bell = false;  // show each tone signal in the window or page (outside the screen)
+  bool stats = false;        // print latency figures at the end (window)
+  bool recovery = false;     // keep the recovery copy: a window's and the web page's run always
+  std::vector<std::string> system_args;  // the words left for the system's command line
+};
+
+// The graphics library's own state (graph.cpp): what is registered, the last result and
+// the drawing state. InitGraph sets the drawing state; the drawing calls change it.
+struct GraphicsLibrary {
+  bool driver_registered[3] = {};  // CGA, EGA/VGA, Hercules: set by RegisterBGIdriver
+  bool font_registered[5] = {};    // by font number (0, the bitmap font, needs none)
+  int16_t result = 0;              // what GraphResult gives next (grOk when nothing failed)
+  uint16_t color = 0;              // SetColor: colour of lines and text
+  int16_t x = 0;                   // the current position of OutText (MoveTo, MoveRel)
+  int16_t y = 0;
+  uint16_t font = 0;  // SetTextStyle: font, direction and size of text
+  uint16_t direction = 0;
+  uint16_t char_size = 1;
+};
+
+// The keyboard read of the console (run/key_wait.cpp).
+struct ConsoleKeyboard {
+  int pending_scan_code = -1;  // ReadConsoleChar's second half of a key without a character
+};
+
+// The PC speaker and the tone log of --tones (speaker.cpp).
+struct Speaker {
+  bool sounding = false;           // a note sounds, from StartSpeaker until the next change
+  uint64_t note_start_ms = 0;      // when it began, on the frontend's clock
+  uint16_t note_frequency_hz = 0;  // and at what frequency
+  AppendedFile tone_log;           // open for the whole run, one line a note; closed without one
+  bool tone_log_failed = false;    // a line could not be written: the log is incomplete
+  int tone_log_errno = 0;          // why the log failed first
+};
+
+// The printer port LPT1 and where its bytes go (printer.cpp).
+struct PrinterPort {
+  enum class Destination { File, Pipe, Rendering };
+  Destination destination = Destination::File;  // from --printer, at machine start
+  std::string target;      // file name, shell command, or the PDF/PNG to render
+  bool opened = false;     // the first byte has been sent and the destination opened
+  FILE* output = nullptr;  // Pipe: the command's input, while it is open
+  AppendedFile file;       // File: the open file, a print job (or a write outside one) a piece
+  int command_pid = -1;    // Pipe: the shell running the command, while output is open
+  std::string rendering;   // Rendering: the whole stream so far, rendered at the end
+  std::string failure;     // the first refusal, for the report; while it is set nothing more
+                           // is sent (until the job ends); "" while none
+  bool in_job = false;     // between BeginPrintJob and EndPrintJob: refusals are reported
+  bool job_lost = false;   // a print job failed: the run's printout is incomplete
+};
+
+// The DOS process (process.cpp): interrupt vectors and GetMem's heap.
+struct DosProcess {
+  uint32_t interrupt_vectors[256] = {};  // the vector table; SetInterruptVector changes it
+  uint32_t startup_vectors[256] = {};    // the table as DOS had it when the program started
+  std::vector<std::unique_ptr<uint8_t[]>> heap_blocks;  // every GetMem block, never freed
+  uint32_t heap_used = 0;                               // bytes handed out by GetMem
+  uint32_t heap_limit = 0;  // free memory of the PC; tests lower it (SetHeapLimit)
+};
+
+// One key of a paste waiting to be read, or the mark after the keys of a paste that left
+// characters out: reaching it sounds the system's left-out signal; or a host's paste whose
+// keys are yet to be made, when it is reached.
+// Made in place in its queue (emplace_back): GCC 12 at -O3 takes the move of a temporary's
+// string for a read of uninitialized memory.
+struct PasteLeftOutMark {};
+struct PastedInput {
+  explicit PastedInput(BiosKey key) : item(key) {}
+  explicit PastedInput(PasteLeftOutMark mark) : item(mark) {}
+  explicit PastedInput(std::string_view text) : item(std::in_place_type<std::string>, text) {}
+  std::variant<BiosKey, PasteLeftOutMark, std::string> item;
+};
+
+// The desktop clipboard's side of the machine (clipboard.cpp).
+struct Clipboard {
+  PasteKeysHook paste_keys = nullptr;   // SetPasteHook; null until start-up registers it
+  void (*left_out_signal)() = nullptr;  // SetPasteHook: says that a paste left something out
+  CopyTextHook copy_text = nullptr;     // SetCopyHook; null until the editor runs
+  // The keys of the script's {paste=FILE} being typed, read before the script goes on, and
+  // where that item stands in the script.
+  std::deque<PastedInput> from_script;
+  int from_script_line = 0;
+  int from_script_column = 0;
+  // The host's pastes, behind the keys typed before them, read before the keyboard buffer.
+  std::deque<PastedInput> from_host;
+};
+
+// The whole emulated PC. Besides it there are only the system-facing streams
+// `ConsoleStream` and `PrinterStream` (dos.h), the host files open through text files
+// (host_file.cpp), the host's request to end with its handler (hang_up.cpp), the screen's
+// texts with the system's screen text hook (screen_text.cpp), the recovery copy's hook, lock
+// and timing (recovery_copy.cpp) and a test's file fault (file_fault.cpp), all put back at
+// machine start; and what outlives machine
+// starts: the printer renderer set by SetPrinterRenderer or loaded as a module
+// (printer.cpp), the modules loaded (module_loader.cpp), and the tests' refused graphics
+// module (graph.cpp).
+struct Machine {
+  MachineOptions options;              // the platform's options for this run
+  TextConsole console;                 // the text screen (console.cpp)
+  GraphicsScreen screen;               // the adapter's display memory (graph.cpp)
+  GraphicsLibrary graphics;            // the graphics library's state (graph.cpp)
+  KeyBuffer keys;                      // the BIOS key buffer, filled by the frontend
+  ConsoleKeyboard keyboard;            // ReadConsoleChar's pending scan code (key_wait.cpp)
+  KeyScript script;                    // keys played before the keyboard
+  KeyScriptPlace script_place;         // where the next item of `script` starts
+  Speaker speaker;                     // the speaker and the tone log (speaker.cpp)
+  PrinterPort printer;                 // LPT1 and its destination (printer.cpp)
+  DosProcess process;                  // vectors and heap (process.cpp)
+  Clipboard clipboard;                 // the pastes waiting and the system's hooks
+  std::unique_ptr<Frontend> frontend;  // the window or the headless runner
+  bool script_output_failed = false;   // a {shot=FILE} or {copy=FILE} could not be written
+  bool file_unwritten = false;         // a file the program wrote failed (ReportUnwrittenFile)
+  // The window's close was asked in graphics mode (set by the window frontend with the Esc
+  // it pushes), until the quit question takes it (ClearCloseRequest).
+  bool close_requested = false;
+  // The host's last message to the user (SayToUser), which the window shows until the
+  // program reads its next key (NextMachineKey clears it); "" while there is none.
+  std::string host_message;
+};
+
+// The one machine of the program, which StartMachine puts in its start state. A global
+// object, reached without a call (the drawing calls reach it hundreds of times a key), built
+// before every other static object of the program and so destroyed after them all
+// (machine.cpp): no static initialiser or destructor elsewhere can meet it unbuilt.
+extern Machine TheOneMachine;
+inline Machine& TheMachine() {
+  return TheOneMachine;
+}

@@ -1,0 +1,364 @@
+#include "web/web_frontend.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "beyond_pc/clipboard.h"
+#include "beyond_pc/recovery_copy.h"
+#include "beyond_pc/screen_text.h"
+#include "beyond_pc/visual_bell.h"
+#include "emulated_pc/screen_image.h"
+#include "run/key_wait.h"
+#include "web/web_keyboard.h"
+#include "web/web_speaker.h"
+
+// The page's side of each call lives in web/page.js, as methods of `KvorPage`. clang-format
+// reads the bodies below as C++ and would split JavaScript's === and !==: write == and !=.
+
+// Waits until a key event is queued or `timeout_ms` has passed; the browser runs meanwhile.
+// `for_key`: the program waits for a key (not for time to pass in a signal), so the page
+// may write its files back now.
+EM_JS(void, KvorWaitForEvent, (int timeout_ms, int for_key), {
+  Asyncify.handleSleep(function(wakeUp) { KvorPage.waitForEvent(timeout_ms, wakeUp, !!for_key); });
+});
+
+// Takes the oldest queued event: 0 when there is none, 1 for a key, 2 for the focus lost,
+// 3 for a paste (its text is then KvorPastedText's), 4 for a copy. For a key, `flags` gets
+// press, repeat, Caps Lock and Num Lock as bits 0 to 3.
+EM_JS(int, KvorTakeEvent, (char* code, int code_size, int* flags, double* time_ms), {
+  var event = KvorPage.takeEvent();
+  if (!event) return 0;
+  if (event.kind != 1) return event.kind;
+  stringToUTF8(event.code, code, code_size);
+  HEAP32[flags >> 2] = (event.press ? 1 : 0) | (event.repeat ? 2 : 0) | (event.capsLock ? 4 : 0) |
+                       (event.numLock ? 8 : 0);
+  HEAPF64[time_ms >> 3] = event.timeStamp;
+  return event.kind;
+});
+
+// The text of the paste just taken: its size in UTF-8 bytes, and the bytes themselves into
+// `buffer`, which has room for `size` bytes and the NUL after them.
+EM_JS(int, KvorPastedTextSize, (), { return lengthBytesUTF8(KvorPage.pastedText()); });
+EM_JS(void, KvorPastedText, (char* buffer, int size),
+      { stringToUTF8(KvorPage.pastedText(), buffer, size + 1); });
+
+// Puts the `size` bytes of UTF-8 at `text` on the clipboard.
+EM_JS(void, KvorPutOnClipboard, (const char* text, int size),
+      { KvorPage.putOnClipboard(UTF8ToString(text, size)); });
+
+// Shows `width` × `height` RGBA pixels; `graphics` is true while the editor's screen shows.
+EM_JS(void, KvorPresent, (const uint8_t* rgba, int width, int height, int graphics), {
+  KvorPage.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, !!graphics);
+});
+
+// The visual bell `on` or off; the page shows it when `wanted` (--visual-bell) or whenever
+// no sound is heard.
+EM_JS(void, KvorShowBell, (int on, int wanted), { KvorPage.showBell(!!on, !!wanted); });
+
+// The audio clock in milliseconds, or a negative number while the page has no sound (before
+// the first key, as browsers require, or with the sound switched off).
+EM_JS(double, KvorAudioNowMs, (), { return KvorPage.audioNowMs(); });
+EM_JS(void, KvorScheduleTone, (double at_ms, int hz), { KvorPage.scheduleTone(at_ms, hz); });
+
+// A key went into the BIOS keyboard buffer; later its answer was drawn, `latency_ms` after
+// the key event.
+EM_JS(void, KvorKeyDelivered, (), { KvorPage.keyDelivered(); });
+EM_JS(void, KvorKeyAnswered, (double latency_ms), { KvorPage.keyAnswered(latency_ms); });
+EM_JS(void, KvorProgramEnded, (int exit_status), { KvorPage.programEnded(exit_status); });
+
+// A print job has ended: the page gets the run's printer stream so far, `size` bytes, and
+// the byte where the job began in it, and shows the sheets that the job went on.
+EM_JS(void, KvorPrintJobEnded, (const char* stream, int size, int job_start),
+      { KvorPage.printJobEnded(HEAPU8.slice(stream, stream + size), job_start); });
+
+// The screen as text for the page's mirror: in the editor its current line (UTF-8), the
+// prompt row's text, the position and the insert mode; on the console its rows, one a line.
+EM_JS(void, KvorShowEditorText,
+      (const char* line, const char* prompt, int line_number, int line_count, int column,
+       int insert_mode),
+      {
+        KvorPage.showText({
+          line : UTF8ToString(line),
+          prompt : UTF8ToString(prompt),
+          lineNumber : line_number,
+          lineCount : line_count,
+          column : column,
+          insertMode : !!insert_mode
+        });
+      });
+EM_JS(void, KvorShowConsoleText, (const char* text),
+      { KvorPage.showText({console : UTF8ToString(text)}); });
+
+namespace {
+
+// The text mode's cursor blinks every 16 frames of the VGA's 70 Hz: 8 frames on, 8 off.
+constexpr double kCursorBlinkHalfPeriodMs = 114;
+// How long a wait for a key sleeps between looks when nothing needs a timer.
+constexpr int kIdleWaitMs = 1000;
+constexpr int kCodeSize = 32;
+
+class WebFrontend : public Frontend {
+ public:
+  explicit WebFrontend(bool visual_bell)
+      : start_ms_(emscripten_get_now()), bell_wanted_(visual_bell) {}
+
+  void WaitForKey() override;
+  // The page keeps a text mirror of the screen for screen readers.
+  bool ShowsScreenText() const override { return true; }
+  void Sleep(uint32_t ms) override;
+  uint64_t NowMs() override { return static_cast<uint64_t>(ElapsedMs()); }
+  void SetTone(uint32_t hz) override;
+  void PrinterOutput(std::string_view bytes) override { printed_ += bytes; }
+  void PrintJobEnded(bool printed) override;
+  bool Finish(int exit_code, bool error_report) override;
+
+ private:
+  double ElapsedMs() const { return emscripten_get_now() - start_ms_; }
+  bool ShowingConsole() const { return report_on_view_ || !TheMachine().screen.active; }
+  bool CursorPhaseOn() const {
+    return static_cast<uint64_t>(ElapsedMs() / kCursorBlinkHalfPeriodMs) % 2 == 0;
+  }
+  int MsToNextBlink() const {
+    return static_cast<int>(kCursorBlinkHalfPeriodMs -
+                            std::fmod(ElapsedMs(), kCursorBlinkHalfPeriodMs)) +
+           1;
+  }
+  // Moves the queued key events into the BIOS keyboard buffer, and hands the pastes and
+  // copies among them to the clipboard, in their order.
+  void TakeEvents();
+  void Paste();
+  void Copy();
+  void PushKey(BiosKey key, double event_ms);
+  // Draws the screen if anything on it changed since the last frame; true if it drew. Shows
+  // the visual bell, or ends it, too.
+  bool PresentIfChanged();
+  // The keys the program has taken from the buffer are answered: by the frame just drawn,
+  // or, when nothing changed, by nothing to draw.
+  void KeysAnswered(bool drawn);
+  void Schedule(const std::vector<ToneChange>& changes);
+  // Tells the page the screen as text when it changed since it was told last.
+  void ShowText();
+
+  double start_ms_;
+  bool bell_wanted_;
+  VisualBell bell_;
+  bool bell_shown_ = false;
+  PcKeyboard keyboard_;
+  WebToneTimeline tones_;
+
+  // What the last frame showed, to draw only when something changed; none before the first.
+  std::optional<ShownFrame> shown_;
+  std::vector<uint8_t> rgba_;
+  bool report_on_view_ = false;
+
+  std::deque<double> key_times_ms_;  // the event time of each key in the buffer, oldest first
+  // What the page's mirror was told last: the editor's text, or the console's generation.
+  std::optional<ScreenText> shown_text_;
+  std::optional<uint64_t> shown_console_generation_;
+
+  // The run's printer stream, and where the job that ends next began in it.
+  std::string printed_;
+  size_t job_start_ = 0;
+};
+
+void WebFrontend::TakeEvents() {
+  char code[kCodeSize];
+  int flags = 0;
+  double time_ms = 0;
+  for (;;) {
+    const int kind = KvorTakeEvent(code, kCodeSize, &flags, &time_ms);
+    if (kind == 0) return;
+    if (kind == 2) {
+      keyboard_.ReleaseAll();
+      continue;
+    }
+    if (kind == 3) {
+      Paste();
+      continue;
+    }
+    if (kind == 4) {
+      Copy();
+      continue;
+    }
+    WebKeyEvent event;
+    event.code = code;
+    event.press = (flags & 1) != 0;
+    event.repeat = (flags & 2) != 0;
+    event.caps_lock = (flags & 4) != 0;
+    event.num_lock = (flags & 8) != 0;
+    event.time_ms = time_ms;
+    // The host's own keys (fullscreen, the clipboard's) are the page's, which keeps them from
+    // the program; one that comes through all the same types nothing.
+    const KeyboardAction action = keyboard_.HandleKey(PcKeyEventFor(event));
+    if (action.kind == KeyboardAction::Kind::Key) PushKey(action.key, time_ms);
+  }
+}
+
+void WebFrontend::PushKey(BiosKey key, double event_ms) {
+  Machine& machine = TheMachine();
+  if (!machine.keys.Push(key)) {
+    // The PC's answer to a key past the fifteenth.
+    std::vector<ToneChange> changes;
+    const double audio_ms = KvorAudioNowMs();
+    if (audio_ms >= 0) tones_.Beep(audio_ms, changes);
+    Schedule(changes);
+    bell_.Ring(NowMs());
+    return;
+  }
+  key_times_ms_.push_back(event_ms);
+  KvorKeyDelivered();
+}
+
+void WebFrontend::Paste() {
+  const int size = KvorPastedTextSize();
+  std::string text(static_cast<size_t>(size), '\0');
+  KvorPastedText(text.data(), size);
+  // Behind the keys typed before it, which it takes from the keyboard buffer.
+  PasteHostText(text);
+}
+
+void WebFrontend::Copy() {
+  // Before the editor runs there is nothing to copy, and the clipboard keeps what it held.
+  if (const std::optional<std::string> text = CopiedText()) {
+    KvorPutOnClipboard(text->data(), static_cast<int>(text->size()));
+  }
+}
+
+bool WebFrontend::PresentIfChanged() {
+  if (const bool bell = bell_.Shown(TheMachine().speaker.sounding, NowMs()); bell != bell_shown_) {
+    KvorShowBell(bell ? 1 : 0, bell_wanted_ ? 1 : 0);
+    bell_shown_ = bell;
+  }
+  const ShownFrame now = CurrentFrame(ShowingConsole(), CursorPhaseOn());
+  if (shown_ == now) return false;
+  const IndexedImage image = FrameImage(now);
+  rgba_.resize(static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4);
+  for (size_t i = 0; i < image.pixels.size(); ++i) {
+    const Rgb color = image.palette[image.pixels[i]];
+    rgba_[i * 4] = color.r;
+    rgba_[i * 4 + 1] = color.g;
+    rgba_[i * 4 + 2] = color.b;
+    rgba_[i * 4 + 3] = 255;
+  }
+  KvorPresent(rgba_.data(), image.width, image.height, now.console ? 0 : 1);
+  shown_ = now;
+  return true;
+}
+
+void WebFrontend::KeysAnswered(bool drawn) {
+  const double drawn_ms = emscripten_get_now();
+  const size_t still_buffered = static_cast<size_t>(TheMachine().keys.Size());
+  while (key_times_ms_.size() > still_buffered) {
+    if (drawn) KvorKeyAnswered(drawn_ms - key_times_ms_.front());
+    key_times_ms_.pop_front();
+  }
+}
+
+void WebFrontend::Schedule(const std::vector<ToneChange>& changes) {
+  for (const ToneChange& change : changes) {
+    KvorScheduleTone(change.at_ms, static_cast<int>(change.hz));
+  }
+}
+
+void WebFrontend::ShowText() {
+  if (ShowingConsole()) {
+    const TextConsole& console = TheMachine().console;
+    if (shown_console_generation_ == console.generation) return;
+    shown_console_generation_ = console.generation;
+    shown_text_.reset();
+    // The rows written, without the blanks after them; only ASCII is read out.
+    std::string text;
+    for (const auto& cells : console.cells) {
+      std::string row;
+      for (const uint8_t cell : cells)
+        row.push_back(cell >= 32 && cell < 127 ? static_cast<char>(cell) : ' ');
+      row.erase(row.find_last_not_of(' ') + 1);
+      text += row;
+      text += '\n';
+    }
+    KvorShowConsoleText(text.c_str());
+    return;
+  }
+  std::optional<ScreenText> now = CurrentScreenText();
+  if (!now || shown_text_ == now) return;
+  shown_console_generation_.reset();
+  KvorShowEditorText(now->line.c_str(), now->prompt.c_str(), now->line_number, now->line_count,
+                     now->column, now->insert_mode ? 1 : 0);
+  shown_text_ = std::move(now);
+}
+
+void WebFrontend::WaitForKey() {
+  for (;;) {
+    // The keys taken since the program last waited are answered now, drawn or not.
+    KeysAnswered(PresentIfChanged());
+    ShowText();
+    TakeEvents();
+    // A paste's keys wait apart from the keyboard buffer. The wait also ends when the
+    // recovery copy is due, so that it is written while the user pauses.
+    if (TypedKeyWaiting() || MsToRecoveryCopy() == 0) break;
+    int timeout_ms = ShowingConsole() ? MsToNextBlink() : kIdleWaitMs;
+    if (const int64_t copy_due = MsToRecoveryCopy(); copy_due > 0) {
+      timeout_ms = static_cast<int>(std::min<int64_t>(timeout_ms, copy_due));
+    }
+    if (const int bell_ms = bell_.MsToEnd(TheMachine().speaker.sounding, NowMs()); bell_ms > 0) {
+      timeout_ms = std::min(timeout_ms, bell_ms);
+    }
+    KvorWaitForEvent(timeout_ms, 1);
+  }
+  tones_.Waited(ElapsedMs());
+}
+
+void WebFrontend::Sleep(uint32_t ms) {
+  const double deadline_ms = tones_.SleepDeadline(ms, ElapsedMs());
+  for (;;) {
+    if (PresentIfChanged()) KeysAnswered(true);
+    TakeEvents();
+    const double now_ms = ElapsedMs();
+    if (now_ms >= deadline_ms) break;
+    KvorWaitForEvent(static_cast<int>(deadline_ms - now_ms) + 1, 0);
+  }
+  tones_.Sleep(ms, ElapsedMs());
+}
+
+void WebFrontend::SetTone(uint32_t hz) {
+  std::vector<ToneChange> changes;
+  const double audio_ms = KvorAudioNowMs();
+  // Without sound the timeline still keeps time, so that sound switched on later joins in.
+  tones_.SetTone(hz, ElapsedMs(), audio_ms >= 0 ? audio_ms : 0, changes);
+  if (audio_ms >= 0) Schedule(changes);
+}
+
+void WebFrontend::PrintJobEnded(bool printed) {
+  // A refused job is said on the prompt row; its bytes stay on the paper of the next.
+  if (printed && printed_.size() > job_start_) {
+    KvorPrintJobEnded(printed_.data(), static_cast<int>(printed_.size()),
+                      static_cast<int>(job_start_));
+  }
+  job_start_ = printed_.size();
+}
+
+bool WebFrontend::Finish(int /*exit_code*/, bool error_report) {
+  // A run-time error report stays on view, whatever mode was on; nothing replaces it.
+  report_on_view_ = error_report;
+  SetTone(0);
+  KeysAnswered(PresentIfChanged());
+  ShowText();
+  return true;
+}
+
+}  // namespace
+
+std::unique_ptr<Frontend> CreateWebFrontend(const MachineOptions& options) {
+  return std::make_unique<WebFrontend>(options.visual_bell);
+}
+
+void ReportWebProgramEnded(int exit_status) {
+  KvorProgramEnded(exit_status);
+}
