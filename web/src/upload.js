@@ -10,7 +10,7 @@ import {
   SyncStorage,
 } from './files.js';
 import {FilesMessage} from './messages.js';
-import {CONFIG_FILE, MAX_TEXT_FILE_BYTES, NotConverted} from './program.js';
+import {CONFIG_FILE, MAX_TEXT_FILE_BYTES, NotConverted, TEXT_LINE_CAPACITY} from './program.js';
 import {Layout} from './screen.js';
 import {$, ErrorText} from './state.js';
 
@@ -101,6 +101,8 @@ async function UploadAll(files) {
   ListFiles();
 }
 
+// The Wrap box wraps at the program's width of a line.
+$('line-capacity').textContent = TEXT_LINE_CAPACITY;
 $('upload').addEventListener('change', async (event) => {
   const input = event.currentTarget;
   await UploadAll(input.files);
