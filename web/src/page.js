@@ -2,7 +2,7 @@
 // browser's storage, and the page's side of the calls that the program's web frontend makes
 // (src/platform/web/web_frontend.cpp), as the methods of the global `KvorPage`. Its parts
 // are the modules beside this one; the build bundles them into one script.
-import {PutOnClipboard, ClipboardState} from './clipboard.js';
+import {ClipboardState, PutOnClipboard} from './clipboard.js';
 import {
   EventsQueued,
   EventsState,

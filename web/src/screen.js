@@ -25,7 +25,7 @@ function SharpScaleFactor(source, target) {
 }
 
 export function Layout() {
-  for (const view of views) view.relaid();
+  for (const view of views) view.layoutChanged();
   if (frame.width === 0) return;
   const width = stage.clientWidth;
   const height = stage.clientHeight;

@@ -117,7 +117,7 @@ function DrawStripView() {
   );
 }
 AddFrameView({
-  relaid: () => {
+  layoutChanged: () => {
     stripViewSized = false;
   },
   draw: DrawStripView,
