@@ -7,8 +7,11 @@
 # make test-web  runs the web page in headless Chromium against the headless program
 # make build-gcc  builds the program and its tools with GCC in Release, warnings as errors
 # make fuzz   builds the text file reader's fuzz target (sanitizer build) and runs it a short while
-# make format        formats every C++ file; make format-check says whether one is not
-# Each first installs the Debian packages it needs, when some are missing.
+# make format        formats every C++ and JavaScript file; make format-check says whether one
+#                    is not, and lints the JavaScript
+# Each first installs the Debian packages it needs, when some are missing, and the npm packages
+# of package-lock.json (the page's bundler, the JavaScript's linter and formatter) when they are
+# not there as the lock file has them.
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
@@ -46,6 +49,12 @@ WEB_PACKAGES = emscripten nodejs python3 cmark-gfm w3m
 WEB_TEST_PACKAGES = chromium poppler-utils
 # The formatter of .clang-format, and git, which lists the files it checks.
 FORMAT_PACKAGES = clang-format git
+# node and npm, which install and run the npm packages of package-lock.json. Where node comes
+# from elsewhere with an npm of its own (a package that provides npm), Debian's npm is not
+# installed over it.
+NODE_PACKAGES = nodejs $(if $(shell command -v npm 2>/dev/null),,npm)
+# The JavaScript files that format and format-check take: every one in git.
+JS_FILES = $$(git ls-files '*.js' '*.mjs')
 
 # The packages of the list that are not installed.
 missing = $(shell for p in $(1); do \
@@ -67,7 +76,7 @@ TESTS_IF_INSTALLED = -DBUILD_TESTING=$(if $(call missing,$(TEST_PACKAGES)),OFF,O
 
 .PHONY: all build run test test-sanitize fuzz bench install docs-pictures format format-check \
         clean deps-program deps-test deps-bench web web-serve test-web deps-web deps-web-test \
-        deps-format build-gcc deps-gcc
+        deps-format build-gcc deps-gcc deps-node deps-npm
 
 all: build
 
@@ -188,21 +197,35 @@ deps-gcc: deps-program
 deps-bench: deps-program
 	$(call install_missing,$(BENCH_PACKAGES))
 
-deps-web:
+deps-web: deps-npm
 	$(call install_missing,$(WEB_PACKAGES))
 
 deps-web-test: deps-program deps-web
 	$(call install_missing,$(WEB_TEST_PACKAGES))
 
-deps-format:
+deps-format: deps-npm
 	$(call install_missing,$(FORMAT_PACKAGES))
+
+deps-node:
+	$(call install_missing,$(NODE_PACKAGES))
+
+# The npm packages, exactly as package-lock.json has them (npm ci), again whenever the lock
+# file changes: npm ci writes node_modules/.package-lock.json last.
+deps-npm: node_modules/.package-lock.json
+
+node_modules/.package-lock.json: package.json package-lock.json | deps-node
+	npm ci --no-audit --no-fund
 
 format: deps-format
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
+	node_modules/.bin/prettier --log-level warn --write $(JS_FILES)
 
-# Fails, naming the places, when a C++ file is not as `make format` would leave it.
+# Fails, naming the places, when a C++ or JavaScript file is not as `make format` would leave
+# it, or when the linter finds a fault in the JavaScript.
 format-check: deps-format
 	clang-format --dry-run --Werror $$(git ls-files '*.cpp' '*.h')
+	node_modules/.bin/prettier --check --log-level warn $(JS_FILES)
+	node_modules/.bin/eslint --max-warnings 0 --no-warn-ignored $(JS_FILES)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(GCC_BUILD) $(WEB_BUILD)

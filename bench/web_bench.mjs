@@ -19,8 +19,10 @@ function Percentile(sorted, p) {
 
 function Summary(values) {
   const sorted = values.slice().sort((a, b) => a - b);
-  return `median ${Percentile(sorted, 0.5).toFixed(2)} ms, 99% ${Percentile(sorted, 0.99).toFixed(2)}` +
-         ` ms, max ${sorted[sorted.length - 1].toFixed(2)} ms (${sorted.length} samples)`;
+  return (
+    `median ${Percentile(sorted, 0.5).toFixed(2)} ms, 99% ${Percentile(sorted, 0.99).toFixed(2)}` +
+    ` ms, max ${sorted[sorted.length - 1].toFixed(2)} ms (${sorted.length} samples)`
+  );
 }
 
 const served = await ServeSite(site);
@@ -40,8 +42,12 @@ try {
   // In the editor (a new configuration: layout A, 16 lines, not saved), letters typed over
   // one line and Home back to its start, so that no key is refused with a signal.
   const page = await browser.NewPage();
-  await page.Send('Emulation.setDeviceMetricsOverride',
-                  {width: 1280, height: 1024, deviceScaleFactor: 1, mobile: false});
+  await page.Send('Emulation.setDeviceMetricsOverride', {
+    width: 1280,
+    height: 1024,
+    deviceScaleFactor: 1,
+    mobile: false,
+  });
   await page.Navigate(served.url);
   await page.WaitFor('KvorPage.state().started && KvorPage.state().waitingForKey', 20000);
   await TypeKeys(page, 'ann');

@@ -14,15 +14,33 @@ import {fileURLToPath} from 'node:url';
 import zlib from 'node:zlib';
 
 const kTypes = {
-  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.mjs': 'text/javascript',
-  '.css': 'text/css; charset=utf-8', '.json': 'application/json',
-  '.webmanifest': 'application/manifest+json', '.map': 'application/json',
-  '.svg': 'image/svg+xml', '.wasm': 'application/wasm', '.png': 'image/png',
-  '.txt': 'text/plain; charset=utf-8', '.DOC': 'text/plain; charset=utf-8',
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript',
+  '.mjs': 'text/javascript',
+  '.css': 'text/css; charset=utf-8',
+  '.json': 'application/json',
+  '.webmanifest': 'application/manifest+json',
+  '.map': 'application/json',
+  '.svg': 'image/svg+xml',
+  '.wasm': 'application/wasm',
+  '.png': 'image/png',
+  '.txt': 'text/plain; charset=utf-8',
+  '.DOC': 'text/plain; charset=utf-8',
 };
 // The rest (PNG) is compressed already.
-const kCompressed = new Set(['.html', '.js', '.mjs', '.css', '.json', '.webmanifest', '.map',
-                             '.svg', '.wasm', '.txt', '.DOC']);
+const kCompressed = new Set([
+  '.html',
+  '.js',
+  '.mjs',
+  '.css',
+  '.json',
+  '.webmanifest',
+  '.map',
+  '.svg',
+  '.wasm',
+  '.txt',
+  '.DOC',
+]);
 
 // A name that carries its contents' hash, `NAME-HASH.EXT`: HASH is 8 to 64 lowercase hex
 // digits, or 8 to 64 of the capitals and digits 2-7 of base32 (as esbuild's `[hash]` writes).
@@ -93,9 +111,12 @@ function NotModified(request, etag, mtimeMs) {
 // Answers with `status` and its name as plain text, which nothing keeps.
 function Refuse(request, response, status, headers = {}) {
   const body = `${status} ${http.STATUS_CODES[status]}\n`;
-  response.writeHead(status, {'Content-Type': 'text/plain; charset=utf-8',
-                              'Content-Length': Buffer.byteLength(body),
-                              'Cache-Control': 'no-store', ...headers});
+  response.writeHead(status, {
+    'Content-Type': 'text/plain; charset=utf-8',
+    'Content-Length': Buffer.byteLength(body),
+    'Cache-Control': 'no-store',
+    ...headers,
+  });
   response.end(request.method === 'HEAD' ? undefined : body);
 }
 
@@ -132,8 +153,7 @@ export async function ServeSite(folder, port = 0, options = {}) {
       const opened = await handle.stat();
       const body = await handle.readFile();
       const hash = createHash('sha256').update(body).digest('base64url').slice(0, 22);
-      entry = {mtimeMs: opened.mtimeMs, size: opened.size, body, etag: `"${hash}"`,
-               gzipped: null};
+      entry = {mtimeMs: opened.mtimeMs, size: opened.size, body, etag: `"${hash}"`, gzipped: null};
     } finally {
       await handle.close();
     }
@@ -143,7 +163,7 @@ export async function ServeSite(folder, port = 0, options = {}) {
 
   async function Answer(request, response) {
     if (request.method !== 'GET' && request.method !== 'HEAD') {
-      Refuse(request, response, 405, {'Allow': kAllowed});
+      Refuse(request, response, 405, {Allow: kAllowed});
       return;
     }
     const named = Segments(request.url);
@@ -166,7 +186,7 @@ export async function ServeSite(folder, port = 0, options = {}) {
     // The gzipped copy is another representation of the file, with an ETag of its own.
     const headers = {
       'Cache-Control': IsHashedName(path.basename(found.real)) ? kForever : 'no-cache',
-      'ETag': gzip ? file.etag.replace(/"$/, '-gzip"') : file.etag,
+      ETag: gzip ? file.etag.replace(/"$/, '-gzip"') : file.etag,
       'Last-Modified': new Date(file.mtimeMs).toUTCString(),
     };
     if (compresses) headers['Vary'] = 'Accept-Encoding';
@@ -200,8 +220,10 @@ export async function ServeSite(folder, port = 0, options = {}) {
   // CONNECT would otherwise close the connection without a word.
   server.on('connect', (request, socket) => {
     socket.on('error', () => {});
-    socket.end(`HTTP/1.1 405 ${http.STATUS_CODES[405]}\r\nAllow: ${kAllowed}\r\n` +
-               'Content-Length: 0\r\nConnection: close\r\n\r\n');
+    socket.end(
+      `HTTP/1.1 405 ${http.STATUS_CODES[405]}\r\nAllow: ${kAllowed}\r\n` +
+        'Content-Length: 0\r\nConnection: close\r\n\r\n',
+    );
   });
   await new Promise((resolve, reject) => {
     server.once('error', reject);
@@ -217,8 +239,13 @@ export async function ServeSite(folder, port = 0, options = {}) {
 
 if (process.argv[1] === fileURLToPath(import.meta.url)) {
   const [folder, port, ...more] = process.argv.slice(2);
-  if (folder === undefined || port === undefined || more.length > 0 || !/^\d+$/.test(port) ||
-      Number(port) > 65535) {
+  if (
+    folder === undefined ||
+    port === undefined ||
+    more.length > 0 ||
+    !/^\d+$/.test(port) ||
+    Number(port) > 65535
+  ) {
     console.error('Usage: node web/serve.mjs FOLDER PORT  (PORT from 0, a free one, to 65535)');
     process.exit(64);
   }
@@ -226,10 +253,14 @@ if (process.argv[1] === fileURLToPath(import.meta.url)) {
     const {url} = await ServeSite(folder, Number(port));
     console.log(`The web page: ${url}  (Ctrl+C ends the server)`);
   } catch (error) {
-    const reason = error.code === 'EADDRINUSE' ? `port ${port} is in use`
-                   : error.code === 'EACCES' ? `port ${port} is not allowed`
-                   : error.code === 'ENOENT' ? `${folder} does not exist`
-                   : error.message;
+    const reason =
+      error.code === 'EADDRINUSE'
+        ? `port ${port} is in use`
+        : error.code === 'EACCES'
+          ? `port ${port} is not allowed`
+          : error.code === 'ENOENT'
+            ? `${folder} does not exist`
+            : error.message;
     console.error(`Cannot serve ${folder}: ${reason}`);
     process.exit(1);
   }

@@ -9,8 +9,15 @@ import path from 'node:path';
 import {describe, test} from 'node:test';
 
 import {TypeKeys} from './browser.mjs';
-import {AllowClipboard, Folder, OpenProgram, PressWith, SetUpPageTests, ShowFiles,
-        Upload} from './page_fixture.mjs';
+import {
+  AllowClipboard,
+  Folder,
+  OpenProgram,
+  PressWith,
+  SetUpPageTests,
+  ShowFiles,
+  Upload,
+} from './page_fixture.mjs';
 
 const context = SetUpPageTests();
 
@@ -20,19 +27,25 @@ const kDialogue = 'ann';
 // A key pressed and released as a keyboard sends it, with the text it types (Enter's and
 // Space's make the browser press the focused button).
 async function Key(page, code, key = code, windowsVirtualKeyCode = 0, text = undefined) {
-  await page.Send('Input.dispatchKeyEvent',
-                  {type: text === undefined ? 'rawKeyDown' : 'keyDown', code, key,
-                   windowsVirtualKeyCode, text});
+  await page.Send('Input.dispatchKeyEvent', {
+    type: text === undefined ? 'rawKeyDown' : 'keyDown',
+    code,
+    key,
+    windowsVirtualKeyCode,
+    text,
+  });
   await page.Send('Input.dispatchKeyEvent', {type: 'keyUp', code, key, windowsVirtualKeyCode});
 }
 
 const Handed = async (page) => (await page.Evaluate('KvorPage.state()')).eventsHandedOver;
-const Focused = (page) => page.Evaluate('document.activeElement.id || document.activeElement.tagName');
+const Focused = (page) =>
+  page.Evaluate('document.activeElement.id || document.activeElement.tagName');
 
 // The names of the accessibility tree's nodes, and their roles.
 async function AccessibleNodes(page) {
   const {nodes} = await page.Send('Accessibility.getFullAXTree');
-  return nodes.filter((node) => !node.ignored)
+  return nodes
+    .filter((node) => !node.ignored)
     .map((node) => ({role: node.role?.value, name: node.name?.value ?? ''}));
 }
 
@@ -49,37 +62,50 @@ async function WaitForAccessibleName(page, pattern) {
 }
 
 describe('the web page without a mouse', () => {
-  test('Ctrl+Shift+L hands the keyboard to the page, whose controls take Tab, Enter and ' +
-       'Space; Esc goes back into the editor', async () => {
-    const page = await context.browser.NewPage();
-    await OpenProgram(page, context.served.url, {fresh: true});
-    await TypeKeys(page, kDialogue);
-    assert.equal(await Focused(page), 'stage', 'the editor has the keyboard from the start');
+  test(
+    'Ctrl+Shift+L hands the keyboard to the page, whose controls take Tab, Enter and ' +
+      'Space; Esc goes back into the editor',
+    async () => {
+      const page = await context.browser.NewPage();
+      await OpenProgram(page, context.served.url, {fresh: true});
+      await TypeKeys(page, kDialogue);
+      assert.equal(await Focused(page), 'stage', 'the editor has the keyboard from the start');
 
-    let handed = await Handed(page);
-    assert.equal(await PressWith(page, 'KeyL', ['Control', 'Shift']), true, 'kept from the browser');
-    assert.equal(await Handed(page) - handed, 2, 'only Ctrl and Shift reach the program');
-    assert.equal(await Focused(page), 'show-help', 'the first of the page\'s controls');
+      let handed = await Handed(page);
+      assert.equal(
+        await PressWith(page, 'KeyL', ['Control', 'Shift']),
+        true,
+        'kept from the browser',
+      );
+      assert.equal((await Handed(page)) - handed, 2, 'only Ctrl and Shift reach the program');
+      assert.equal(await Focused(page), 'show-help', "the first of the page's controls");
 
-    handed = await Handed(page);
-    await Key(page, 'Enter', 'Enter', 13, '\r');
-    assert.equal(await page.Evaluate('document.getElementById("help").hidden'), false,
-                 'Enter opened the help');
-    await Key(page, 'Tab', 'Tab', 9);
-    assert.equal(await Focused(page), 'sound', 'Tab moved on');
-    await Key(page, 'Space', ' ', 32, ' ');
-    assert.equal(await page.Evaluate('document.getElementById("sound").checked'), false,
-                 'Space switched the sound off');
-    assert.equal(await Focused(page), 'sound', 'a control used from the keyboard keeps it');
-    assert.equal(await Handed(page), handed, 'none of these keys reached the program');
+      handed = await Handed(page);
+      await Key(page, 'Enter', 'Enter', 13, '\r');
+      assert.equal(
+        await page.Evaluate('document.getElementById("help").hidden'),
+        false,
+        'Enter opened the help',
+      );
+      await Key(page, 'Tab', 'Tab', 9);
+      assert.equal(await Focused(page), 'sound', 'Tab moved on');
+      await Key(page, 'Space', ' ', 32, ' ');
+      assert.equal(
+        await page.Evaluate('document.getElementById("sound").checked'),
+        false,
+        'Space switched the sound off',
+      );
+      assert.equal(await Focused(page), 'sound', 'a control used from the keyboard keeps it');
+      assert.equal(await Handed(page), handed, 'none of these keys reached the program');
 
-    await Key(page, 'Escape');
-    assert.equal(await Focused(page), 'stage', 'Esc went back into the editor');
-    handed = await Handed(page);
-    await TypeKeys(page, 'w');
-    assert.equal(await Handed(page) - handed, 2, 'the editor takes keys again');
-    await page.Close();
-  });
+      await Key(page, 'Escape');
+      assert.equal(await Focused(page), 'stage', 'Esc went back into the editor');
+      handed = await Handed(page);
+      await TypeKeys(page, 'w');
+      assert.equal((await Handed(page)) - handed, 2, 'the editor takes keys again');
+      await page.Close();
+    },
+  );
 
   test('a button of the files panel keeps the focus while the list is made again', async () => {
     const page = await context.browser.NewPage();
@@ -95,58 +121,75 @@ describe('the web page without a mouse', () => {
     // Another upload, written back to the browser's storage: the list is made again twice.
     await Upload(page, path.join(folder, 'b.txt'));
     await page.Evaluate('KvorPage.whenStored()');
-    assert.equal(await page.Evaluate('document.querySelectorAll("button[data-file]").length'), 2,
-                 'the list made again');
+    assert.equal(
+      await page.Evaluate('document.querySelectorAll("button[data-file]").length'),
+      2,
+      'the list made again',
+    );
     assert.equal(await FocusedDelete(), 'a.txt', 'the focus stays where the keyboard left it');
     await page.Close();
   });
 
-  test('the text mirror holds the line, the prompt row and the position, and tells them',
-       async () => {
+  test('the text mirror holds the line, the prompt row and the position, and tells them', async () => {
     const page = await context.browser.NewPage();
     await page.Send('Accessibility.enable');
     await OpenProgram(page, context.served.url, {fresh: true});
     let nodes = await WaitForAccessibleName(page, /layout/i);
-    assert.ok(nodes.some((n) => n.role === 'application' && n.name === 'KVOR editor'),
-              'the screen is labelled');
-    assert.ok(nodes.some((n) => n.role === 'image' && /editor's screen/.test(n.name)),
-              'the canvas is labelled');
+    assert.ok(
+      nodes.some((n) => n.role === 'application' && n.name === 'KVOR editor'),
+      'the screen is labelled',
+    );
+    assert.ok(
+      nodes.some((n) => n.role === 'image' && /editor's screen/.test(n.name)),
+      'the canvas is labelled',
+    );
     assert.ok(nodes.some((n) => n.role === 'region' && /text mirror/i.test(n.name)));
 
     // Layout A: "[pnvet, mnp!" types привет, мир!
     await TypeKeys(page, kDialogue + '[pnvet, mnp!');
     await WaitForAccessibleName(page, /^привет, мир!$/);
     await WaitForAccessibleName(page, /^Line 1 of 1, column 13$/);
-    await page.WaitFor('document.getElementById("announcer").textContent === "Line 1: привет, мир!"');
+    await page.WaitFor(
+      'document.getElementById("announcer").textContent === "Line 1: привет, мир!"',
+    );
 
     await TypeKeys(page, '{F7}t.txt{Enter}');
     await WaitForAccessibleName(page, /^Saved t\.txt \.\. Press any key \.\.\.$/);
     await page.WaitFor(
-        'document.getElementById("announcer").textContent === "Saved t.txt .. Press any key ..."');
+      'document.getElementById("announcer").textContent === "Saved t.txt .. Press any key ..."',
+    );
     await TypeKeys(page, ' {Enter}da');
     await WaitForAccessibleName(page, /^Line 2 of 2, column 3$/);
     await WaitForAccessibleName(page, /^да$/);
     await page.Close();
   });
 
-  test('zoom and find are the browser\'s; Cmd+V pastes and Cmd+Shift+C copies', async () => {
+  test("zoom and find are the browser's; Cmd+V pastes and Cmd+Shift+C copies", async () => {
     const page = await context.browser.NewPage();
     await OpenProgram(page, context.served.url, {fresh: true});
     await AllowClipboard(page, context.served.url);
     await TypeKeys(page, kDialogue);
     const cases = [
       // code, modifiers; none of them is kept from the browser
-      ['Equal', ['Control']], ['Equal', ['Control', 'Shift']], ['Minus', ['Control']],
-      ['Digit0', ['Control']], ['KeyF', ['Control']], ['KeyG', ['Control']],
-      ['Equal', ['Meta']], ['KeyF', ['Meta']],
+      ['Equal', ['Control']],
+      ['Equal', ['Control', 'Shift']],
+      ['Minus', ['Control']],
+      ['Digit0', ['Control']],
+      ['KeyF', ['Control']],
+      ['KeyG', ['Control']],
+      ['Equal', ['Meta']],
+      ['KeyF', ['Meta']],
     ];
     for (const [code, modifiers] of cases) {
       const handed = await Handed(page);
       assert.equal(await PressWith(page, code, modifiers), false, `${modifiers}+${code}`);
-      const reached = await Handed(page) - handed;
+      const reached = (await Handed(page)) - handed;
       // Ctrl itself, pressed and released, is the program's; the key is not.
-      assert.equal(reached, modifiers.filter((m) => m !== 'Meta').length * 2,
-                   `${modifiers}+${code} reached the program`);
+      assert.equal(
+        reached,
+        modifiers.filter((m) => m !== 'Meta').length * 2,
+        `${modifiers}+${code} reached the program`,
+      );
     }
 
     // Cmd+V: the clipboard's text typed, not в; where no paste event comes (not a Mac) the

@@ -26,16 +26,28 @@ export class Browser {
     const profile = mkdtempSync(path.join(tmpdir(), 'kvor-chromium-'));
     // The machine may have no network at all: everything that would reach out is off, or
     // Chromium's refused connections come in bursts and slow it down.
-    const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
-                  '--disable-background-networking', '--disable-component-update',
-                  '--disable-sync', '--disable-extensions', '--mute-audio',
-                  '--no-default-browser-check', `--user-data-dir=${profile}`,
-                  '--remote-debugging-pipe', 'about:blank'];
+    const args = [
+      '--headless',
+      '--disable-gpu',
+      '--disable-quic',
+      '--no-first-run',
+      '--disable-background-networking',
+      '--disable-component-update',
+      '--disable-sync',
+      '--disable-extensions',
+      '--mute-audio',
+      '--no-default-browser-check',
+      `--user-data-dir=${profile}`,
+      '--remote-debugging-pipe',
+      'about:blank',
+    ];
     // Chromium's sandbox cannot start as root; anyone else keeps it.
     if (process.getuid?.() === 0) args.push('--no-sandbox');
     // In a process group of its own, so that its helper processes end with it.
-    const child = spawn(executable, args, {stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'],
-                                           detached: true});
+    const child = spawn(executable, args, {
+      stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'],
+      detached: true,
+    });
     const browser = new Browser(child, profile);
     await browser.Send('Target.setDiscoverTargets', {discover: false});
     return browser;
@@ -47,10 +59,12 @@ export class Browser {
     this.nextId = 1;
     this.pending = new Map();
     this.listeners = [];
-    this.pages = new Set();  // the pages opened and not yet closed
+    this.pages = new Set(); // the pages opened and not yet closed
     this.stderr = '';
     this.exited = new Promise((resolve) => child.once('exit', resolve));
-    child.stderr.on('data', (data) => { this.stderr = (this.stderr + data).slice(-4000); });
+    child.stderr.on('data', (data) => {
+      this.stderr = (this.stderr + data).slice(-4000);
+    });
     let buffered = '';
     child.stdio[4].on('data', (data) => {
       buffered += data.toString('utf8');
@@ -101,7 +115,9 @@ export class Browser {
       }
     };
     this.listeners.push(listener);
-    return () => { this.listeners = this.listeners.filter((l) => l !== listener); };
+    return () => {
+      this.listeners = this.listeners.filter((l) => l !== listener);
+    };
   }
 
   async NewPage() {
@@ -117,7 +133,7 @@ export class Browser {
   async Close() {
     try {
       await Promise.race([this.Send('Browser.close'), new Promise((r) => setTimeout(r, 2000))]);
-    } catch (error) {
+    } catch {
       // It may be gone already.
     }
     if (this.child.exitCode === null) this.child.kill('SIGKILL');
@@ -125,7 +141,7 @@ export class Browser {
     // Helpers left behind would go on writing into the profile.
     try {
       process.kill(-this.child.pid, 'SIGKILL');
-    } catch (error) {
+    } catch {
       // The group has ended already.
     }
     rmSync(this.profile, {recursive: true, force: true, maxRetries: 20, retryDelay: 50});
@@ -139,34 +155,48 @@ export class Page {
     this.targetId = targetId;
     this.dialogs = [];
     // Dialogs (the question before leaving) are noted and accepted.
-    browser.On('Page.javascriptDialogOpening', (params) => {
-      this.dialogs.push(params.type);
-      this.Send('Page.handleJavaScriptDialog', {accept: true}).catch(() => {});
-    }, sessionId);
+    browser.On(
+      'Page.javascriptDialogOpening',
+      (params) => {
+        this.dialogs.push(params.type);
+        this.Send('Page.handleJavaScriptDialog', {accept: true}).catch(() => {});
+      },
+      sessionId,
+    );
   }
 
-  Send(method, params = {}) { return this.browser.Send(method, params, this.sessionId); }
+  Send(method, params = {}) {
+    return this.browser.Send(method, params, this.sessionId);
+  }
 
   // Closes the page at once: no question before leaving, and its storage let go.
   async Close() {
     const closed = new Promise((resolve) => {
       const off = this.browser.On('Target.detachedFromTarget', (params) => {
-        if (params.sessionId === this.sessionId) { off(); resolve(); }
+        if (params.sessionId === this.sessionId) {
+          off();
+          resolve();
+        }
       });
     });
     await this.browser.Send('Target.closeTarget', {targetId: this.targetId});
     await closed;
     this.browser.pages.delete(this);
   }
-  On(method, handler) { return this.browser.On(method, handler, this.sessionId); }
+  On(method, handler) {
+    return this.browser.On(method, handler, this.sessionId);
+  }
 
   async Evaluate(expression) {
-    const {result, exceptionDetails} = await this.Send('Runtime.evaluate',
-                                                       {expression, returnByValue: true,
-                                                        awaitPromise: true});
+    const {result, exceptionDetails} = await this.Send('Runtime.evaluate', {
+      expression,
+      returnByValue: true,
+      awaitPromise: true,
+    });
     if (exceptionDetails) {
-      throw new Error(`${expression}: ${exceptionDetails.exception?.description ??
-                                         exceptionDetails.text}`);
+      throw new Error(
+        `${expression}: ${exceptionDetails.exception?.description ?? exceptionDetails.text}`,
+      );
     }
     return result.value;
   }
@@ -183,7 +213,10 @@ export class Page {
 
   async Navigate(url, {reload = false} = {}) {
     const loaded = new Promise((resolve) => {
-      const off = this.On('Page.loadEventFired', () => { off(); resolve(); });
+      const off = this.On('Page.loadEventFired', () => {
+        off();
+        resolve();
+      });
     });
     if (reload) {
       await this.Send('Page.reload', {ignoreCache: true});
@@ -196,16 +229,59 @@ export class Page {
 
 // Keys as the key scripts write them: a character is the key that types it on a US keyboard
 // (with Shift where it needs it), `{NAME}` a named key. Only what the tests type is known.
-const kShifted = {'!': '1', '@': '2', '#': '3', '$': '4', '%': '5', '^': '6', '&': '7',
-                  '*': '8', '(': '9', ')': '0', '_': '-', '+': '=', '}': ']', ':': ';',
-                  '"': "'", '~': '`', '|': '\\', '<': ',', '>': '.', '?': '/'};
-const kPunctuation = {'-': 'Minus', '=': 'Equal', '[': 'BracketLeft', ']': 'BracketRight',
-                      ';': 'Semicolon', "'": 'Quote', '`': 'Backquote', '\\': 'Backslash',
-                      ',': 'Comma', '.': 'Period', '/': 'Slash', ' ': 'Space'};
-const kNamed = {enter: 'Enter', esc: 'Escape', backspace: 'Backspace', tab: 'Tab',
-                space: 'Space', up: 'ArrowUp', down: 'ArrowDown', left: 'ArrowLeft',
-                right: 'ArrowRight', home: 'Home', end: 'End', pgup: 'PageUp',
-                pgdn: 'PageDown', ins: 'Insert', del: 'Delete'};
+const kShifted = {
+  '!': '1',
+  '@': '2',
+  '#': '3',
+  $: '4',
+  '%': '5',
+  '^': '6',
+  '&': '7',
+  '*': '8',
+  '(': '9',
+  ')': '0',
+  _: '-',
+  '+': '=',
+  '}': ']',
+  ':': ';',
+  '"': "'",
+  '~': '`',
+  '|': '\\',
+  '<': ',',
+  '>': '.',
+  '?': '/',
+};
+const kPunctuation = {
+  '-': 'Minus',
+  '=': 'Equal',
+  '[': 'BracketLeft',
+  ']': 'BracketRight',
+  ';': 'Semicolon',
+  "'": 'Quote',
+  '`': 'Backquote',
+  '\\': 'Backslash',
+  ',': 'Comma',
+  '.': 'Period',
+  '/': 'Slash',
+  ' ': 'Space',
+};
+const kNamed = {
+  enter: 'Enter',
+  esc: 'Escape',
+  backspace: 'Backspace',
+  tab: 'Tab',
+  space: 'Space',
+  up: 'ArrowUp',
+  down: 'ArrowDown',
+  left: 'ArrowLeft',
+  right: 'ArrowRight',
+  home: 'Home',
+  end: 'End',
+  pgup: 'PageUp',
+  pgdn: 'PageDown',
+  ins: 'Insert',
+  del: 'Delete',
+};
 
 function KeyOfCharacter(ch) {
   let shift = false;
@@ -240,7 +316,7 @@ export function ParseKeys(script) {
       const end = script.indexOf('}', i);
       const name = script.slice(i + 1, end);
       i = end;
-      if (name.startsWith('shot=')) continue;  // the headless run's screenshot
+      if (name.startsWith('shot=')) continue; // the headless run's screenshot
       const lower = name.toLowerCase();
       const code = /^f([1-9]|1[0-2])$/.test(lower) ? name.toUpperCase() : kNamed[lower];
       if (!code) throw new Error(`unknown key {${name}}`);
@@ -259,12 +335,17 @@ export async function TypeKeys(page, script) {
   for (const {code, key, shift} of ParseKeys(script)) {
     const modifiers = shift ? kShiftModifier : 0;
     if (shift) {
-      await page.Send('Input.dispatchKeyEvent',
-                      {type: 'rawKeyDown', code: 'ShiftLeft', key: 'Shift', modifiers});
+      await page.Send('Input.dispatchKeyEvent', {
+        type: 'rawKeyDown',
+        code: 'ShiftLeft',
+        key: 'Shift',
+        modifiers,
+      });
     }
     await page.Send('Input.dispatchKeyEvent', {type: 'rawKeyDown', code, key, modifiers});
     await page.Send('Input.dispatchKeyEvent', {type: 'keyUp', code, key, modifiers});
-    if (shift) await page.Send('Input.dispatchKeyEvent', {type: 'keyUp', code: 'ShiftLeft', key: 'Shift'});
+    if (shift)
+      await page.Send('Input.dispatchKeyEvent', {type: 'keyUp', code: 'ShiftLeft', key: 'Shift'});
     await page.WaitFor('KvorPage.state().waitingForKey || KvorPage.state().ended');
   }
 }

@@ -14,18 +14,24 @@ const context = SetUpPageTests();
 
 function Get(url, headers = {}) {
   return new Promise((resolve, reject) => {
-    http.get(url, {headers}, (response) => {
-      const chunks = [];
-      response.on('data', (chunk) => chunks.push(chunk));
-      response.on('end', () => resolve({status: response.statusCode, headers: response.headers,
-                                         body: Buffer.concat(chunks)}));
-    }).on('error', reject);
+    http
+      .get(url, {headers}, (response) => {
+        const chunks = [];
+        response.on('data', (chunk) => chunks.push(chunk));
+        response.on('end', () =>
+          resolve({
+            status: response.statusCode,
+            headers: response.headers,
+            body: Buffer.concat(chunks),
+          }),
+        );
+      })
+      .on('error', reject);
   });
 }
 
 describe('the web page as it loads', () => {
-  test('the server compresses what compresses; the page counts the program\'s bytes',
-       async () => {
+  test("the server compresses what compresses; the page counts the program's bytes", async () => {
     const wasm = statSync(path.join(site, 'kvor.wasm')).size;
     const compressed = await Get(context.served.url + 'kvor.wasm', {'Accept-Encoding': 'gzip, br'});
     assert.equal(compressed.headers['content-encoding'], 'gzip');
@@ -39,9 +45,12 @@ describe('the web page as it loads', () => {
     const state = await page.Evaluate('KvorPage.state()');
     assert.equal(state.bytesLoaded, wasm, 'every byte of the program counted, uncompressed');
     assert.equal(await page.Evaluate('document.getElementById("loading").hidden'), true);
-    assert.deepEqual(await page.Evaluate(
-        'Array.from(document.querySelectorAll("link[rel=icon]")).map((l) => l.sizes.value)'),
-        ['16x16', '32x32', '256x256']);
+    assert.deepEqual(
+      await page.Evaluate(
+        'Array.from(document.querySelectorAll("link[rel=icon]")).map((l) => l.sizes.value)',
+      ),
+      ['16x16', '32x32', '256x256'],
+    );
     // The help panel's pictures and the guide it leads to, which the banner calls KVOR4.DOC.
     await page.Evaluate('document.getElementById("show-help").click()');
     await page.WaitFor(`Array.from(document.querySelectorAll('#help img'))
@@ -61,13 +70,18 @@ describe('the web page as it loads', () => {
       const page = await context.browser.NewPage();
       await page.Navigate(broken.url);
       await page.WaitFor('!document.getElementById("retry").hidden');
-      assert.equal(await page.Evaluate('document.getElementById("loading-text").textContent'),
-                   'The program could not be loaded: the server answered 404 (Not Found). ' +
-                   'Check the connection, then try again.');
+      assert.equal(
+        await page.Evaluate('document.getElementById("loading-text").textContent'),
+        'The program could not be loaded: the server answered 404 (Not Found). ' +
+          'Check the connection, then try again.',
+      );
       assert.equal(await page.Evaluate('document.activeElement.id'), 'retry');
       refusing = false;
       const loaded = new Promise((resolve) => {
-        const off = page.On('Page.loadEventFired', () => { off(); resolve(); });
+        const off = page.On('Page.loadEventFired', () => {
+          off();
+          resolve();
+        });
       });
       await page.Evaluate('document.getElementById("retry").click()');
       await loaded;

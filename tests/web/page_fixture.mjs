@@ -45,7 +45,7 @@ export function SetUpPageTests() {
 export function Folder(name) {
   const folder = path.join(scratch, name);
   rmSync(folder, {recursive: true, force: true});
-  readdirSync(scratch);  // scratch exists
+  readdirSync(scratch); // scratch exists
   writeFileSync(path.join(scratch, '.keep'), '');
   return mkdtempSync(folder + '-');
 }
@@ -66,18 +66,24 @@ export async function PageScreen(page) {
 
 // Equal, or fails naming the size and the first pixel that differs.
 export function AssertSameScreen(actual, expected, what) {
-  assert.deepEqual([actual.width, actual.height], [expected.width, expected.height],
-                   `${what}: size`);
+  assert.deepEqual(
+    [actual.width, actual.height],
+    [expected.width, expected.height],
+    `${what}: size`,
+  );
   if (actual.rgb.equals(expected.rgb)) return;
-  let differing = 0, first = -1;
+  let differing = 0,
+    first = -1;
   for (let i = 0; i < actual.rgb.length; i += 3) {
     if (actual.rgb.compare(expected.rgb, i, i + 3, i, i + 3) !== 0) {
       if (first < 0) first = i / 3;
       ++differing;
     }
   }
-  assert.fail(`${what}: ${differing} pixels differ, the first at x ${first % actual.width}, ` +
-              `y ${Math.floor(first / actual.width)}`);
+  assert.fail(
+    `${what}: ${differing} pixels differ, the first at x ${first % actual.width}, ` +
+      `y ${Math.floor(first / actual.width)}`,
+  );
 }
 
 // `code` pressed and released with the modifiers held (names of KeyboardEvent: Control,
@@ -104,9 +110,13 @@ export async function PressWith(page, code, modifiers) {
     events.push(['keyUp', kCodes[name], name, held]);
   }
   for (const [type, eventCode, eventKey, bits] of events) {
-    await page.Send('Input.dispatchKeyEvent',
-                    {type, code: eventCode, key: eventKey, modifiers: bits,
-                     windowsVirtualKeyCode: eventKey.length === 1 ? eventKey.charCodeAt(0) : 0});
+    await page.Send('Input.dispatchKeyEvent', {
+      type,
+      code: eventCode,
+      key: eventKey,
+      modifiers: bits,
+      windowsVirtualKeyCode: eventKey.length === 1 ? eventKey.charCodeAt(0) : 0,
+    });
   }
   return page.Evaluate('keptFromBrowser');
 }
@@ -127,8 +137,10 @@ export async function AllowClipboard(page, url) {
 
 export async function OpenProgram(page, url, {fresh = false} = {}) {
   if (fresh) {
-    await page.Send('Storage.clearDataForOrigin',
-                    {origin: new URL(url).origin, storageTypes: 'indexeddb'});
+    await page.Send('Storage.clearDataForOrigin', {
+      origin: new URL(url).origin,
+      storageTypes: 'indexeddb',
+    });
   }
   await page.Navigate(url);
   await page.WaitFor('KvorPage.state().started && KvorPage.state().waitingForKey', 20000);
@@ -141,19 +153,30 @@ export async function Reload(page) {
 }
 
 // Opens the files panel, unless it is open: its button lists the files.
-export const ShowFiles = (page) => page.Evaluate(
-    `document.getElementById('files').hidden && document.getElementById('show-files').click()`);
+export const ShowFiles = (page) =>
+  page.Evaluate(
+    `document.getElementById('files').hidden && document.getElementById('show-files').click()`,
+  );
 
 // Downloads `name` through the page's file list (its Download button, or the button
 // `selector`); gives its bytes.
 export async function Download(page, name, selector = `button[data-file="${name}"]`) {
   const folder = Folder('download');
-  await page.browser.Send('Browser.setDownloadBehavior',
-                          {behavior: 'allow', downloadPath: folder, eventsEnabled: true});
+  await page.browser.Send('Browser.setDownloadBehavior', {
+    behavior: 'allow',
+    downloadPath: folder,
+    eventsEnabled: true,
+  });
   const done = new Promise((resolve, reject) => {
     const off = page.browser.On('Browser.downloadProgress', (params) => {
-      if (params.state === 'completed') { off(); resolve(); }
-      if (params.state === 'canceled') { off(); reject(new Error(`download of ${name} canceled`)); }
+      if (params.state === 'completed') {
+        off();
+        resolve();
+      }
+      if (params.state === 'canceled') {
+        off();
+        reject(new Error(`download of ${name} canceled`));
+      }
     });
   });
   await ShowFiles(page);
@@ -165,8 +188,9 @@ export async function Download(page, name, selector = `button[data-file="${name}
 // Uploads `file` through the page's file input; gives the message that the upload left.
 export async function Upload(page, file) {
   await page.Evaluate('document.getElementById("files-message").textContent = ""');
-  const {result} = await page.Send('Runtime.evaluate',
-                                   {expression: 'document.getElementById("upload")'});
+  const {result} = await page.Send('Runtime.evaluate', {
+    expression: 'document.getElementById("upload")',
+  });
   await page.Send('DOM.setFileInputFiles', {files: [file], objectId: result.objectId});
   await page.WaitFor('document.getElementById("files-message").textContent !== ""');
   return page.Evaluate('document.getElementById("files-message").textContent');

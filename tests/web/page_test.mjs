@@ -10,15 +10,26 @@ import path from 'node:path';
 import {describe, test} from 'node:test';
 
 import {TypeKeys} from './browser.mjs';
-import {AllowClipboard, AssertSameScreen, Download, Folder, HeadlessScreen, OpenProgram,
-        PageScreen, PressWithCtrlShift, Reload, SetUpPageTests, ShowFiles, Upload,
-        program} from './page_fixture.mjs';
+import {
+  AllowClipboard,
+  AssertSameScreen,
+  Download,
+  Folder,
+  HeadlessScreen,
+  OpenProgram,
+  PageScreen,
+  PressWithCtrlShift,
+  Reload,
+  SetUpPageTests,
+  ShowFiles,
+  Upload,
+  program,
+} from './page_fixture.mjs';
 import {ReadPng, RunHeadless} from './site.mjs';
 
 const context = SetUpPageTests();
 
 describe('the web page', () => {
-
   // The start-up dialogue with a new configuration: layout A, 32 lines, saved.
   const kDialogue = 'ayy';
   const kTyped = 'privet, mir!';
@@ -28,15 +39,21 @@ describe('the web page', () => {
     await OpenProgram(page, context.served.url, {fresh: true});
     await TypeKeys(page, kDialogue + kTyped);
     const first = Folder('first');
-    AssertSameScreen(await PageScreen(page), HeadlessScreen(first, kDialogue + kTyped),
-                     'after the dialogue and a line');
+    AssertSameScreen(
+      await PageScreen(page),
+      HeadlessScreen(first, kDialogue + kTyped),
+      'after the dialogue and a line',
+    );
 
     // The configuration saved in the dialogue is there after a reload: no question now. The
     // reload left the line typed, which the start keeps in KVOR.SAV, and a key goes on.
     await Reload(page);
     await TypeKeys(page, ' x');
-    AssertSameScreen(await PageScreen(page), HeadlessScreen(first, 'x'),
-                     'the next visit, configuration read');
+    AssertSameScreen(
+      await PageScreen(page),
+      HeadlessScreen(first, 'x'),
+      'the next visit, configuration read',
+    );
 
     assert.deepEqual(await Download(page, 'kvor.cfg'), readFileSync(path.join(first, 'kvor.cfg')));
     await page.Close();
@@ -75,9 +92,12 @@ describe('the web page', () => {
     writeFileSync(large, Buffer.alloc(2 << 20, 65));
     assert.match(await Upload(page, large), /^Not uploaded: large\.txt has 2097152 bytes/);
     await ShowFiles(page);
-    assert.equal(await page.Evaluate(
-        'Array.from(document.querySelectorAll("#file-list button[data-file]")).map(b => b.dataset.file).join()'),
-        'kvor.cfg');
+    assert.equal(
+      await page.Evaluate(
+        'Array.from(document.querySelectorAll("#file-list button[data-file]")).map(b => b.dataset.file).join()',
+      ),
+      'kvor.cfg',
+    );
 
     await Reload(page);
     await TypeKeys(page, 'q');
@@ -85,22 +105,30 @@ describe('the web page', () => {
     await page.Close();
   });
 
-  test('keys the editor needs are kept from the browser; F11 and F12 are not the program\'s',
-       async () => {
+  test("keys the editor needs are kept from the browser; F11 and F12 are not the program's", async () => {
     const page = await context.browser.NewPage();
     await OpenProgram(page, context.served.url, {fresh: true});
-    assert.equal((await page.Evaluate('KvorPage.state()')).editor, false,
-                 'in the dialogue, which ignores these keys');
+    assert.equal(
+      (await page.Evaluate('KvorPage.state()')).editor,
+      false,
+      'in the dialogue, which ignores these keys',
+    );
     // Noted after the page's own handler has run.
     await page.Evaluate(`window.seen = [];
         document.addEventListener('keydown', (e) => seen.push([e.code, e.defaultPrevented]))`);
     const cases = [
       // code, kept from the browser, handed to the program
-      ['F1', true, true], ['F5', true, true], ['F7', true, true], ['F10', true, true],
-      ['Backspace', true, true], ['Tab', true, true], ['Escape', true, true],
-      ['Space', true, true], ['ArrowDown', true, true],
-      ['F11', true, false],  // the page's fullscreen
-      ['F12', false, false],  // the browser's developer tools
+      ['F1', true, true],
+      ['F5', true, true],
+      ['F7', true, true],
+      ['F10', true, true],
+      ['Backspace', true, true],
+      ['Tab', true, true],
+      ['Escape', true, true],
+      ['Space', true, true],
+      ['ArrowDown', true, true],
+      ['F11', true, false], // the page's fullscreen
+      ['F12', false, false], // the browser's developer tools
     ];
     for (const [code, kept, handed] of cases) {
       const before = (await page.Evaluate('KvorPage.state()')).eventsHandedOver;
@@ -113,71 +141,97 @@ describe('the web page', () => {
     await page.Close();
   });
 
-  test('the browser\'s paste types its text, Ctrl+Shift+C copies the text; neither key reaches ' +
-       'the program', async () => {
-    const page = await context.browser.NewPage();
-    await OpenProgram(page, context.served.url, {fresh: true});
-    await AllowClipboard(page, context.served.url);
-    const folder = Folder('clipboard');
-    const pasted = path.join(folder, 'pasted.txt');
-    const kText = 'Съешь же ещё этих мягких французских булок,\nда выпей чаю — «Ёлка»!';
-    writeFileSync(pasted, kText);
-    await page.Evaluate(`navigator.clipboard.writeText(${JSON.stringify(kText)})`);
+  test(
+    "the browser's paste types its text, Ctrl+Shift+C copies the text; neither key reaches " +
+      'the program',
+    async () => {
+      const page = await context.browser.NewPage();
+      await OpenProgram(page, context.served.url, {fresh: true});
+      await AllowClipboard(page, context.served.url);
+      const folder = Folder('clipboard');
+      const pasted = path.join(folder, 'pasted.txt');
+      const kText = 'Съешь же ещё этих мягких французских булок,\nда выпей чаю — «Ёлка»!';
+      writeFileSync(pasted, kText);
+      await page.Evaluate(`navigator.clipboard.writeText(${JSON.stringify(kText)})`);
 
-    // In the dialogue there is nothing to copy: the clipboard keeps what it held.
-    await PressWithCtrlShift(page, 'KeyC');
-    assert.equal(await page.Evaluate('navigator.clipboard.readText()'), kText, 'before the editor');
+      // In the dialogue there is nothing to copy: the clipboard keeps what it held.
+      await PressWithCtrlShift(page, 'KeyC');
+      assert.equal(
+        await page.Evaluate('navigator.clipboard.readText()'),
+        kText,
+        'before the editor',
+      );
 
-    // The browser's paste event, which Ctrl+Shift+V raises, and nothing else: not the key,
-    // and not the page's own reading of the clipboard as well.
-    await TypeKeys(page, kDialogue);
-    const handed = (await page.Evaluate('KvorPage.state()')).eventsHandedOver;
-    assert.equal(await PressWithCtrlShift(page, 'KeyV'), false, 'left to the browser, which pastes');
-    await page.WaitFor('KvorPage.state().pastes === 1 && KvorPage.state().waitingForKey');
-    await new Promise((resolve) => setTimeout(resolve, 50));
-    const state = await page.Evaluate('KvorPage.state()');
-    assert.equal(state.pastes, 1, 'pasted once');
-    assert.equal(state.eventsHandedOver - handed, 4, 'only Ctrl and Shift reach the program');
-    assert.equal(state.unsaved, true, 'a paste is a change to save');
-    const copy = path.join(folder, 'copy.txt');
-    const shot = path.join(folder, 'shot.png');
-    const run = RunHeadless(program, folder,
-                            `${kDialogue}{paste=${pasted}}{copy=${copy}}{shot=${shot}}`);
-    assert.ok(existsSync(shot), `the headless run took no screenshot: ${run.stderr}`);
-    AssertSameScreen(await PageScreen(page), ReadPng(shot), 'pasted');
+      // The browser's paste event, which Ctrl+Shift+V raises, and nothing else: not the key,
+      // and not the page's own reading of the clipboard as well.
+      await TypeKeys(page, kDialogue);
+      const handed = (await page.Evaluate('KvorPage.state()')).eventsHandedOver;
+      assert.equal(
+        await PressWithCtrlShift(page, 'KeyV'),
+        false,
+        'left to the browser, which pastes',
+      );
+      await page.WaitFor('KvorPage.state().pastes === 1 && KvorPage.state().waitingForKey');
+      await new Promise((resolve) => setTimeout(resolve, 50));
+      const state = await page.Evaluate('KvorPage.state()');
+      assert.equal(state.pastes, 1, 'pasted once');
+      assert.equal(state.eventsHandedOver - handed, 4, 'only Ctrl and Shift reach the program');
+      assert.equal(state.unsaved, true, 'a paste is a change to save');
+      const copy = path.join(folder, 'copy.txt');
+      const shot = path.join(folder, 'shot.png');
+      const run = RunHeadless(
+        program,
+        folder,
+        `${kDialogue}{paste=${pasted}}{copy=${copy}}{shot=${shot}}`,
+      );
+      assert.ok(existsSync(shot), `the headless run took no screenshot: ${run.stderr}`);
+      AssertSameScreen(await PageScreen(page), ReadPng(shot), 'pasted');
 
-    // The copy is the text, one line a line, as the headless program's {copy=FILE}.
-    const handedBeforeCopy = (await page.Evaluate('KvorPage.state()')).eventsHandedOver;
-    assert.equal(await PressWithCtrlShift(page, 'KeyC'), true, 'Ctrl+Shift+C kept from the browser');
-    await page.WaitFor('KvorPage.state().waitingForKey');
-    assert.equal((await page.Evaluate('KvorPage.state()')).eventsHandedOver - handedBeforeCopy, 4,
-                 'only Ctrl and Shift reach the program');
-    assert.equal(await page.Evaluate('navigator.clipboard.readText()'), readFileSync(copy, 'utf8'));
+      // The copy is the text, one line a line, as the headless program's {copy=FILE}.
+      const handedBeforeCopy = (await page.Evaluate('KvorPage.state()')).eventsHandedOver;
+      assert.equal(
+        await PressWithCtrlShift(page, 'KeyC'),
+        true,
+        'Ctrl+Shift+C kept from the browser',
+      );
+      await page.WaitFor('KvorPage.state().waitingForKey');
+      assert.equal(
+        (await page.Evaluate('KvorPage.state()')).eventsHandedOver - handedBeforeCopy,
+        4,
+        'only Ctrl and Shift reach the program',
+      );
+      assert.equal(
+        await page.Evaluate('navigator.clipboard.readText()'),
+        readFileSync(copy, 'utf8'),
+      );
 
-    // Where Ctrl+Shift+V raises no paste event (here an invented key event, which has no
-    // default action), the page reads the clipboard itself: the copy, pasted after the text.
-    await page.Evaluate(`window.dispatchEvent(new KeyboardEvent('keydown',
+      // Where Ctrl+Shift+V raises no paste event (here an invented key event, which has no
+      // default action), the page reads the clipboard itself: the copy, pasted after the text.
+      await page.Evaluate(`window.dispatchEvent(new KeyboardEvent('keydown',
         {code: 'KeyV', key: 'V', ctrlKey: true, shiftKey: true}))`);
-    await page.WaitFor('KvorPage.state().pastes === 2 && KvorPage.state().waitingForKey');
-    const twice = path.join(folder, 'twice.png');
-    RunHeadless(program, Folder('clipboard-twice'),
-                `${kDialogue}{paste=${pasted}}{paste=${copy}}{shot=${twice}}`);
-    AssertSameScreen(await PageScreen(page), ReadPng(twice), 'the copy pasted');
-    await page.Close();
-  });
+      await page.WaitFor('KvorPage.state().pastes === 2 && KvorPage.state().waitingForKey');
+      const twice = path.join(folder, 'twice.png');
+      RunHeadless(
+        program,
+        Folder('clipboard-twice'),
+        `${kDialogue}{paste=${pasted}}{paste=${copy}}{shot=${twice}}`,
+      );
+      AssertSameScreen(await PageScreen(page), ReadPng(twice), 'the copy pasted');
+      await page.Close();
+    },
+  );
 
   // A refused key's signal is shown around the screen: in the stage's margin, or in the
   // page's title where the screen leaves none; with ?visual-bell even while sound is heard.
-  test('the visual bell shows a signal outside the screen without sound, or when asked for',
-       async () => {
-    const kRefused = '{Ins}' + 'a'.repeat(50);  // the 50th into a full line in insert mode
+  test('the visual bell shows a signal outside the screen without sound, or when asked for', async () => {
+    const kRefused = '{Ins}' + 'a'.repeat(50); // the 50th into a full line in insert mode
     const title = 'KVOR — a Cyrillic word processor';
     const lit = [true, 'rgb(170, 170, 170)', title];
     const cases = [
       // the address, the stage's size, what the bell showed: on (margin, title), then off
       ['?mute', [800, 500], lit],
       ['?visual-bell', [800, 500], lit],
-      ['?mute', [640, 480], [true, '', `♪ ${title} ♪`]],  // the screen fills the stage
+      ['?mute', [640, 480], [true, '', `♪ ${title} ♪`]], // the screen fills the stage
     ];
     for (const [query, [width, height], shown] of cases) {
       const page = await context.browser.NewPage();
@@ -195,8 +249,11 @@ describe('the web page', () => {
           }`);
       await TypeKeys(page, kRefused);
       await page.WaitFor('bells.length === 2 && KvorPage.state().waitingForKey');
-      assert.deepEqual(await page.Evaluate('bells'), [shown, [false, '', title]],
-                       `${query} in ${width} x ${height}`);
+      assert.deepEqual(
+        await page.Evaluate('bells'),
+        [shown, [false, '', title]],
+        `${query} in ${width} x ${height}`,
+      );
       await page.Close();
     }
   });
@@ -204,7 +261,7 @@ describe('the web page', () => {
   test('leaving with keys typed in the editor asks first; after the end it does not', async () => {
     const page = await context.browser.NewPage();
     await OpenProgram(page, context.served.url, {fresh: true});
-    await TypeKeys(page, 'ann');  // layout A, 16 lines, not saved
+    await TypeKeys(page, 'ann'); // layout A, 16 lines, not saved
     assert.equal((await page.Evaluate('KvorPage.state()')).unsaved, false, 'nothing typed yet');
     await TypeKeys(page, 'w');
     // Its recovery copy is written, and is no save.

@@ -10,13 +10,23 @@ import path from 'node:path';
 import {describe, test} from 'node:test';
 
 import {TypeKeys} from './browser.mjs';
-import {AssertSameScreen, Download, Folder, HeadlessScreen, OpenProgram, PageScreen, Reload,
-        SetUpPageTests, program} from './page_fixture.mjs';
+import {
+  AssertSameScreen,
+  Download,
+  Folder,
+  HeadlessScreen,
+  OpenProgram,
+  PageScreen,
+  Reload,
+  SetUpPageTests,
+  program,
+} from './page_fixture.mjs';
 import {ReadPng} from './site.mjs';
 
 const context = SetUpPageTests();
-const renderer = path.resolve(process.env.KVOR_RENDER ??
-                              path.join(path.dirname(program), '../../tools/render/kvor-render'));
+const renderer = path.resolve(
+  process.env.KVOR_RENDER ?? path.join(path.dirname(program), '../../tools/render/kvor-render'),
+);
 
 function Run(command, args, cwd) {
   const run = spawnSync(command, args, {cwd, encoding: 'utf8'});
@@ -28,18 +38,25 @@ function Run(command, args, cwd) {
 function PdfInfo(file) {
   const info = Run('pdfinfo', [file]);
   const size = info.match(/Page size:\s+([\d.]+) x ([\d.]+) pts/);
-  return {pages: Number(info.match(/Pages:\s+(\d+)/)[1]), width: Number(size[1]),
-          height: Number(size[2])};
+  return {
+    pages: Number(info.match(/Pages:\s+(\d+)/)[1]),
+    width: Number(size[1]),
+    height: Number(size[2]),
+  };
 }
 
 // The pixels of a page that hold any ink, and their bounds.
 function Ink(picture) {
   const inked = new Uint8Array(picture.width * picture.height);
-  let top = -1, bottom = -1, left = picture.width, right = -1;
+  let top = -1,
+    bottom = -1,
+    left = picture.width,
+    right = -1;
   for (let i = 0; i < inked.length; ++i) {
     if (picture.rgb[i * 3] === 255) continue;
     inked[i] = 1;
-    const x = i % picture.width, y = Math.floor(i / picture.width);
+    const x = i % picture.width,
+      y = Math.floor(i / picture.width);
     if (top < 0) top = y;
     bottom = y;
     left = Math.min(left, x);
@@ -49,28 +66,34 @@ function Ink(picture) {
 }
 
 async function WaitForPrintout(page, printouts) {
-  await page.WaitFor(`KvorPage.state().printouts === ${printouts} &&
+  await page.WaitFor(
+    `KvorPage.state().printouts === ${printouts} &&
                       KvorPage.state().printout.rendered === KvorPage.state().printout.count`,
-                     60000);
+    60000,
+  );
   return (await page.Evaluate('KvorPage.state()')).printout;
 }
 
 // The print view's PNG pages, downloaded as BASE-1.png, ..., and the sheets of `reference`
 // (kvor-render's PNG pages of the same stream) from `first` on: equal, pixel for pixel, and
 // the same files.
-async function AssertSheetsAreTheRenderers(page, count, reference, first, what,
-                                           base = 'printout') {
+async function AssertSheetsAreTheRenderers(page, count, reference, first, what, base = 'printout') {
   for (let k = 1; k <= count; ++k) {
-    const bytes = await Download(page, `${base}-${k}.png`,
-                                 `#sheets figure:nth-child(${k}) .sheet-png`);
+    const bytes = await Download(
+      page,
+      `${base}-${k}.png`,
+      `#sheets figure:nth-child(${k}) .sheet-png`,
+    );
     const folder = Folder('sheet');
     writeFileSync(path.join(folder, 'sheet.png'), bytes);
     const sheet = ReadPng(path.join(folder, 'sheet.png'));
     assert.deepEqual([sheet.width, sheet.height], [2040, 2640], `${what}, sheet ${k}: size`);
     AssertSameScreen(sheet, ReadPng(`${reference}-${first + k}.png`), `${what}, sheet ${k}`);
     // The program in the page writes the renderer's very file.
-    assert.ok(bytes.equals(readFileSync(`${reference}-${first + k}.png`)),
-              `${what}, sheet ${k}: the renderer's file`);
+    assert.ok(
+      bytes.equals(readFileSync(`${reference}-${first + k}.png`)),
+      `${what}, sheet ${k}: the renderer's file`,
+    );
   }
 }
 
@@ -81,8 +104,10 @@ function ChoosePaper(page, paper) {
 
 // The PDF of the page as the browser prints it, with the paper that the print view asks for.
 async function PrintedPdf(page, file) {
-  const {data} = await page.Send('Page.printToPDF', {preferCSSPageSize: true,
-                                                     printBackground: true});
+  const {data} = await page.Send('Page.printToPDF', {
+    preferCSSPageSize: true,
+    printBackground: true,
+  });
   writeFileSync(file, Buffer.from(data, 'base64'));
   return PdfInfo(file);
 }
@@ -93,24 +118,31 @@ describe('printing in the web page', () => {
   let kText = 'ayyPrivet, mir!';
   for (let n = 2; n <= 62; ++n) kText += `{Enter}${n}`;
 
-  test('F6 and F9 show their sheets: the desktop\'s pages, printed one a page', async () => {
+  test("F6 and F9 show their sheets: the desktop's pages, printed one a page", async () => {
     const page = await context.browser.NewPage();
     await OpenProgram(page, context.served.url, {fresh: true});
     await ChoosePaper(page, 'letter');
     await TypeKeys(page, kText + '{F6}');
     const printed = await WaitForPrintout(page, 1);
     assert.deepEqual(printed, {first: 0, count: 2, total: 2, rendered: 2});
-    assert.equal(await page.Evaluate('document.getElementById("printout").hidden'), false,
-                 'the print view opens');
-    assert.match(await page.Evaluate('document.getElementById("printout-status").textContent'),
-                 /^Printout ready: 2 pages\.$/);
-    assert.equal(await page.Evaluate('document.activeElement.id'), 'stage',
-                 'the keyboard stays with the editor');
+    assert.equal(
+      await page.Evaluate('document.getElementById("printout").hidden'),
+      false,
+      'the print view opens',
+    );
+    assert.match(
+      await page.Evaluate('document.getElementById("printout-status").textContent'),
+      /^Printout ready: 2 pages\.$/,
+    );
+    assert.equal(
+      await page.Evaluate('document.activeElement.id'),
+      'stage',
+      'the keyboard stays with the editor',
+    );
 
     // The screen is the headless program's after the same keys, and so is the stream.
     const folder = Folder('text');
-    AssertSameScreen(await PageScreen(page), HeadlessScreen(folder, kText + '{F6}'),
-                     'after F6');
+    AssertSameScreen(await PageScreen(page), HeadlessScreen(folder, kText + '{F6}'), 'after F6');
     const stream = path.join(folder, 'LPT1.PRN');
     assert.deepEqual(await Download(page, 'LPT1.PRN'), readFileSync(stream));
     Run(renderer, ['LPT1.PRN', 'desktop.png'], folder);
@@ -126,8 +158,10 @@ describe('printing in the web page', () => {
     for (const k of [1, 2]) {
       const ours = Ink(ReadPng(path.join(folder, `page-${k}.png`)));
       const theirs = Ink(ReadPng(path.join(folder, `cairo-${k}.png`)));
-      assert.ok(Buffer.from(ours.inked).equals(Buffer.from(theirs.inked)),
-                `the PDF's sheet ${k} inks the pixels of the desktop's`);
+      assert.ok(
+        Buffer.from(ours.inked).equals(Buffer.from(theirs.inked)),
+        `the PDF's sheet ${k} inks the pixels of the desktop's`,
+      );
     }
 
     // Printed by the browser: one sheet a page, on Letter at its own size, on A4 fitted.
@@ -137,8 +171,10 @@ describe('printing in the web page', () => {
     const onLetter = Ink(ReadPng(path.join(folder, 'letter-1.png')));
     const sheet = Ink(ReadPng(path.join(folder, 'desktop-1.png')));
     for (const edge of ['top', 'bottom', 'left', 'right']) {
-      assert.ok(Math.abs(onLetter[edge] - sheet[edge]) <= 3,
-                `on Letter the ink's ${edge} is the sheet's: ${onLetter[edge]}, ${sheet[edge]}`);
+      assert.ok(
+        Math.abs(onLetter[edge] - sheet[edge]) <= 3,
+        `on Letter the ink's ${edge} is the sheet's: ${onLetter[edge]}, ${sheet[edge]}`,
+      );
     }
     await ChoosePaper(page, 'a4');
     const a4 = await PrintedPdf(page, path.join(folder, 'a4.pdf'));
@@ -154,16 +190,18 @@ describe('printing in the web page', () => {
     Run(renderer, ['LPT1.PRN', 'desktop.png'], both);
     assert.ok(!existsSync(path.join(both, 'desktop-3.png')));
     await AssertSheetsAreTheRenderers(page, 1, path.join(both, 'desktop'), 1, 'F9');
-    assert.equal(await page.Evaluate('localStorage.getItem("kvor-paper")'), 'a4',
-                 'the paper chosen is kept');
+    assert.equal(
+      await page.Evaluate('localStorage.getItem("kvor-paper")'),
+      'a4',
+      'the paper chosen is kept',
+    );
 
     // The next visit: the printer's file in the files panel shows all its sheets.
     await Reload(page);
     await page.Evaluate(`document.getElementById('show-files').click();
                          document.querySelector('button[data-pages="LPT1.PRN"]').click()`);
     assert.deepEqual(await WaitForPrintout(page, 1), {first: 0, count: 2, total: 2, rendered: 2});
-    await AssertSheetsAreTheRenderers(page, 2, path.join(both, 'desktop'), 0, 'the file',
-                                      'LPT1');
+    await AssertSheetsAreTheRenderers(page, 2, path.join(both, 'desktop'), 0, 'the file', 'LPT1');
     await page.Close();
   });
 });

@@ -9,8 +9,17 @@ import path from 'node:path';
 import {describe, test} from 'node:test';
 
 import {TypeKeys} from './browser.mjs';
-import {AssertSameScreen, Download, Folder, HeadlessScreen, OpenProgram, PageScreen,
-        SetUpPageTests, ShowFiles, program} from './page_fixture.mjs';
+import {
+  AssertSameScreen,
+  Download,
+  Folder,
+  HeadlessScreen,
+  OpenProgram,
+  PageScreen,
+  SetUpPageTests,
+  ShowFiles,
+  program,
+} from './page_fixture.mjs';
 import {RunHeadless} from './site.mjs';
 
 const context = SetUpPageTests();
@@ -62,127 +71,157 @@ const ConsoleRows = async (page) => (await Text(page, 'mirror-console')).split('
 async function ListedFiles(page) {
   await ShowFiles(page);
   return page.Evaluate(
-      'Array.from(document.querySelectorAll("#file-list tr")).map((row) => ' +
-      'Array.from(row.cells).slice(0, 3).map((cell) => cell.textContent).join(" | "))');
+    'Array.from(document.querySelectorAll("#file-list tr")).map((row) => ' +
+      'Array.from(row.cells).slice(0, 3).map((cell) => cell.textContent).join(" | "))',
+  );
 }
 
 describe('the recovery copy in the web page', () => {
-  test('a page closed without quitting leaves its text, which the next load keeps in KVOR.SAV ' +
-       'and F8 retrieves; the next in KVOR1.SAV; Q takes the copy away', async () => {
-    const {folder, copy} = DesktopCopy('left', kDialogue + kTyped);
-    let page = await context.browser.NewPage();
-    await OpenProgram(page, context.served.url, {fresh: true});
-    await TypeKeys(page, kDialogue + kTyped);
-    await WaitForCopy(page, copy);
-    assert.equal((await page.Evaluate('KvorPage.state()')).unsaved, true,
-                 'the recovery copy is no save');
-    await page.Close();
+  test(
+    'a page closed without quitting leaves its text, which the next load keeps in KVOR.SAV ' +
+      'and F8 retrieves; the next in KVOR1.SAV; Q takes the copy away',
+    async () => {
+      const {folder, copy} = DesktopCopy('left', kDialogue + kTyped);
+      let page = await context.browser.NewPage();
+      await OpenProgram(page, context.served.url, {fresh: true});
+      await TypeKeys(page, kDialogue + kTyped);
+      await WaitForCopy(page, copy);
+      assert.equal(
+        (await page.Evaluate('KvorPage.state()')).unsaved,
+        true,
+        'the recovery copy is no save',
+      );
+      await page.Close();
 
-    page = await context.browser.NewPage();
-    await OpenProgram(page, context.served.url);
-    const kept = [
-      'The text of a run that ended without saving is kept in KVOR.SAV.',
-      'F8 in the editor retrieves it by that name. Press any key ...',
-    ];
-    assert.deepEqual((await ConsoleRows(page)).slice(-2), kept, 'after the banner');
-    const kNotice = 'The text of a visit that ended without saving is kept in KVOR.SAV: ' +
-                    'retrieve it with F8, typing KVOR.SAV, or download it from the Files panel.';
-    assert.equal(await Text(page, 'notice'), kNotice);
-    assert.equal(await Text(page, 'files-message'), kNotice);
-    assert.deepEqual(await ListedFiles(page), [
-      `kvor.cfg | ${readFileSync(path.join(folder, 'kvor.cfg')).length} bytes | configuration`,
-      `KVOR.SAV | ${copy.length} bytes | kept from a visit that ended without saving`,
-    ]);
-    assert.deepEqual(await Download(page, 'KVOR.SAV'), copy);
+      page = await context.browser.NewPage();
+      await OpenProgram(page, context.served.url);
+      const kept = [
+        'The text of a run that ended without saving is kept in KVOR.SAV.',
+        'F8 in the editor retrieves it by that name. Press any key ...',
+      ];
+      assert.deepEqual((await ConsoleRows(page)).slice(-2), kept, 'after the banner');
+      const kNotice =
+        'The text of a visit that ended without saving is kept in KVOR.SAV: ' +
+        'retrieve it with F8, typing KVOR.SAV, or download it from the Files panel.';
+      assert.equal(await Text(page, 'notice'), kNotice);
+      assert.equal(await Text(page, 'files-message'), kNotice);
+      assert.deepEqual(await ListedFiles(page), [
+        `kvor.cfg | ${readFileSync(path.join(folder, 'kvor.cfg')).length} bytes | configuration`,
+        `KVOR.SAV | ${copy.length} bytes | kept from a visit that ended without saving`,
+      ]);
+      assert.deepEqual(await Download(page, 'KVOR.SAV'), copy);
 
-    // Any key goes on, to the editor, where F8 retrieves it: as the desktop program does with
-    // the copy that its own run left.
-    const kRetrieve = ' {F8}KVOR.SAV{Enter}';
-    await TypeKeys(page, kRetrieve);
-    AssertSameScreen(await PageScreen(page), HeadlessScreen(folder, kRetrieve, ['--recovery']),
-                     'retrieved');
-    assert.equal(await Text(page, 'notice'), '', 'gone with the keys typed in the editor');
+      // Any key goes on, to the editor, where F8 retrieves it: as the desktop program does with
+      // the copy that its own run left.
+      const kRetrieve = ' {F8}KVOR.SAV{Enter}';
+      await TypeKeys(page, kRetrieve);
+      AssertSameScreen(
+        await PageScreen(page),
+        HeadlessScreen(folder, kRetrieve, ['--recovery']),
+        'retrieved',
+      );
+      assert.equal(await Text(page, 'notice'), '', 'gone with the keys typed in the editor');
 
-    // The text retrieved is not saved in this visit: it has a copy, which the next load
-    // keeps under the next free name, KVOR.SAV being taken.
-    await WaitForCopy(page, copy);
-    await page.Close();
-    page = await context.browser.NewPage();
-    await OpenProgram(page, context.served.url);
-    assert.deepEqual((await ConsoleRows(page)).slice(-2),
-                     [kept[0].replace('KVOR.SAV', 'KVOR1.SAV'), kept[1]]);
-    assert.deepEqual(await page.Evaluate('KvorPage.state().keptCopies'), ['KVOR1.SAV']);
-    assert.deepEqual(await PageFile(page, 'KVOR.SAV'), copy, 'the first kept as it was');
-    assert.deepEqual(await PageFile(page, 'KVOR1.SAV'), copy);
+      // The text retrieved is not saved in this visit: it has a copy, which the next load
+      // keeps under the next free name, KVOR.SAV being taken.
+      await WaitForCopy(page, copy);
+      await page.Close();
+      page = await context.browser.NewPage();
+      await OpenProgram(page, context.served.url);
+      assert.deepEqual((await ConsoleRows(page)).slice(-2), [
+        kept[0].replace('KVOR.SAV', 'KVOR1.SAV'),
+        kept[1],
+      ]);
+      assert.deepEqual(await page.Evaluate('KvorPage.state().keptCopies'), ['KVOR1.SAV']);
+      assert.deepEqual(await PageFile(page, 'KVOR.SAV'), copy, 'the first kept as it was');
+      assert.deepEqual(await PageFile(page, 'KVOR1.SAV'), copy);
 
-    // Q ends the run and the text: its copy and lock go, from the storage too.
-    await TypeKeys(page, ' w');
-    await page.Evaluate('KvorPage.whenStored()');
-    const typed = await PageFile(page, 'KVOR1.REC');
-    assert.notEqual(typed, null, 'a copy of the text typed');
-    assert.deepEqual((await ListedFiles(page)).slice(1), [
-      `KVOR.SAV | ${copy.length} bytes | `,
-      `KVOR1.REC | ${typed.length} bytes | the recovery copy of the text in the editor`,
-      `KVOR1.SAV | ${copy.length} bytes | kept from a visit that ended without saving`,
-    ], 'the copy listed, its lock not');
-    await TypeKeys(page, '{Esc}q');
-    await page.WaitFor('KvorPage.state().ended');
-    await page.Evaluate('KvorPage.whenStored()');
-    assert.deepEqual(await page.Evaluate('Module.FS.readdir("/kvor").sort()'),
-                     ['.', '..', 'KVOR.SAV', 'KVOR1.SAV', 'kvor.cfg']);
-    await page.Close();
-    page = await context.browser.NewPage();
-    await OpenProgram(page, context.served.url);
-    assert.deepEqual(await page.Evaluate('KvorPage.state().keptCopies'), [], 'nothing left');
-    assert.deepEqual(await page.Evaluate('Module.FS.readdir("/kvor").sort()'),
-                     ['.', '..', 'KVOR.SAV', 'KVOR1.LCK', 'KVOR1.SAV', 'kvor.cfg'],
-                     'the lock of the run in the editor now');
-    await page.Close();
-  });
+      // Q ends the run and the text: its copy and lock go, from the storage too.
+      await TypeKeys(page, ' w');
+      await page.Evaluate('KvorPage.whenStored()');
+      const typed = await PageFile(page, 'KVOR1.REC');
+      assert.notEqual(typed, null, 'a copy of the text typed');
+      assert.deepEqual(
+        (await ListedFiles(page)).slice(1),
+        [
+          `KVOR.SAV | ${copy.length} bytes | `,
+          `KVOR1.REC | ${typed.length} bytes | the recovery copy of the text in the editor`,
+          `KVOR1.SAV | ${copy.length} bytes | kept from a visit that ended without saving`,
+        ],
+        'the copy listed, its lock not',
+      );
+      await TypeKeys(page, '{Esc}q');
+      await page.WaitFor('KvorPage.state().ended');
+      await page.Evaluate('KvorPage.whenStored()');
+      assert.deepEqual(await page.Evaluate('Module.FS.readdir("/kvor").sort()'), [
+        '.',
+        '..',
+        'KVOR.SAV',
+        'KVOR1.SAV',
+        'kvor.cfg',
+      ]);
+      await page.Close();
+      page = await context.browser.NewPage();
+      await OpenProgram(page, context.served.url);
+      assert.deepEqual(await page.Evaluate('KvorPage.state().keptCopies'), [], 'nothing left');
+      assert.deepEqual(
+        await page.Evaluate('Module.FS.readdir("/kvor").sort()'),
+        ['.', '..', 'KVOR.SAV', 'KVOR1.LCK', 'KVOR1.SAV', 'kvor.cfg'],
+        'the lock of the run in the editor now',
+      );
+      await page.Close();
+    },
+  );
 
-  test('a second page of the site open at the same time waits for the first, and keeps its ' +
-       'text once it is closed', async () => {
-    const {copy} = DesktopCopy('two', kDialogue + kTyped);
-    const {copy: more} = DesktopCopy('two-more', kDialogue + kTyped + ' da');
-    const cases = [
-      // how the pages tell a page that runs, what the pages are without
-      ['Web Locks', ''],
-      ['a BroadcastChannel', 'delete Navigator.prototype.locks;'],
-    ];
-    for (const [how, without] of cases) {
-      const Open = async () => {
-        const page = await context.browser.NewPage();
-        if (without) await page.Send('Page.addScriptToEvaluateOnNewDocument', {source: without});
-        return page;
-      };
-      const first = await Open();
-      await OpenProgram(first, context.served.url, {fresh: true});
-      await TypeKeys(first, kDialogue + kTyped);
-      await WaitForCopy(first, copy);
+  test(
+    'a second page of the site open at the same time waits for the first, and keeps its ' +
+      'text once it is closed',
+    async () => {
+      const {copy} = DesktopCopy('two', kDialogue + kTyped);
+      const {copy: more} = DesktopCopy('two-more', kDialogue + kTyped + ' da');
+      const cases = [
+        // how the pages tell a page that runs, what the pages are without
+        ['Web Locks', ''],
+        ['a BroadcastChannel', 'delete Navigator.prototype.locks;'],
+      ];
+      for (const [how, without] of cases) {
+        const Open = async () => {
+          const page = await context.browser.NewPage();
+          if (without) await page.Send('Page.addScriptToEvaluateOnNewDocument', {source: without});
+          return page;
+        };
+        const first = await Open();
+        await OpenProgram(first, context.served.url, {fresh: true});
+        await TypeKeys(first, kDialogue + kTyped);
+        await WaitForCopy(first, copy);
 
-      const second = await Open();
-      await second.Navigate(context.served.url);
-      await second.WaitFor('KvorPage.state().waitingForPage');
-      await new Promise((resolve) => setTimeout(resolve, 500));
-      assert.equal(await Text(second, 'loading-text'),
-                   'KVOR is open in another tab or window of this browser. It runs in one at a ' +
-                   'time, as they share its files: close the other one, and it starts here.', how);
-      const waiting = await second.Evaluate('KvorPage.state()');
-      assert.deepEqual([waiting.started, waiting.waitingForPage], [false, true], how);
-      // Keys typed meanwhile are not kept for the program.
-      for (const type of ['rawKeyDown', 'keyUp']) {
-        await second.Send('Input.dispatchKeyEvent', {type, code: 'KeyX', key: 'x'});
+        const second = await Open();
+        await second.Navigate(context.served.url);
+        await second.WaitFor('KvorPage.state().waitingForPage');
+        await new Promise((resolve) => setTimeout(resolve, 500));
+        assert.equal(
+          await Text(second, 'loading-text'),
+          'KVOR is open in another tab or window of this browser. It runs in one at a ' +
+            'time, as they share its files: close the other one, and it starts here.',
+          how,
+        );
+        const waiting = await second.Evaluate('KvorPage.state()');
+        assert.deepEqual([waiting.started, waiting.waitingForPage], [false, true], how);
+        // Keys typed meanwhile are not kept for the program.
+        for (const type of ['rawKeyDown', 'keyUp']) {
+          await second.Send('Input.dispatchKeyEvent', {type, code: 'KeyX', key: 'x'});
+        }
+        assert.equal((await second.Evaluate('KvorPage.state()')).eventsHandedOver, 0, how);
+
+        // The first goes on, its copy its own; closed, it leaves the copy to the second.
+        await TypeKeys(first, ' da');
+        await WaitForCopy(first, more);
+        await first.Close();
+        await second.WaitFor('KvorPage.state().started && KvorPage.state().waitingForKey', 20000);
+        assert.deepEqual(await second.Evaluate('KvorPage.state().keptCopies'), ['KVOR.SAV'], how);
+        assert.deepEqual(await PageFile(second, 'KVOR.SAV'), more, how);
+        await second.Close();
       }
-      assert.equal((await second.Evaluate('KvorPage.state()')).eventsHandedOver, 0, how);
-
-      // The first goes on, its copy its own; closed, it leaves the copy to the second.
-      await TypeKeys(first, ' da');
-      await WaitForCopy(first, more);
-      await first.Close();
-      await second.WaitFor('KvorPage.state().started && KvorPage.state().waitingForKey', 20000);
-      assert.deepEqual(await second.Evaluate('KvorPage.state().keptCopies'), ['KVOR.SAV'], how);
-      assert.deepEqual(await PageFile(second, 'KVOR.SAV'), more, how);
-      await second.Close();
-    }
-  });
+    },
+  );
 });

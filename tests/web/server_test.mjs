@@ -5,8 +5,15 @@
 // compression with it, the favicon, and the command line's mistakes.
 import assert from 'node:assert/strict';
 import {spawn, spawnSync} from 'node:child_process';
-import {mkdirSync, mkdtempSync, readFileSync, rmSync, symlinkSync, utimesSync,
-        writeFileSync} from 'node:fs';
+import {
+  mkdirSync,
+  mkdtempSync,
+  readFileSync,
+  rmSync,
+  symlinkSync,
+  utimesSync,
+  writeFileSync,
+} from 'node:fs';
 import http from 'node:http';
 import net from 'node:net';
 import os from 'node:os';
@@ -24,7 +31,7 @@ const kForever = 'public, max-age=31536000, immutable';
 const scratch = mkdtempSync(path.join(os.tmpdir(), 'kvor-serve-'));
 const site = path.join(scratch, 'site');
 const outside = path.join(scratch, 'outside');
-let server;  // the server's process
+let server; // the server's process
 let port;
 
 // The site: files with and without a hash in their names, a file large enough to be sent in
@@ -89,13 +96,21 @@ function Status(answer) {
 // A request of an HTTP client: status, headers and body.
 function Get(address, {method = 'GET', headers = {}} = {}) {
   return new Promise((resolve, reject) => {
-    const request = http.request(`http://127.0.0.1:${port}${address}`,
-                                 {method, headers, agent: false}, (response) => {
-      const chunks = [];
-      response.on('data', (chunk) => chunks.push(chunk));
-      response.on('end', () => resolve({status: response.statusCode, headers: response.headers,
-                                         body: Buffer.concat(chunks)}));
-    });
+    const request = http.request(
+      `http://127.0.0.1:${port}${address}`,
+      {method, headers, agent: false},
+      (response) => {
+        const chunks = [];
+        response.on('data', (chunk) => chunks.push(chunk));
+        response.on('end', () =>
+          resolve({
+            status: response.statusCode,
+            headers: response.headers,
+            body: Buffer.concat(chunks),
+          }),
+        );
+      },
+    );
     request.on('error', reject);
     request.end();
   });
@@ -113,14 +128,23 @@ const kBadRequests = [
   {name: 'a bare percent sign', request: Request('/%'), status: [400]},
   {name: 'a UTF-8 sequence cut short', request: Request('/%E0%A4%A'), status: [400]},
   {name: 'an escape of no hex digits', request: Request('/index%zz.html'), status: [400]},
-  {name: 'an overlong UTF-8 dot pair', request: Request('/%c0%ae%c0%ae/outside/secret.txt'),
-   status: [400]},
-  {name: 'a bad escape in the query, which names no file', request: Request('/index.html?x=%ff'),
-   status: [200]},
+  {
+    name: 'an overlong UTF-8 dot pair',
+    request: Request('/%c0%ae%c0%ae/outside/secret.txt'),
+    status: [400],
+  },
+  {
+    name: 'a bad escape in the query, which names no file',
+    request: Request('/index.html?x=%ff'),
+    status: [200],
+  },
   // Traversal in its spellings.
   {name: 'dot-dot', request: Request('/../outside/secret.txt'), status: [403]},
-  {name: 'dot-dot under a folder', request: Request('/docs/../../outside/secret.txt'),
-   status: [403]},
+  {
+    name: 'dot-dot under a folder',
+    request: Request('/docs/../../outside/secret.txt'),
+    status: [403],
+  },
   {name: 'a single dot', request: Request('/./index.html'), status: [403]},
   {name: 'escaped dots', request: Request('/%2e%2e/outside/secret.txt'), status: [403]},
   {name: 'escaped capital dots', request: Request('/%2E%2E/outside/secret.txt'), status: [403]},
@@ -131,93 +155,171 @@ const kBadRequests = [
   {name: 'escaped backslashes', request: Request('/..%5coutside%5csecret.txt'), status: [403]},
   {name: 'an escaped NUL', request: Request('/index.html%00.png'), status: [403]},
   {name: 'a raw NUL', request: Request('/index.html\0.png'), status: [400]},
-  {name: 'double-escaped dots', request: Request('/%252e%252e/outside/secret.txt'),
-   status: [404]},
-  {name: 'double-escaped slashes', request: Request('/..%252foutside%252fsecret.txt'),
-   status: [404]},
-  {name: 'an absolute path', request: Request('/' + path.join(outside, 'secret.txt')),
-   status: [404]},
-  {name: 'an escaped absolute path', request: Request(encodeURIComponent(
-      path.join(outside, 'secret.txt'))), status: [400]},
-  {name: 'a path escaped after its slash', request: Request('/' + encodeURIComponent(
-      path.join(outside, 'secret.txt'))), status: [403]},
-  {name: 'the absolute form with dot-dot',
-   request: Request('http://127.0.0.1/../outside/secret.txt'), status: [403]},
+  {name: 'double-escaped dots', request: Request('/%252e%252e/outside/secret.txt'), status: [404]},
+  {
+    name: 'double-escaped slashes',
+    request: Request('/..%252foutside%252fsecret.txt'),
+    status: [404],
+  },
+  {
+    name: 'an absolute path',
+    request: Request('/' + path.join(outside, 'secret.txt')),
+    status: [404],
+  },
+  {
+    name: 'an escaped absolute path',
+    request: Request(encodeURIComponent(path.join(outside, 'secret.txt'))),
+    status: [400],
+  },
+  {
+    name: 'a path escaped after its slash',
+    request: Request('/' + encodeURIComponent(path.join(outside, 'secret.txt'))),
+    status: [403],
+  },
+  {
+    name: 'the absolute form with dot-dot',
+    request: Request('http://127.0.0.1/../outside/secret.txt'),
+    status: [403],
+  },
   {name: 'no path', request: Request('*'), status: [400]},
   {name: 'a symlink out of the site', request: Request('/link-out'), status: [403]},
   {name: 'an absolute symlink out', request: Request('/link-absolute'), status: [403]},
-  {name: 'a file under a symlinked folder out', request: Request('/folder-out/secret.txt'),
-   status: [403]},
+  {
+    name: 'a file under a symlinked folder out',
+    request: Request('/folder-out/secret.txt'),
+    status: [403],
+  },
   // Methods other than GET and HEAD.
-  ...['POST', 'PUT', 'DELETE', 'TRACE', 'OPTIONS', 'PATCH', 'PROPFIND'].map((method) => (
-    {name: method, request: Request('/index.html', {method}), status: [405],
-     match: /\r\nAllow: GET, HEAD\r\n/})),
-  {name: 'CONNECT', request: 'CONNECT 127.0.0.1:22 HTTP/1.1\r\nHost: 127.0.0.1:22\r\n\r\n',
-   status: [405], match: /\r\nAllow: GET, HEAD\r\n/},
+  ...['POST', 'PUT', 'DELETE', 'TRACE', 'OPTIONS', 'PATCH', 'PROPFIND'].map((method) => ({
+    name: method,
+    request: Request('/index.html', {method}),
+    status: [405],
+    match: /\r\nAllow: GET, HEAD\r\n/,
+  })),
+  {
+    name: 'CONNECT',
+    request: 'CONNECT 127.0.0.1:22 HTTP/1.1\r\nHost: 127.0.0.1:22\r\n\r\n',
+    status: [405],
+    match: /\r\nAllow: GET, HEAD\r\n/,
+  },
   {name: 'a method of no one', request: Request('/', {method: 'BREW'}), status: [400]},
-  {name: 'POST with a body', request: 'POST / HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\n' +
-   'Connection: close\r\n\r\nhello', status: [405]},
+  {
+    name: 'POST with a body',
+    request:
+      'POST / HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\n' + 'Connection: close\r\n\r\nhello',
+    status: [405],
+  },
   // Broken requests.
-  {name: 'bytes of no protocol', request: Buffer.from([0x16, 0x03, 0x01, 0, 0xff, 0xfe, 13, 10,
-                                                       13, 10]), status: [400]},
+  {
+    name: 'bytes of no protocol',
+    request: Buffer.from([0x16, 0x03, 0x01, 0, 0xff, 0xfe, 13, 10, 13, 10]),
+    status: [400],
+  },
   {name: 'no Host', request: 'GET / HTTP/1.1\r\nConnection: close\r\n\r\n', status: [400]},
-  {name: 'a Content-Length of words', request: Request('/', {headers: 'Content-Length: abc\r\n'}),
-   status: [400]},
-  {name: 'both a length and chunks', request: Request('/', {
-     headers: 'Content-Length: 3\r\nTransfer-Encoding: chunked\r\n'}), status: [400]},
-  {name: 'garbage pipelined behind a good request', status: [200, 400],
-   request: 'GET / HTTP/1.1\r\nHost: x\r\n\r\n\x01\x02garbage\r\n\r\n'},
-  {name: 'garbage after an answer on the same connection', status: [200], async run() {
-    return [await new Promise((resolve) => {
-      let answer = '';
-      const socket = net.connect(port, '127.0.0.1');
-      socket.on('error', () => {});
-      socket.on('data', (chunk) => {
-        if (answer === '') socket.write('\x01\x02garbage\r\n\r\n');
-        answer += chunk.toString('latin1');
-      });
-      socket.on('close', () => resolve(answer));
-      socket.write('GET / HTTP/1.1\r\nHost: x\r\n\r\n');
-    })];
-  }},
+  {
+    name: 'a Content-Length of words',
+    request: Request('/', {headers: 'Content-Length: abc\r\n'}),
+    status: [400],
+  },
+  {
+    name: 'both a length and chunks',
+    request: Request('/', {
+      headers: 'Content-Length: 3\r\nTransfer-Encoding: chunked\r\n',
+    }),
+    status: [400],
+  },
+  {
+    name: 'garbage pipelined behind a good request',
+    status: [200, 400],
+    request: 'GET / HTTP/1.1\r\nHost: x\r\n\r\n\x01\x02garbage\r\n\r\n',
+  },
+  {
+    name: 'garbage after an answer on the same connection',
+    status: [200],
+    async run() {
+      return [
+        await new Promise((resolve) => {
+          let answer = '';
+          const socket = net.connect(port, '127.0.0.1');
+          socket.on('error', () => {});
+          socket.on('data', (chunk) => {
+            if (answer === '') socket.write('\x01\x02garbage\r\n\r\n');
+            answer += chunk.toString('latin1');
+          });
+          socket.on('close', () => resolve(answer));
+          socket.write('GET / HTTP/1.1\r\nHost: x\r\n\r\n');
+        }),
+      ];
+    },
+  },
   // Huge headers (the server's limit is node's 16 KiB); the answer may be lost when the server
   // closes the connection before it has read all that was sent.
-  {name: 'a header of 100 KB', request: Request('/', {headers: `X-Big: ${'a'.repeat(100000)}\r\n`}),
-   status: [431, null]},
-  {name: 'ten thousand headers', request: Request('/', {
-     headers: Array.from({length: 10000}, (_, i) => `X-${i}: y\r\n`).join('')}),
-   status: [431, null]},
+  {
+    name: 'a header of 100 KB',
+    request: Request('/', {headers: `X-Big: ${'a'.repeat(100000)}\r\n`}),
+    status: [431, null],
+  },
+  {
+    name: 'ten thousand headers',
+    request: Request('/', {
+      headers: Array.from({length: 10000}, (_, i) => `X-${i}: y\r\n`).join(''),
+    }),
+    status: [431, null],
+  },
   {name: 'an address of 100 KB', request: Request('/' + 'a'.repeat(100000)), status: [431, null]},
   // Requests cut off midway.
   {name: 'the request line cut off', request: 'GET /index.ht', end: true, status: [400, null]},
-  {name: 'the headers cut off', request: 'GET / HTTP/1.1\r\nHost: x\r\nAccept: te', end: true,
-   status: [400, null]},
-  {name: 'the body cut off', request: 'POST / HTTP/1.1\r\nHost: x\r\nContent-Length: 1000\r\n' +
-   '\r\nabc', end: true, status: [405]},
-  {name: 'headers cut off and the client waiting', status: [200], async run() {
-    const waiting = net.connect(port, '127.0.0.1');
-    waiting.on('error', () => {});
-    waiting.write('GET / HTTP/1.1\r\nHost: x\r\nAcc');
-    // Another request is answered meanwhile.
-    const answers = [await Raw(Request('/index.html'))];
-    waiting.destroy();
-    return answers;
-  }},
-  {name: 'a reader gone mid-answer', status: [200], async run() {
-    return [await new Promise((resolve) => {
-      const socket = net.connect(port, '127.0.0.1');
-      socket.on('error', () => {});
-      socket.once('data', (chunk) => {
-        socket.destroy();
-        resolve(chunk.toString('latin1'));
-      });
-      socket.write(Request('/big.bin'));
-    })];
-  }},
-  {name: 'a thousand at once', status: [200], async run() {
-    return Promise.all(Array.from({length: 1000}, () => Raw(Request('/index.html'),
-                                                            {waitMs: 20000})));
-  }},
+  {
+    name: 'the headers cut off',
+    request: 'GET / HTTP/1.1\r\nHost: x\r\nAccept: te',
+    end: true,
+    status: [400, null],
+  },
+  {
+    name: 'the body cut off',
+    request: 'POST / HTTP/1.1\r\nHost: x\r\nContent-Length: 1000\r\n' + '\r\nabc',
+    end: true,
+    status: [405],
+  },
+  {
+    name: 'headers cut off and the client waiting',
+    status: [200],
+    async run() {
+      const waiting = net.connect(port, '127.0.0.1');
+      waiting.on('error', () => {});
+      waiting.write('GET / HTTP/1.1\r\nHost: x\r\nAcc');
+      // Another request is answered meanwhile.
+      const answers = [await Raw(Request('/index.html'))];
+      waiting.destroy();
+      return answers;
+    },
+  },
+  {
+    name: 'a reader gone mid-answer',
+    status: [200],
+    async run() {
+      return [
+        await new Promise((resolve) => {
+          const socket = net.connect(port, '127.0.0.1');
+          socket.on('error', () => {});
+          socket.once('data', (chunk) => {
+            socket.destroy();
+            resolve(chunk.toString('latin1'));
+          });
+          socket.write(Request('/big.bin'));
+        }),
+      ];
+    },
+  },
+  {
+    name: 'a thousand at once',
+    status: [200],
+    async run() {
+      return Promise.all(
+        Array.from({length: 1000}, () => Raw(Request('/index.html'), {waitMs: 20000})),
+      );
+    },
+  },
 ];
 
 describe('the server stays up', () => {
@@ -225,8 +327,10 @@ describe('the server stays up', () => {
     test(row.name, async () => {
       const answers = row.run ? await row.run() : [await Raw(row.request, {end: row.end})];
       for (const answer of answers) {
-        assert.ok(row.status.includes(Status(answer)), `answered ${JSON.stringify(
-            answer.slice(0, 200))}, expected ${row.status.join(' or ')}`);
+        assert.ok(
+          row.status.includes(Status(answer)),
+          `answered ${JSON.stringify(answer.slice(0, 200))}, expected ${row.status.join(' or ')}`,
+        );
         if (row.match) assert.match(answer, row.match);
         assert.ok(!answer.includes(kSecret), 'the file outside the site was sent');
       }
@@ -240,15 +344,20 @@ describe('the server stays up', () => {
 });
 
 describe('the server serves as a static host does', () => {
-  test('HEAD gives the headers of GET and no body; a symlink within the site is followed',
-       async () => {
+  test('HEAD gives the headers of GET and no body; a symlink within the site is followed', async () => {
     for (const headers of [{}, {'Accept-Encoding': 'gzip'}]) {
       const got = await Get('/index.html', {headers});
       const head = await Get('/index.html', {method: 'HEAD', headers});
       assert.equal(head.status, 200);
       assert.equal(head.body.length, 0);
-      for (const name of ['content-length', 'content-type', 'content-encoding', 'etag',
-                          'cache-control', 'vary']) {
+      for (const name of [
+        'content-length',
+        'content-type',
+        'content-encoding',
+        'etag',
+        'cache-control',
+        'vary',
+      ]) {
         assert.equal(head.headers[name], got.headers[name], name);
       }
     }
@@ -257,7 +366,7 @@ describe('the server serves as a static host does', () => {
     for (const folder of ['/docs', '/docs/']) assert.equal((await Get(folder)).status, 404);
   });
 
-  test('a name with its contents\' hash is cached for good, any other revalidated', async () => {
+  test("a name with its contents' hash is cached for good, any other revalidated", async () => {
     const kCases = [
       ['/page-3f9a1c2b.js', kForever],
       ['/page-5UDHWQ7Q.js', kForever],
@@ -277,9 +386,11 @@ describe('the server serves as a static host does', () => {
   });
 
   test('a copy that is the file as it is gets 304, with the headers of a 200', async () => {
-    for (const [address, headers] of [['/index.html', {}],
-                                      ['/index.html', {'Accept-Encoding': 'gzip'}],
-                                      ['/kvor-32.png', {}]]) {
+    for (const [address, headers] of [
+      ['/index.html', {}],
+      ['/index.html', {'Accept-Encoding': 'gzip'}],
+      ['/kvor-32.png', {}],
+    ]) {
       const first = await Get(address, {headers});
       const etag = first.headers['etag'];
       const modified = first.headers['last-modified'];
@@ -315,9 +426,12 @@ describe('the server serves as a static host does', () => {
     utimesSync(file, new Date(2020, 0, 1), new Date(2020, 0, 1));
     const first = await Get('/notes.txt');
     writeFileSync(file, 'second\n');
-    const again = await Get('/notes.txt', {headers: {'If-None-Match': first.headers['etag'],
-                                                     'If-Modified-Since':
-                                                         first.headers['last-modified']}});
+    const again = await Get('/notes.txt', {
+      headers: {
+        'If-None-Match': first.headers['etag'],
+        'If-Modified-Since': first.headers['last-modified'],
+      },
+    });
     assert.equal(again.status, 200);
     assert.equal(again.body.toString(), 'second\n');
     assert.notEqual(again.headers['etag'], first.headers['etag']);
@@ -326,8 +440,14 @@ describe('the server serves as a static host does', () => {
   test('compressed for a browser that takes gzip, each encoding with its own ETag', async () => {
     const plain = await Get('/page-3f9a1c2b.js');
     const kCases = [
-      ['gzip', 'gzip'], ['deflate, gzip, br', 'gzip'], ['x-gzip', 'gzip'], ['*', 'gzip'],
-      ['gzip;q=0', undefined], ['br', undefined], ['*;q=0', undefined], ['gzip;q=0, *', undefined],
+      ['gzip', 'gzip'],
+      ['deflate, gzip, br', 'gzip'],
+      ['x-gzip', 'gzip'],
+      ['*', 'gzip'],
+      ['gzip;q=0', undefined],
+      ['br', undefined],
+      ['*;q=0', undefined],
+      ['gzip;q=0, *', undefined],
       ['', undefined],
     ];
     for (const [accept, encoding] of kCases) {
@@ -341,8 +461,12 @@ describe('the server serves as a static host does', () => {
         assert.ok(got.body.length < plain.body.length, accept);
         assert.notEqual(got.headers['etag'], plain.headers['etag'], accept);
         // The identity copy's ETag does not stand for the gzipped one.
-        const other = await Get('/page-3f9a1c2b.js', {headers: {
-          'Accept-Encoding': accept, 'If-None-Match': plain.headers['etag']}});
+        const other = await Get('/page-3f9a1c2b.js', {
+          headers: {
+            'Accept-Encoding': accept,
+            'If-None-Match': plain.headers['etag'],
+          },
+        });
         assert.equal(other.status, 200, accept);
       } else {
         assert.equal(got.headers['etag'], plain.headers['etag'], accept);
@@ -355,14 +479,14 @@ describe('the server serves as a static host does', () => {
     assert.equal(icon.headers['content-type'], 'image/png');
   });
 
-  test('/favicon.ico is the page\'s icon', async () => {
+  test("/favicon.ico is the page's icon", async () => {
     const got = await Get('/favicon.ico');
     assert.equal(got.status, 200);
     assert.equal(got.headers['content-type'], 'image/png');
     assert.deepEqual(got.body, kIcon);
   });
 
-  test('the command line\'s mistakes are said, with the exit status', () => {
+  test("the command line's mistakes are said, with the exit status", () => {
     const kCases = [
       [[], 64, /^Usage: node web\/serve\.mjs FOLDER PORT/],
       [[site], 64, /^Usage: /],
@@ -373,8 +497,10 @@ describe('the server serves as a static host does', () => {
       [[site, String(port)], 1, new RegExp(`^Cannot serve .*: port ${port} is in use`)],
     ];
     for (const [args, status, message] of kCases) {
-      const run = spawnSync(process.execPath, [kServer, ...args], {encoding: 'utf8',
-                                                                   timeout: 10000});
+      const run = spawnSync(process.execPath, [kServer, ...args], {
+        encoding: 'utf8',
+        timeout: 10000,
+      });
       assert.equal(run.status, status, args.join(' '));
       assert.match(run.stderr, message, args.join(' '));
     }

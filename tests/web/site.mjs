@@ -13,7 +13,10 @@ export {ServeSite} from '../../web/serve.mjs';
 export function ReadPng(file) {
   const data = readFileSync(file);
   let offset = 8;
-  let width = 0, height = 0, colorType = 0, palette = null;
+  let width = 0,
+    height = 0,
+    colorType = 0,
+    palette = null;
   const compressed = [];
   while (offset < data.length) {
     const length = data.readUInt32BE(offset);
@@ -49,7 +52,9 @@ export function ReadPng(file) {
       else if (filter === 3) predicted = (left + up) >> 1;
       else if (filter === 4) {
         const p = left + up - upLeft;
-        const pa = Math.abs(p - left), pb = Math.abs(p - up), pc = Math.abs(p - upLeft);
+        const pa = Math.abs(p - left),
+          pb = Math.abs(p - up),
+          pc = Math.abs(p - upLeft);
         predicted = pa <= pb && pa <= pc ? left : pb <= pc ? up : upLeft;
       }
       rows[y * stride + x] = (line[x] + predicted) & 0xff;
@@ -68,8 +73,10 @@ export function ReadPng(file) {
 export function RunHeadless(program, folder, keys, extraArgs = []) {
   const script = path.join(folder, 'keys.txt');
   writeFileSync(script, keys);
-  const run = spawnSync(program, ['--headless', `--keys=${script}`, ...extraArgs],
-                        {cwd: folder, encoding: 'utf8'});
+  const run = spawnSync(program, ['--headless', `--keys=${script}`, ...extraArgs], {
+    cwd: folder,
+    encoding: 'utf8',
+  });
   if (run.error) throw run.error;
   return {status: run.status, stdout: run.stdout, stderr: run.stderr};
 }

@@ -4,8 +4,14 @@
 import assert from 'node:assert/strict';
 import {describe, test} from 'node:test';
 
-import {AssertSameScreen, Folder, HeadlessScreen, OpenProgram, PageScreen,
-        SetUpPageTests} from './page_fixture.mjs';
+import {
+  AssertSameScreen,
+  Folder,
+  HeadlessScreen,
+  OpenProgram,
+  PageScreen,
+  SetUpPageTests,
+} from './page_fixture.mjs';
 
 const context = SetUpPageTests();
 
@@ -51,8 +57,12 @@ async function TapStrip(page, code, row, enlarged = false) {
 describe('the web page on a touch screen', () => {
   test('a sentence tapped, saved and retrieved, at 400 × 800', async () => {
     const page = await context.browser.NewPage();
-    await page.Send('Emulation.setDeviceMetricsOverride',
-                    {width: 400, height: 800, deviceScaleFactor: 2, mobile: true});
+    await page.Send('Emulation.setDeviceMetricsOverride', {
+      width: 400,
+      height: 800,
+      deviceScaleFactor: 2,
+      mobile: true,
+    });
     await page.Send('Emulation.setTouchEmulationEnabled', {enabled: true, maxTouchPoints: 5});
     await OpenProgram(page, context.served.url, {fresh: true});
 
@@ -68,14 +78,17 @@ describe('the web page on a touch screen', () => {
       })()`);
     assert.deepEqual(sizes.screen, [400, 300], 'the screen fills the width at 4:3');
     assert.ok(sizes.narrowest >= 40 && sizes.lowest >= 40, JSON.stringify(sizes));
-    assert.ok(sizes.right <= 400, 'no key beyond the screen\'s edge');
+    assert.ok(sizes.right <= 400, "no key beyond the screen's edge");
 
     // The start-up dialogue, on the Latin keys that its questions bring: layout A, 16 lines,
     // not saved.
     for (const ch of 'ANN') await TapElement(page, Latin('Key' + ch));
     assert.equal((await page.Evaluate('KvorPage.state()')).editor, true, 'the editor runs');
-    assert.equal(await page.Evaluate('document.getElementById("latin-keys").hidden'), true,
-                 'the Latin keys go with the questions');
+    assert.equal(
+      await page.Evaluate('document.getElementById("latin-keys").hidden'),
+      true,
+      'the Latin keys go with the questions',
+    );
 
     // "Да, мир." on layout A: Shift for one key, D, a, the comma key (which shows «), Space,
     // m, n, p, the full stop's (»).
@@ -101,8 +114,10 @@ describe('the web page on a touch screen', () => {
                  keys[0].height * screen.height / frame.height],
                 [keys[0].width * view.width / width, keys[0].height * view.height / height]];
       })()`);
-    assert.ok(enlarged[0] > 1.5 * shown[0] && enlarged[1] > 2 * shown[1],
-              `a key of ${shown} CSS pixels enlarged to ${enlarged}`);
+    assert.ok(
+      enlarged[0] > 1.5 * shown[0] && enlarged[1] > 2 * shown[1],
+      `a key of ${shown} CSS pixels enlarged to ${enlarged}`,
+    );
     await TapStrip(page, 'KeyM', 4, true);
     await TapStrip(page, 'KeyN', 4, true);
     await TapStrip(page, 'KeyP', 2, true);
@@ -112,8 +127,11 @@ describe('the web page on a touch screen', () => {
     await TapStrip(page, 'Digit1', 1);
     await TapStrip(page, 'Digit1', 0);
     const kTyped = 'Da, mnp. 1!';
-    AssertSameScreen(await PageScreen(page), HeadlessScreen(Folder('typed'), 'ann' + kTyped),
-                     'tapped');
+    AssertSameScreen(
+      await PageScreen(page),
+      HeadlessScreen(Folder('typed'), 'ann' + kTyped),
+      'tapped',
+    );
 
     // Saved under a name typed on the Latin keys that the prompt brings, retrieved after the
     // text is cleared.
@@ -132,9 +150,11 @@ describe('the web page on a touch screen', () => {
     }
     await TapElement(page, Button('Enter'));
     const folder = Folder('retrieved');
-    AssertSameScreen(await PageScreen(page),
-                     HeadlessScreen(folder, `ann${kTyped}{F7}da.txt{Enter} {F4}y{F8}da.txt{Enter}`),
-                     'retrieved');
+    AssertSameScreen(
+      await PageScreen(page),
+      HeadlessScreen(folder, `ann${kTyped}{F7}da.txt{Enter} {F4}y{F8}da.txt{Enter}`),
+      'retrieved',
+    );
     await page.Close();
   });
 });

@@ -1,0 +1,85 @@
+// The page around the program: the canvas, the keyboard, the speaker, the files in the
+// browser's storage, and the page's side of the calls that the program's web frontend makes
+// (src/platform/web/web_frontend.cpp), as the methods of the global `KvorPage`. Its parts
+// are the modules beside this one; the build bundles them into one script.
+import {ClipboardState, PutOnClipboard} from './clipboard.js';
+import {
+  EventsQueued,
+  EventsState,
+  KeyAnswered,
+  Latencies,
+  PastedText,
+  TakeEvent,
+  WaitForEvent,
+} from './events.js';
+import {FilesState, SyncStorage, WhenStored} from './files.js';
+import './keys.js';
+import {LoadFailed, LoadProgram, LoadingState, ProgramEnded} from './loading.js';
+import {ShowText} from './mirror.js';
+import {TakeFolder} from './one_tab.js';
+import {PrintJobEnded, PrintoutState} from './printout.js';
+import {FrameRgbBase64, Present, ScreenState} from './screen.js';
+import {AudioNowMs, ScheduleTone, ShowBell} from './sound.js';
+import {run} from './state.js';
+import {StripKeys, TouchState} from './touch.js';
+import {KeyDelivered, TellKeptCopies, UnsavedState} from './unsaved.js';
+import './upload.js';
+
+// The program waits for an event. While it waits for a key, the page writes its folder back
+// and tells of the texts that the start kept.
+function WaitForProgramEvent(timeoutMs, wakeUp, forKey) {
+  if (forKey && !EventsQueued()) {
+    SyncStorage();
+    TellKeptCopies();
+  }
+  WaitForEvent(timeoutMs, wakeUp, forKey);
+}
+
+// What tests and benchmarks read: the state of the run.
+function State() {
+  return {
+    started: run.firstFrameMs !== null,
+    ...EventsState(),
+    ...ClipboardState(),
+    ...TouchState(),
+    ...FilesState(),
+    editor: run.editorRunning,
+    ended: run.ended,
+    exitStatus: run.exitStatus,
+    ...UnsavedState(),
+    ...ScreenState(),
+    firstFrameMs: run.firstFrameMs,
+    ...LoadingState(),
+    waitingForPage: run.waitingForPage,
+    ...PrintoutState(),
+  };
+}
+
+window.KvorPage = {
+  // The program's calls.
+  waitForEvent: WaitForProgramEvent,
+  takeEvent: TakeEvent,
+  pastedText: PastedText,
+  putOnClipboard: PutOnClipboard,
+  present: Present,
+  showBell: ShowBell,
+  audioNowMs: AudioNowMs,
+  scheduleTone: ScheduleTone,
+  keyDelivered: KeyDelivered,
+  keyAnswered: KeyAnswered,
+  programEnded: ProgramEnded,
+  showText: ShowText,
+  printJobEnded: PrintJobEnded,
+  // For tests and benchmarks.
+  state: State,
+  frameRgbBase64: FrameRgbBase64,
+  stripKeys: StripKeys,
+  latencies: Latencies,
+  whenStored: WhenStored,
+};
+
+if (typeof WebAssembly !== 'object') {
+  LoadFailed('this browser cannot run it (it has no WebAssembly)');
+} else {
+  TakeFolder(LoadProgram);
+}

@@ -1,0 +1,133 @@
+// The screen: a canvas at one pixel per screen pixel, which the program's frames are put
+// into, shown enlarged by a whole factor on each axis (nearest pixels, sharp) in a canvas that
+// the browser then stretches, smoothly, to the 4:3 rectangle of the stage. Also the panels
+// below it, fullscreen, and where the keyboard goes after a click.
+import {Notice, PlaceNotice} from './messages.js';
+import {$, run} from './state.js';
+
+export const frame = document.createElement('canvas');
+const frameContext = frame.getContext('2d');
+export const screen = $('screen');
+const screenContext = screen.getContext('2d');
+export const stage = $('stage');
+let frameImage = null;
+let frames = 0;
+
+// The other views of the frame (the enlarged strip, touch.js): each told when the layout
+// changes, and drawn after the screen while the editor runs and when the editor comes or goes.
+const views = [];
+export function AddFrameView(view) {
+  views.push(view);
+}
+
+function SharpScaleFactor(source, target) {
+  return Math.max(1, Math.ceil(target / source - 1e-9));
+}
+
+export function Layout() {
+  for (const view of views) view.layoutChanged();
+  if (frame.width === 0) return;
+  const width = stage.clientWidth;
+  const height = stage.clientHeight;
+  const shownWidth = Math.min(width, (height * 4) / 3);
+  const shownHeight = (shownWidth * 3) / 4;
+  const ratio = window.devicePixelRatio || 1;
+  const fx = SharpScaleFactor(frame.width, shownWidth * ratio);
+  const fy = SharpScaleFactor(frame.height, shownHeight * ratio);
+  if (screen.width !== frame.width * fx || screen.height !== frame.height * fy) {
+    screen.width = frame.width * fx;
+    screen.height = frame.height * fy;
+  }
+  screen.style.width = shownWidth + 'px';
+  screen.style.height = shownHeight + 'px';
+  screen.style.left = (width - shownWidth) / 2 + 'px';
+  screen.style.top = (height - shownHeight) / 2 + 'px';
+  DrawScreen();
+}
+
+function DrawScreen() {
+  screenContext.imageSmoothingEnabled = false;
+  screenContext.drawImage(frame, 0, 0, screen.width, screen.height);
+  if (run.editorRunning) for (const view of views) view.draw();
+}
+
+// The program's frame of `width` × `height` RGBA pixels; `graphics` while the editor runs.
+export function Present(rgba, width, height, graphics) {
+  if (frame.width !== width || frame.height !== height || !frameImage) {
+    frame.width = width;
+    frame.height = height;
+    frameImage = frameContext.createImageData(width, height);
+    frameImage.data.set(rgba);
+    frameContext.putImageData(frameImage, 0, 0);
+    Layout();
+  } else {
+    frameImage.data.set(rgba);
+    frameContext.putImageData(frameImage, 0, 0);
+    DrawScreen();
+  }
+  if (run.editorRunning !== graphics) {
+    run.editorRunning = graphics;
+    for (const view of views) view.draw();
+    PlaceNotice();
+  }
+  frames += 1;
+  if (run.firstFrameMs === null) {
+    run.firstFrameMs = performance.now();
+    $('status').textContent = '';
+    $('loading').hidden = true;
+  }
+}
+
+new ResizeObserver(Layout).observe(stage);
+// The editor has the keyboard from the start, and a screen reader names it.
+stage.focus({preventScroll: true});
+window.addEventListener('resize', Layout);
+
+// A click with the mouse or a tap leaves the keyboard with the editor, as before it; a
+// button pressed with Enter or Space keeps the focus, for a keyboard user goes on there.
+export function BackToEditorAfterClick(event) {
+  if (event.detail > 0) stage.focus({preventScroll: true});
+}
+
+// Shows or hides a panel below the screen, and says which on its button.
+export function TogglePanel(id, button) {
+  const panel = $(id);
+  panel.hidden = !panel.hidden;
+  button.setAttribute('aria-expanded', String(!panel.hidden));
+  Layout();
+}
+
+$('show-help').addEventListener('click', (event) => {
+  BackToEditorAfterClick(event);
+  TogglePanel('help', event.currentTarget);
+});
+
+export function ToggleFullscreen() {
+  if (document.fullscreenElement) {
+    document.exitFullscreen().catch(() => {});
+  } else if (stage.requestFullscreen) {
+    stage.requestFullscreen().catch((error) => Notice('Fullscreen refused: ' + error.message));
+  }
+}
+$('fullscreen').addEventListener('click', (event) => {
+  BackToEditorAfterClick(event);
+  ToggleFullscreen();
+});
+
+export const ScreenState = () => ({frames});
+
+// The frame as RGB bytes in base64, for tests and benchmarks.
+export function FrameRgbBase64() {
+  const pixels = frameContext.getImageData(0, 0, frame.width, frame.height).data;
+  const rgb = new Uint8Array(frame.width * frame.height * 3);
+  for (let i = 0, j = 0; i < pixels.length; i += 4, j += 3) {
+    rgb[j] = pixels[i];
+    rgb[j + 1] = pixels[i + 1];
+    rgb[j + 2] = pixels[i + 2];
+  }
+  let text = '';
+  for (let i = 0; i < rgb.length; i += 0x8000) {
+    text += String.fromCharCode.apply(null, rgb.subarray(i, i + 0x8000));
+  }
+  return {width: frame.width, height: frame.height, rgb: btoa(text)};
+}
