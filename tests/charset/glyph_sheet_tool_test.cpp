@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <string>
 
-#include "support/file_size_limit.h"
 #include "support/headless_machine.h"
 #include "support/host_files.h"
+#include "support/launcher.h"
 
 namespace {
 
@@ -18,14 +18,15 @@ namespace {
 TEST(GlyphSheetTool, ASheetPastTheFileSizeLimitLeavesTheOldOne) {
   ScratchDirectory scratch;
   WriteHostFile("sheet.png", "old sheet");
-  EXPECT_EQ(RunWithFileSizeLimit(std::string(KVOR_GLYPH_SHEET) + " sheet.png 2>stderr.txt", 4096),
-            1);
-  EXPECT_EQ(ReadHostFile("stderr.txt"), "kvor-glyph-sheet: cannot write sheet.png: " +
-                                            std::string(std::strerror(EFBIG)) + "\n");
+  const ProgramRun run =
+      RunToEnd(Launch({KVOR_GLYPH_SHEET, "sheet.png"}).Limit(RLIMIT_FSIZE, 4096));
+  EXPECT_EQ(run.exit_status, 1) << run.Ending();
+  EXPECT_EQ(run.err, "kvor-glyph-sheet: cannot write sheet.png: " +
+                         std::string(std::strerror(EFBIG)) + "\n");
   EXPECT_EQ(ReadHostFile("sheet.png"), "old sheet");
   size_t files = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(".")) ++files;
-  EXPECT_EQ(files, 2u) << "the sheet and the tool's messages";
+  EXPECT_EQ(files, 1u) << "the sheet alone";
 }
 
 }  // namespace

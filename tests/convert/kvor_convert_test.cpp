@@ -2,7 +2,6 @@
 // mistake with its message and exit status.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -15,19 +14,13 @@
 #include <vector>
 
 #include "charset/keyboard_layouts.h"
-#include "support/file_size_limit.h"
 #include "support/headless_machine.h"
 #include "support/host_files.h"
+#include "support/launcher.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct ConvertRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
 
 // The bytes of a file, empty when there is none.
 std::string ReadFile(const std::string& path) {
@@ -38,27 +31,23 @@ void WriteFile(const std::string& path, const std::string& bytes) {
   WriteHostFile(path, bytes);
 }
 
-// Runs `kvor-convert ARGS` in the current directory, standard input from `input` (a path),
-// standard output to `output` (collected when it is the default) and error collected.
-ConvertRun RunConvert(const std::string& args, const std::string& input = "/dev/null",
-                      const std::string& output = "stdout.txt") {
-  const std::string command = std::string(KVOR_CONVERT_PROGRAM) + " " + args + " <" + input + " >" +
-                              output + " 2>stderr.txt";
-  const int status = std::system(command.c_str());
-  ConvertRun run;
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  if (output == "stdout.txt") run.out = ReadFile(output);  // never a device: /dev/full is endless
-  run.err = ReadFile("stderr.txt");
-  return run;
+// `kvor-convert ARGS` (blank-separated) in the current directory.
+Launch Convert(const std::string& args) {
+  return Launch({KVOR_CONVERT_PROGRAM}).Args(args);
 }
 
-// The files of the current directory, but for the runner's own.
+// Runs `kvor-convert ARGS` in the current directory to its end, standard input from `input`
+// (a path), standard output to `output` (collected when it is the default) and error
+// collected.
+ProgramRun RunConvert(const std::string& args, const std::string& input = "/dev/null",
+                      Stream output = Stream::Captured()) {
+  return RunToEnd(Convert(args).Input(Stream::File(input)).Output(std::move(output)));
+}
+
+// The files of the current directory.
 std::set<std::string> FilesHere() {
   std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(".")) {
-    const std::string name = entry.path().filename().string();
-    if (name != "stdout.txt" && name != "stderr.txt") names.insert(name);
-  }
+  for (const auto& entry : fs::directory_iterator(".")) names.insert(entry.path().filename());
   return names;
 }
 
@@ -99,11 +88,11 @@ TEST(KvorConvert, AFileConvertedToUtf8AndBackIsTheSameByteForByte) {
   };
   for (const auto& row : rows) {
     WriteFile("text.kvr", TextFileOf(row.glyphs));
-    const ConvertRun there = RunConvert(row.to_utf8 + " text.kvr text.txt");
-    ASSERT_EQ(there.status, 0) << row.to_utf8 << "\n" << there.err;
+    const ProgramRun there = RunConvert(row.to_utf8 + " text.kvr text.txt");
+    ASSERT_EQ(there.exit_status, 0) << row.to_utf8 << "\n" << there.err;
     EXPECT_EQ(there.err, "") << row.to_utf8;
-    const ConvertRun back = RunConvert(row.from_utf8 + " text.txt back.kvr");
-    ASSERT_EQ(back.status, 0) << row.to_utf8 << "\n" << back.err;
+    const ProgramRun back = RunConvert(row.from_utf8 + " text.txt back.kvr");
+    ASSERT_EQ(back.exit_status, 0) << row.to_utf8 << "\n" << back.err;
     EXPECT_EQ(ReadFile("back.kvr"), ReadFile("text.kvr")) << row.to_utf8;
   }
 }
@@ -113,8 +102,8 @@ TEST(KvorConvert, AFileConvertedToUtf8AndBackIsTheSameByteForByte) {
 TEST(KvorConvert, TheUkrainianReadingWarnsOfAGlyphThatComesBackAsAnother) {
   ScratchDirectory scratch;
   WriteFile("text.kvr", "cyrillic\r\n}V}\r\n");  // glyphs 93 54 93
-  const ConvertRun there = RunConvert("--to-utf8 --ukrainian text.kvr");
-  EXPECT_EQ(there.status, 0);
+  const ProgramRun there = RunConvert("--to-utf8 --ukrainian text.kvr");
+  EXPECT_EQ(there.exit_status, 0);
   EXPECT_EQ(there.out, "ііі\n");
   EXPECT_EQ(there.err,
             "text.kvr:2:1: warning: glyph 93 reads as U+0456 \"і\" in the Ukrainian reading, as "
@@ -150,8 +139,8 @@ TEST(KvorConvert, ConvertsBothWays) {
   };
   for (const auto& row : rows) {
     WriteFile("in", row.input);
-    const ConvertRun run = RunConvert(row.args + " in");
-    EXPECT_EQ(run.status, 0) << row.args << " " << row.input << "\n" << run.err;
+    const ProgramRun run = RunConvert(row.args + " in");
+    EXPECT_EQ(run.exit_status, 0) << row.args << " " << row.input << "\n" << run.err;
     EXPECT_EQ(run.out, row.output) << row.args << " " << row.input;
     EXPECT_EQ(run.err, row.err) << row.args << " " << row.input;
   }
@@ -162,12 +151,12 @@ TEST(KvorConvert, WrapsLongLinesAtBlanksWhenAsked) {
   WriteFile("in.txt",
             "Жили-были дед да баба, и была у них курочка Ряба. Снесла курочка яичко.\n"
             "Аааааааааааааааааааааааааааааааааааааааааааааааааааа!\n");
-  const ConvertRun there = RunConvert("--from-utf8 --wrap in.txt out.kvr");
-  EXPECT_EQ(there.status, 0);
+  const ProgramRun there = RunConvert("--from-utf8 --wrap in.txt out.kvr");
+  EXPECT_EQ(there.exit_status, 0);
   EXPECT_EQ(there.err,
             "in.txt:2:50: warning: a word longer than 49 characters is cut before this "
             "character\n");
-  const ConvertRun back = RunConvert("--to-utf8 out.kvr");
+  const ProgramRun back = RunConvert("--to-utf8 out.kvr");
   EXPECT_EQ(back.out,
             "Жили-были дед да баба, и была у них курочка Ряба.\n"
             "Снесла курочка яичко.\n"
@@ -254,8 +243,8 @@ TEST(KvorConvert, EachMistakeHasItsMessageAndStatus) {
   };
   for (const auto& row : rows) {
     WriteFile("in", row.input);
-    const ConvertRun run = RunConvert(row.args);
-    EXPECT_EQ(run.status, row.status) << row.what;
+    const ProgramRun run = RunConvert(row.args);
+    EXPECT_EQ(run.exit_status, row.status) << row.what;
     EXPECT_EQ(run.err, row.err) << row.what;
     EXPECT_EQ(run.out, "") << row.what;
     EXPECT_FALSE(fs::exists("out")) << row.what;
@@ -265,8 +254,8 @@ TEST(KvorConvert, EachMistakeHasItsMessageAndStatus) {
 TEST(KvorConvert, ManyProblemsAreListedUpToAHundredThenCounted) {
   ScratchDirectory scratch;
   WriteFile("in", Repeated("abc\n", 50));
-  const ConvertRun run = RunConvert("--from-utf8 in out");
-  EXPECT_EQ(run.status, 1);
+  const ProgramRun run = RunConvert("--from-utf8 in out");
+  EXPECT_EQ(run.exit_status, 1);
   EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 101);
   EXPECT_NE(run.err.find("in:33:3: no glyph for U+0063 \"c\"\nin:34:1: no glyph for U+0061 \"a\"\n"
                          "kvor-convert: in: 50 more problems (150 in all)\n"),
@@ -277,8 +266,8 @@ TEST(KvorConvert, ManyProblemsAreListedUpToAHundredThenCounted) {
 TEST(KvorConvert, StandardInputAndOutputAreDash) {
   ScratchDirectory scratch;
   WriteFile("in.txt", "да\n");
-  ConvertRun run = RunConvert("--from-utf8 - -", "in.txt");
-  EXPECT_EQ(run.status, 0) << run.err;
+  ProgramRun run = RunConvert("--from-utf8 - -", "in.txt");
+  EXPECT_EQ(run.exit_status, 0) << run.err;
   EXPECT_EQ(run.out, "cyrillic\r\n*\"\r\n");
   WriteFile("in.kvr", run.out);
   run = RunConvert("--to-utf8 -", "in.kvr");
@@ -286,13 +275,13 @@ TEST(KvorConvert, StandardInputAndOutputAreDash) {
   run = RunConvert("--to-utf8 -- -", "in.kvr");
   EXPECT_EQ(run.out, "да\n");
   run = RunConvert("--to-utf8 -", "/dev/zero");
-  EXPECT_EQ(run.status, 66);
+  EXPECT_EQ(run.exit_status, 66);
   EXPECT_EQ(run.err,
             "kvor-convert: cannot read standard input: larger than 1 MiB, far more than a text "
             "of 300 lines\n");
   // A text file given the wrong way round: the problems, and a hint.
   run = RunConvert("--from-utf8 - -", "in.kvr");
-  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.exit_status, 1);
   EXPECT_TRUE(run.err.starts_with("standard input:1:1: no glyph for U+0063 \"c\"\n")) << run.err;
   EXPECT_TRUE(
       run.err.ends_with("kvor-convert: standard input is a KVOR text file; --to-utf8 "
@@ -307,21 +296,21 @@ TEST(KvorConvert, AnOutputThatCannotBeWrittenIsStatus73AndLeavesNoFile) {
   const struct {
     const char* what;
     std::string args;
-    std::string output;  // standard output
+    Stream output;  // standard output
     std::string err;
   } rows[] = {
-      {"a missing folder", "in.txt missing/out.kvr", "stdout.txt",
+      {"a missing folder", "in.txt missing/out.kvr", Stream::Captured(),
        "kvor-convert: cannot create missing/out.kvr: No such file or directory\n"},
-      {"a folder", "in.txt folder", "stdout.txt",
+      {"a folder", "in.txt folder", Stream::Captured(),
        "kvor-convert: cannot write folder: Is a directory\n"},
-      {"a full disk", "in.txt", "/dev/full",
+      {"a full disk", "in.txt", Stream::File("/dev/full"),
        "kvor-convert: cannot write standard output: No space left on device\n"},
-      {"a full disk named", "in.txt /dev/full", "stdout.txt",
+      {"a full disk named", "in.txt /dev/full", Stream::Captured(),
        "kvor-convert: cannot write /dev/full: No space left on device\n"},
   };
   for (const auto& row : rows) {
-    const ConvertRun run = RunConvert("--from-utf8 " + row.args, "/dev/null", row.output);
-    EXPECT_EQ(run.status, 73) << row.what;
+    const ProgramRun run = RunConvert("--from-utf8 " + row.args, "/dev/null", row.output);
+    EXPECT_EQ(run.exit_status, 73) << row.what;
     EXPECT_EQ(run.err, row.err) << row.what;
   }
   EXPECT_EQ(FilesHere(), (std::set<std::string>{"folder", "in.txt"}));
@@ -329,29 +318,29 @@ TEST(KvorConvert, AnOutputThatCannotBeWrittenIsStatus73AndLeavesNoFile) {
 }
 
 // An input named is a regular file: what is no file is refused at once, a FIFO without
-// waiting for a writer (a test that waited would be ended by `timeout`), a device without
+// waiting for a writer (a test that waited would be killed after 10 s), a device without
 // reading it. Standard input, a pipe too, is "-".
 TEST(KvorConvert, AnInputThatIsNoFileIsRefusedAtOnce) {
   ScratchDirectory scratch;
   ASSERT_EQ(mkfifo("fifo", 0600), 0);
   const struct {
-    std::string command;  // before the converter: what feeds its standard input
+    Stream in;  // the converter's standard input
     std::string input;
     int status;
     std::string err;
   } rows[] = {
-      {"", "fifo", 66, "kvor-convert: cannot read fifo: it is a FIFO, not a file\n"},
-      {"", "/dev/null", 66, "kvor-convert: cannot read /dev/null: it is a device, not a file\n"},
-      {"printf 'cyrillic\\r\\n' |", "/dev/stdin", 66,
+      {Stream::Null(), "fifo", 66, "kvor-convert: cannot read fifo: it is a FIFO, not a file\n"},
+      {Stream::Null(), "/dev/null", 66,
+       "kvor-convert: cannot read /dev/null: it is a device, not a file\n"},
+      {Stream::Bytes("cyrillic\r\n"), "/dev/stdin", 66,
        "kvor-convert: cannot read /dev/stdin: it is a FIFO, not a file\n"},
-      {"printf 'cyrillic\\r\\n' |", "-", 0, ""},
+      {Stream::Bytes("cyrillic\r\n"), "-", 0, ""},
   };
   for (const auto& row : rows) {
-    const std::string command = row.command + " timeout -k 2 10 " + KVOR_CONVERT_PROGRAM +
-                                " --to-utf8 " + row.input + " out.txt 2>stderr.txt";
-    const int status = std::system(command.c_str());
-    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, row.status) << row.input;
-    EXPECT_EQ(ReadFile("stderr.txt"), row.err) << row.input;
+    const ProgramRun run = RunToEnd(Convert("--to-utf8 " + row.input + " out.txt").Input(row.in),
+                                    std::chrono::seconds(10));
+    EXPECT_EQ(run.exit_status, row.status) << row.input;
+    EXPECT_EQ(run.err, row.err) << row.input;
     EXPECT_EQ(fs::exists("out.txt"), row.status == 0) << row.input;
   }
 }
@@ -365,24 +354,26 @@ TEST(KvorConvert, AnOutputPastTheFileSizeLimitLeavesTheOldText) {
   WriteFile("in.txt", Repeated(Repeated("да ", 16) + "\n", 300));  // 15 KB as a text file
   const struct {
     const char* what;
-    std::string operands;  // and the redirection of standard output
+    std::string operands;
+    Stream output;         // standard output
     std::string old_text;  // out.kvr before the run
     std::string left;      // out.kvr after it
     std::string err;
   } rows[] = {
-      {"a file named", "in.txt out.kvr", "old text", "old text",
+      {"a file named", "in.txt out.kvr", Stream::Captured(), "old text", "old text",
        "kvor-convert: cannot write out.kvr: " + std::string(std::strerror(EFBIG)) + "\n"},
-      {"standard output appended", "in.txt >>out.kvr", "old text", "old text",
+      {"standard output appended", "in.txt", Stream::Appended("out.kvr"), "old text", "old text",
        "kvor-convert: cannot write standard output: " + std::string(std::strerror(EFBIG)) + "\n"},
-      {"standard output emptied by the shell", "in.txt >out.kvr", "old text", "",
+      {"standard output emptied as by the shell's >", "in.txt", Stream::File("out.kvr"), "old text",
+       "",
        "kvor-convert: cannot write standard output: " + std::string(std::strerror(EFBIG)) + "\n"},
   };
   for (const auto& row : rows) {
     WriteFile("out.kvr", row.old_text);
-    const std::string command =
-        std::string(KVOR_CONVERT_PROGRAM) + " --from-utf8 " + row.operands + " 2>stderr.txt";
-    EXPECT_EQ(RunWithFileSizeLimit(command, 4096), 73) << row.what;
-    EXPECT_EQ(ReadFile("stderr.txt"), row.err) << row.what;
+    const ProgramRun run = RunToEnd(
+        Convert("--from-utf8 " + row.operands).Output(row.output).Limit(RLIMIT_FSIZE, 4096));
+    EXPECT_EQ(run.exit_status, 73) << row.what;
+    EXPECT_EQ(run.err, row.err) << row.what;
     EXPECT_EQ(ReadFile("out.kvr"), row.left) << row.what;
     EXPECT_EQ(FilesHere(), (std::set<std::string>{"in.txt", "out.kvr"})) << row.what;
   }
@@ -395,14 +386,14 @@ TEST(KvorConvert, TheOutputIsReplacedAsTheProgramSavesAFile) {
   WriteFile("in.txt", "да\n");
   WriteFile("ro.kvr", "old");
   fs::permissions("ro.kvr", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-  ConvertRun run = RunConvert("--from-utf8 in.txt ro.kvr", "/dev/null", "stdout.txt");
-  EXPECT_EQ(run.status, 73);
+  ProgramRun run = RunConvert("--from-utf8 in.txt ro.kvr");
+  EXPECT_EQ(run.exit_status, 73);
   EXPECT_EQ(run.err, "kvor-convert: cannot write ro.kvr: Permission denied\n");
   EXPECT_EQ(ReadFile("ro.kvr"), "old");
 
   const std::string longest = std::string(251, 'a') + ".kvr";  // 255 bytes, the most a name has
-  run = RunConvert("--from-utf8 in.txt " + longest, "/dev/null", "stdout.txt");
-  EXPECT_EQ(run.status, 0) << run.err;
+  run = RunConvert("--from-utf8 in.txt " + longest);
+  EXPECT_EQ(run.exit_status, 0) << run.err;
   EXPECT_EQ(ReadFile(longest), "cyrillic\r\n*\"\r\n");
 }
 
@@ -410,7 +401,7 @@ TEST(KvorConvert, AFailedConversionLeavesTheTargetAsItWas) {
   ScratchDirectory scratch;
   WriteFile("text.kvr", "cyrillic\r\n*\"\r\n");
   WriteFile("in.txt", "даQ\n");
-  EXPECT_EQ(RunConvert("--from-utf8 in.txt text.kvr").status, 1);
+  EXPECT_EQ(RunConvert("--from-utf8 in.txt text.kvr").exit_status, 1);
   EXPECT_EQ(ReadFile("text.kvr"), "cyrillic\r\n*\"\r\n");
   EXPECT_EQ(FilesHere(), (std::set<std::string>{"in.txt", "text.kvr"}));
 }
@@ -422,8 +413,8 @@ TEST(KvorConvert, AReplacedTargetKeepsItsPermissionsAndLinks) {
   fs::permissions("text.kvr",
                   fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   fs::create_symlink("text.kvr", "link.kvr");
-  const ConvertRun run = RunConvert("--from-utf8 in.txt link.kvr");
-  EXPECT_EQ(run.status, 0) << run.err;
+  const ProgramRun run = RunConvert("--from-utf8 in.txt link.kvr");
+  EXPECT_EQ(run.exit_status, 0) << run.err;
   EXPECT_TRUE(fs::is_symlink("link.kvr"));
   EXPECT_EQ(ReadFile("text.kvr"), "cyrillic\r\n*\"\r\n");
   EXPECT_EQ(fs::status("text.kvr").permissions() & fs::perms::all,
@@ -434,21 +425,21 @@ TEST(KvorConvert, AReplacedTargetKeepsItsPermissionsAndLinks) {
 TEST(KvorConvert, ADeviceIsWrittenToAndNotReplaced) {
   ScratchDirectory scratch;
   WriteFile("in.txt", "да\n");
-  const ConvertRun run = RunConvert("--from-utf8 in.txt /dev/null");
-  EXPECT_EQ(run.status, 0) << run.err;
+  const ProgramRun run = RunConvert("--from-utf8 in.txt /dev/null");
+  EXPECT_EQ(run.exit_status, 0) << run.err;
   EXPECT_TRUE(fs::is_character_file("/dev/null"));
 }
 
 TEST(KvorConvert, HelpAndVersion) {
   ScratchDirectory scratch;
-  ConvertRun run = RunConvert("--help");
-  EXPECT_EQ(run.status, 0);
+  ProgramRun run = RunConvert("--help");
+  EXPECT_EQ(run.exit_status, 0);
   EXPECT_TRUE(
       run.out.starts_with("Usage: kvor-convert --to-utf8 [--ukrainian] [--crlf] IN [OUT]\n"))
       << run.out;
   EXPECT_EQ(RunConvert("-h").out, run.out);
   run = RunConvert("--version");
-  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.exit_status, 0);
   EXPECT_EQ(run.out, "kvor-convert (KVOR) " KVOR_VERSION
                      "\n"
                      "Copyright (C) 2026 The KVOR developers.\n"

@@ -12,17 +12,9 @@
 
 namespace {
 
-// Runs `command` through the shell with `kvor` standing for the program, in the current
-// directory.
-ProgramRun RunShell(std::string command) {
-  for (size_t at = command.find("KVOR"); at != std::string::npos; at = command.find("KVOR", at)) {
-    command.replace(at, 4, KVOR_PROGRAM);
-  }
-  const int status = std::system((command + " 2>stderr.txt").c_str());
-  ProgramRun run;
-  run.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.err = ReadFile("stderr.txt");
-  return run;
+// The program with `args` (blank-separated), in the current directory.
+Launch Kvor(const std::string& args) {
+  return Launch({KVOR_PROGRAM}).Args(args);
 }
 
 void SaveConfiguration() {
@@ -52,21 +44,21 @@ TEST(BadInput, WrongOptionsAndUnfitKeyScriptsAreRefusedBeforeTheStart) {
       {"--headless", 64, "--headless has no key script"},
       {"--headless --keys=keys.txt --adapter=bogus", 64, "the adapters are none, cga, mcga"},
   };
-  // A run that waited for the FIFO would be ended by `timeout`.
+  // A run that waited for the FIFO would be killed after 10 s.
   for (const auto& c : cases) {
-    const ProgramRun run = RunShell(std::string("timeout -k 2 10 KVOR ") + c.args + " >stdout.txt");
+    const ProgramRun run = RunToEnd(Kvor(c.args), std::chrono::seconds(10));
     EXPECT_EQ(run.exit_status, c.status) << c.args << "\n" << run.err;
     EXPECT_NE(run.err.find(c.said), std::string::npos) << c.args << "\n" << run.err;
-    EXPECT_EQ(ReadFile("stdout.txt"), "") << c.args << ": the program did not start";
+    EXPECT_EQ(run.out, "") << c.args << ": the program did not start";
   }
   EXPECT_FALSE(std::filesystem::exists("kvor.cfg"));
 }
 
 TEST(BadInput, HelpIsAlsoDashH) {
   ScratchDirectory scratch;
-  const ProgramRun run = RunShell("KVOR -h >stdout.txt");
+  const ProgramRun run = RunToEnd(Kvor("-h"));
   EXPECT_EQ(run.exit_status, 0);
-  EXPECT_EQ(ReadFile("stdout.txt").rfind("Usage: kvor", 0), 0u);
+  EXPECT_EQ(run.out.rfind("Usage: kvor", 0), 0u);
 }
 
 // Standard output that takes nothing: the run says so and fails, and a closed descriptor
@@ -74,15 +66,16 @@ TEST(BadInput, HelpIsAlsoDashH) {
 TEST(BadInput, AConsoleThatCannotBeWrittenFailsTheRun) {
   const struct {
     const char* redirect;
+    Stream out;
     const char* reason;
   } cases[] = {
-      {">/dev/full", "No space left on device"},
-      {">&-", "Bad file descriptor"},
+      {">/dev/full", Stream::File("/dev/full"), "No space left on device"},
+      {">&-", Stream::Closed(), "Bad file descriptor"},
   };
   for (const auto& c : cases) {
     ScratchDirectory scratch;
     std::ofstream("keys.txt") << "byy{Esc}q";
-    const ProgramRun run = RunShell(std::string("KVOR --headless --keys=keys.txt ") + c.redirect);
+    const ProgramRun run = RunToEnd(Kvor("--headless --keys=keys.txt").Output(c.out));
     EXPECT_EQ(run.exit_status, 1) << c.redirect << "\n" << run.err;
     EXPECT_NE(run.err.find(std::string("kvor: the console could not be written to standard "
                                        "output: ") +
@@ -91,7 +84,7 @@ TEST(BadInput, AConsoleThatCannotBeWrittenFailsTheRun) {
         << c.redirect << "\n"
         << run.err;
     EXPECT_EQ(ReadFile("kvor.cfg"), "\r\nB\r\n32\r\n") << c.redirect;
-    const ProgramRun help = RunShell(std::string("KVOR --help ") + c.redirect);
+    const ProgramRun help = RunToEnd(Kvor("--help").Output(c.out));
     EXPECT_EQ(help.exit_status, 1) << c.redirect;
     EXPECT_NE(help.err.find(c.reason), std::string::npos) << c.redirect << "\n" << help.err;
   }
@@ -123,7 +116,8 @@ TEST(BadInput, MemoryThatCannotBeHadEndsWithRunTimeError203) {
     script += "{paste=" + name + "}";
   }
   std::ofstream("keys.txt") << script;
-  const ProgramRun run = RunShell("ulimit -v 200000; KVOR --headless --keys=keys.txt >stdout.txt");
+  const ProgramRun run =
+      RunToEnd(Kvor("--headless --keys=keys.txt").Limit(RLIMIT_AS, rlim_t{200000} * 1024));
   EXPECT_EQ(run.exit_status, 203) << run.err;
   EXPECT_NE(run.err.find("kvor: Runtime error 203: heap overflow error."), std::string::npos)
       << run.err;
@@ -136,7 +130,8 @@ TEST(BadInput, ALargeKeyScriptRunsInLittleMemory) {
   ScratchDirectory scratch;
   SaveConfiguration();
   std::ofstream("keys.txt") << "{Esc}q" << std::string(32 << 20, 'a');
-  const ProgramRun run = RunShell("ulimit -v 150000; KVOR --headless --keys=keys.txt >stdout.txt");
+  const ProgramRun run =
+      RunToEnd(Kvor("--headless --keys=keys.txt").Limit(RLIMIT_AS, rlim_t{150000} * 1024));
   EXPECT_EQ(run.exit_status, 0) << run.err;
   EXPECT_NE(run.err.find("kvor: the program ended with 33554432 keys of the key script left, "
                          "from keys.txt:1:7"),

@@ -16,10 +16,10 @@ namespace fs = std::filesystem;
 constexpr const char* kSavingStart = "any{Esc}q";
 
 // Runs `kvor --desktop --headless --keys=keys.txt ARGS` from the current directory with
-// `environment` (NAME=VALUE words; XDG_CONFIG_HOME is cleared unless it is given).
-ProgramRun RunFromDesktop(const std::string& environment, const std::string& script,
+// `environment` (NAME=VALUE entries; XDG_CONFIG_HOME is cleared unless it is given).
+ProgramRun RunFromDesktop(const std::vector<std::string>& environment, const std::string& script,
                           const std::string& args = "") {
-  return RunKvorProgram(script, "--desktop " + args, "env -u XDG_CONFIG_HOME " + environment);
+  return RunKvorProgram(script, "--desktop " + args, environment, {"XDG_CONFIG_HOME"});
 }
 
 void WriteFile(const fs::path& path, const std::string& bytes) {
@@ -59,9 +59,8 @@ TEST(DesktopFolder, TheFolderFollowsTheUsersDocumentsFolderAndIsMadeAtTheFirstSt
     } else {
       expected = (home / expected).string();
     }
-    const std::string environment =
-        "HOME=" + home.string() +
-        (c.own_config_home ? " XDG_CONFIG_HOME=" + config_home.string() : std::string());
+    std::vector<std::string> environment = {"HOME=" + home.string()};
+    if (c.own_config_home) environment.push_back("XDG_CONFIG_HOME=" + config_home.string());
 
     const ProgramRun first = RunFromDesktop(environment, kSavingStart, "--screenshot=end.png");
     EXPECT_EQ(first.exit_status, 0) << c.what << "\n" << first.err;
@@ -89,7 +88,7 @@ TEST(DesktopFolder, AFolderThatCannotBeMadeStopsTheStartWithTheReason) {
     ScratchDirectory scratch;
     WriteFile(scratch.path() / "home" / c.file, "not a folder");
     const ProgramRun run =
-        RunFromDesktop("HOME=" + (scratch.path() / "home").string(), kSavingStart);
+        RunFromDesktop({"HOME=" + (scratch.path() / "home").string()}, kSavingStart);
     EXPECT_EQ(run.exit_status, 73) << c.what;
     EXPECT_NE(run.err.find("kvor: cannot create the folder"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find(c.reason), std::string::npos) << c.what << "\n" << run.err;
@@ -98,7 +97,7 @@ TEST(DesktopFolder, AFolderThatCannotBeMadeStopsTheStartWithTheReason) {
 
   // A home folder where nothing can be created, not even by root: the host's reason.
   ScratchDirectory scratch;
-  const ProgramRun run = RunFromDesktop("HOME=/sys", kSavingStart);
+  const ProgramRun run = RunFromDesktop({"HOME=/sys"}, kSavingStart);
   EXPECT_EQ(run.exit_status, 73);
   const std::string prefix = "kvor: cannot create the folder /sys/Documents: ";
   ASSERT_EQ(run.err.rfind(prefix, 0), 0u) << run.err;

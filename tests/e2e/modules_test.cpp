@@ -19,10 +19,10 @@ TEST(Modules, AHeadlessRunMapsNoWindowOrSoundLibrary) {
   std::ofstream("kvor.cfg") << "\r\nA\r\n16\r\n";
   std::ofstream("keys.txt") << "{Esc}q";
   // The dynamic loader lists every library it loads, at start and later.
-  const std::string command = std::string("LD_DEBUG=libs ") + KVOR_PROGRAM +
-                              " --headless --keys=keys.txt >stdout.txt 2>loaded.txt";
-  ASSERT_EQ(std::system(command.c_str()), 0);
-  const std::string loaded = ReadFile("loaded.txt");
+  const ProgramRun run =
+      RunToEnd(Launch({KVOR_PROGRAM, "--headless", "--keys=keys.txt"}).Set("LD_DEBUG=libs"));
+  ASSERT_EQ(run.exit_status, 0);
+  const std::string& loaded = run.err;
   ASSERT_NE(loaded.find("calling init"), std::string::npos) << "LD_DEBUG said nothing";
   for (const char* library : {"libSDL", "libX11", "libxcb", "libwayland", "libasound", "libpulse",
                               "libdbus", "libcairo", "kvor_window_module"}) {
@@ -63,11 +63,10 @@ TEST(Modules, AHeadlessRunMapsTheCLibraryAndTheUnwinderAloneAndLibpngForAPng) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args);
-    const std::string command = std::string("LD_DEBUG=libs ") + KVOR_PROGRAM +
-                                " --headless --keys=keys.txt " + c.args +
-                                " >stdout.txt 2>loaded.txt";
-    ASSERT_EQ(std::system(command.c_str()), 0) << ReadFile("loaded.txt");
-    std::vector<std::string> started = LibrariesStarted(ReadFile("loaded.txt"));
+    const ProgramRun run = RunToEnd(
+        Launch({KVOR_PROGRAM, "--headless", "--keys=keys.txt"}).Args(c.args).Set("LD_DEBUG=libs"));
+    ASSERT_EQ(run.exit_status, 0) << run.err;
+    std::vector<std::string> started = LibrariesStarted(run.err);
     const auto has = [&started](const std::string& library) {
       return std::find(started.begin(), started.end(), library) != started.end();
     };
@@ -102,9 +101,9 @@ TEST(Modules, AMissingOrBrokenWindowModuleIsNamedWithTheReason) {
   for (const auto& c : cases) {
     std::filesystem::remove("libkvor_window_module.so");
     if (*c.module != '\0') std::ofstream("libkvor_window_module.so") << c.module;
-    const int status = std::system("DISPLAY=:0 ./kvor --mute >stdout.txt 2>stderr.txt");
-    const std::string said = ReadFile("stderr.txt");
-    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 69) << said;
+    const ProgramRun run = RunToEnd(Launch({"./kvor", "--mute"}).Set("DISPLAY=:0"));
+    const std::string& said = run.err;
+    EXPECT_EQ(run.exit_status, 69) << said;
     EXPECT_NE(said.find(c.said), std::string::npos) << said;
     EXPECT_NE(said.find("--headless"), std::string::npos) << said;
   }

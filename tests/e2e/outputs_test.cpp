@@ -13,7 +13,6 @@
 #include <string>
 
 #include "program_run.h"
-#include "support/file_size_limit.h"
 
 namespace {
 
@@ -28,9 +27,12 @@ constexpr const char* kConfiguration = "\r\nA\r\n16\r\n";
 // standard output thrown away: its exit status.
 int RunLimited(const std::string& keys, const std::string& args, rlim_t limit_bytes) {
   std::ofstream("keys.txt", std::ios::binary) << keys;
-  return RunWithFileSizeLimit(std::string(KVOR_PROGRAM) + " --headless --keys=keys.txt " + args +
-                                  " >/dev/null 2>stderr.txt",
-                              limit_bytes);
+  return RunToEnd(Launch({KVOR_PROGRAM, "--headless", "--keys=keys.txt"})
+                      .Args(args)
+                      .Output(Stream::Null())
+                      .Errors(Stream::File("stderr.txt"))
+                      .Limit(RLIMIT_FSIZE, limit_bytes))
+      .exit_status;
 }
 
 // The files of the current folder and their bytes, but for the run's own.
@@ -180,7 +182,7 @@ TEST(ProgramOutputs, AFolderThatTakesNoFileFailsTheRun) {
 }
 
 // An output to a FIFO that no program reads is refused at once, not waited for (a run that
-// waited would be ended by `timeout`).
+// waited would be killed after 10 s).
 TEST(ProgramOutputs, AFifoWithoutAReaderIsNotWaitedFor) {
   ScratchDirectory scratch;
   std::ofstream("kvor.cfg", std::ios::binary) << kConfiguration;
@@ -199,7 +201,7 @@ TEST(ProgramOutputs, AFifoWithoutAReaderIsNotWaitedFor) {
            ")"},
   };
   for (const auto& c : cases) {
-    const ProgramRun run = RunKvorProgram(c.keys, c.args, "timeout -k 2 10");
+    const ProgramRun run = RunKvorProgram(c.keys, c.args, {}, {}, std::chrono::seconds(10));
     EXPECT_EQ(run.exit_status, 1) << c.args << c.keys << "\n" << run.err;
     EXPECT_NE(run.err.find(c.said + "\n"), std::string::npos) << run.err;
   }

@@ -4,12 +4,10 @@
 // process; the platform takes them at the next wait for a key.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
-#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <iostream>
@@ -17,6 +15,7 @@
 
 #include "emulated_pc/test_hooks.h"
 #include "files_fixture.h"
+#include "support/launcher.h"
 
 namespace {
 
@@ -303,52 +302,45 @@ void PrintTo(const ProgramCase& c, std::ostream* out) {
 
 class HangUpOfTheProgram : public ::testing::TestWithParam<ProgramCase> {};
 
+// The program on `keys.txt` in its window on SDL's dummy driver, standard error to `err`.
+Launch WindowProgram(const std::string& err, const std::string& program = KVOR_PROGRAM) {
+  return Launch({program, "--keys=keys.txt", "--mute"})
+      .Set("SDL_VIDEODRIVER=dummy")
+      .Set("SDL_AUDIODRIVER=dummy")
+      .Output(Stream::Null())
+      .Errors(Stream::File(err));
+}
+
 // Starts the program on `keys` in the current folder, in its window on SDL's dummy driver,
 // with `ignored` ignored from its start (as a shell starts a background job), every other
 // ending signal at its default; gives its process once it waits after the keys.
-pid_t StartWaitingProgram(const std::string& keys, const std::vector<int>& ignored = {}) {
+Process StartWaitingProgram(const std::string& keys, const std::vector<int>& ignored = {}) {
   WriteHostBytes("kvor.cfg", "\r\nA\r\n16\r\n");
   WriteHostBytes("keys.txt", keys + "{shot=waiting.png}");
-  const pid_t pid = fork();
-  if (pid == 0) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    for (const int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) std::signal(signal, SIG_DFL);
-    for (const int signal : ignored) std::signal(signal, SIG_IGN);
-    freopen("stderr.txt", "w", stderr);
-    freopen("/dev/null", "w", stdout);
-    execl(KVOR_PROGRAM, KVOR_PROGRAM, "--keys=keys.txt", "--mute", static_cast<char*>(nullptr));
-    _exit(127);
-  }
+  Launch launch = WindowProgram("stderr.txt");
+  for (const int signal : ignored) launch.Ignore(signal);
+  Process program(launch);
   // The shot is written as the program asks for the key after the script's last.
   for (int i = 0; i < 500 && !std::filesystem::exists("waiting.png"); ++i) usleep(20000);
   EXPECT_TRUE(std::filesystem::exists("waiting.png")) << ReadHostFile("stderr.txt").value_or("");
-  return pid;
+  return program;
 }
 
-// The wait status of the program `pid` once it has ended, within 10 s; -1 (and the
-// program killed) when it does not.
-int EndOf(pid_t pid) {
-  int status = 0;
-  for (int i = 0; i < 500; ++i) {
-    if (waitpid(pid, &status, WNOHANG) == pid) return status;
-    usleep(20000);
-  }
-  kill(pid, SIGKILL);
-  waitpid(pid, &status, 0);
-  return -1;
+// How the program ended, within 10 s (killed when it does not).
+ProgramRun EndOf(Process& program) {
+  return program.Wait(std::chrono::seconds(10));
 }
 
 TEST_P(HangUpOfTheProgram, WhileTheWindowWaitsSavesTheText) {
   const ProgramCase& c = GetParam();
   ScratchDirectory scratch;
   ASSERT_EQ(mkfifo("fifo", 0644), 0);
-  const pid_t pid = StartWaitingProgram(c.keys);
-  ASSERT_GT(pid, 0);
-  kill(pid, SIGTERM);
-  const int status = EndOf(pid);
-  ASSERT_TRUE(WIFEXITED(status)) << "the program did not end on SIGTERM";
-  EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
+  Process program = StartWaitingProgram(c.keys);
+  ASSERT_TRUE(program.Started());
+  program.Signal(SIGTERM);
+  const ProgramRun end = EndOf(program);
+  ASSERT_GE(end.exit_status, 0) << "the program did not end on SIGTERM: " << end.Ending();
+  EXPECT_EQ(end.exit_status, 128 + SIGTERM);
   EXPECT_EQ(ReadHostFile("KVOR.SAV"), c.saved);
   EXPECT_EQ(ReadHostFile("stderr.txt"),
             c.failed_save_says +
@@ -391,22 +383,21 @@ class EndingSignal : public ::testing::TestWithParam<SignalCase> {};
 TEST_P(EndingSignal, SavesTheTextUnlessIgnoredFromTheStart) {
   const SignalCase& c = GetParam();
   ScratchDirectory scratch;
-  const pid_t pid = StartWaitingProgram(
+  Process program = StartWaitingProgram(
       "da", c.ignored_at_start ? std::vector<int>{c.signal} : std::vector<int>{});
-  ASSERT_GT(pid, 0);
-  kill(pid, c.signal);
+  ASSERT_TRUE(program.Started());
+  program.Signal(c.signal);
   int ending = c.signal;
   if (c.ignored_at_start) {
     usleep(300000);
-    int status = 0;
-    EXPECT_EQ(waitpid(pid, &status, WNOHANG), 0) << "the ignored signal ended the program";
+    EXPECT_FALSE(program.Ended()) << "the ignored signal ended the program";
     EXPECT_FALSE(std::filesystem::exists("KVOR.SAV"));
     ending = SIGTERM;
-    kill(pid, ending);
+    program.Signal(ending);
   }
-  const int status = EndOf(pid);
-  ASSERT_TRUE(WIFEXITED(status)) << "the program did not end";
-  EXPECT_EQ(WEXITSTATUS(status), 128 + ending);
+  const ProgramRun end = EndOf(program);
+  ASSERT_GE(end.exit_status, 0) << "the program did not end: " << end.Ending();
+  EXPECT_EQ(end.exit_status, 128 + ending);
   EXPECT_EQ(ReadHostFile("KVOR.SAV"), "cyrillic\r\n*\"\r\n");
   EXPECT_EQ(ReadHostFile("stderr.txt"),
             std::string(EndedBy(ending)) +
@@ -427,9 +418,6 @@ INSTANTIATE_TEST_SUITE_P(
 // The text is lost, and the status says so; the recovery copy could not be kept either.
 TEST(HangUpInAReadOnlyFolder, EndsWithAccessDenied) {
   const bool as_nobody = geteuid() == 0;
-  if (as_nobody && std::system("command -v setpriv >/dev/null 2>&1") != 0) {
-    GTEST_SKIP() << "setpriv is missing: as root, permissions cannot be made to bite";
-  }
   ScratchDirectory scratch;
   // The program writes its shot and standard error here, and may read the folder below.
   std::filesystem::permissions(scratch.path(), std::filesystem::perms::all);
@@ -444,38 +432,27 @@ TEST(HangUpInAReadOnlyFolder, EndsWithAccessDenied) {
                   std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
   // Nobody may not reach the build folder (a clone in a folder of mode 0700): it runs a copy
   // of the program, with the window module that the program loads from its own folder.
-  std::string program = KVOR_PROGRAM;
+  std::string copy = KVOR_PROGRAM;
   if (as_nobody) {
     const std::filesystem::path copies = scratch.path() / "program";
     std::filesystem::create_directory(copies);
     for (const char* file : {KVOR_PROGRAM, KVOR_WINDOW_MODULE}) {
       std::filesystem::copy_file(file, copies / std::filesystem::path(file).filename());
     }
-    program = (copies / std::filesystem::path(KVOR_PROGRAM).filename()).string();
+    copy = (copies / std::filesystem::path(KVOR_PROGRAM).filename()).string();
   }
-  const pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    freopen((scratch.path() / "stderr.txt").c_str(), "w", stderr);
-    freopen("/dev/null", "w", stdout);
-    if (chdir(folder.c_str()) != 0) _exit(127);
-    if (as_nobody) {
-      execl("/usr/bin/setpriv", "setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups",
-            program.c_str(), "--keys=keys.txt", "--mute", static_cast<char*>(nullptr));
-    } else {
-      execl(KVOR_PROGRAM, KVOR_PROGRAM, "--keys=keys.txt", "--mute", static_cast<char*>(nullptr));
-    }
-    _exit(127);
-  }
+  Launch launch = WindowProgram((scratch.path() / "stderr.txt").string(), copy);
+  launch.InFolder(folder.string());
+  if (as_nobody) launch.AsUser("nobody");
+  Process program(launch);
+  ASSERT_TRUE(program.Started());
   for (int i = 0; i < 500 && !std::filesystem::exists(shot); ++i) usleep(20000);
   EXPECT_TRUE(std::filesystem::exists(shot))
       << ReadHostFile((scratch.path() / "stderr.txt").string()).value_or("");
-  kill(pid, SIGTERM);
-  const int status = EndOf(pid);
-  ASSERT_TRUE(WIFEXITED(status)) << "the program did not end on SIGTERM";
-  EXPECT_EQ(WEXITSTATUS(status), 5);
+  program.Signal(SIGTERM);
+  const ProgramRun end = EndOf(program);
+  ASSERT_GE(end.exit_status, 0) << "the program did not end on SIGTERM: " << end.Ending();
+  EXPECT_EQ(end.exit_status, 5);
   EXPECT_EQ(ReadHostFile((scratch.path() / "stderr.txt").string()),
             "kvor: no recovery copy of the text can be kept in the current directory: KVOR1.LCK: " +
                 std::string(std::strerror(EACCES)) +

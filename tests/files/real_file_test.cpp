@@ -1,16 +1,14 @@
 // Saves that fail on real files, through the program itself: each leaves the old file as it
 // was and no temporary file, and the text in memory saves afterwards to a file that can be
 // written; the run ends with exit status 1, the reason on standard error. Permissions bite only for
-// a user other than root, so as root (CI) the program is run as nobody through setpriv.
+// a user other than root, so as root (CI) the program is run as nobody.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +20,7 @@
 #include "files_fixture.h"
 #include "support/headless_machine.h"
 #include "support/host_files.h"
+#include "support/launcher.h"
 
 namespace fs = std::filesystem;
 
@@ -60,37 +59,23 @@ std::vector<int> Tones(const fs::path& log) {
   return hz;
 }
 
-// How the program is started: as another user, under a limit, with another umask.
+// Who the program runs as: nobody stands for a user whom permissions bite, when the test
+// runs as root.
 enum class As { Root, Nobody };
 
-struct ProgramRun {
-  int status = -1;
-  std::string err;
-  std::vector<int> tones;
-};
-
-// Runs the program headless in `dir` with `keys` (layout A) under `wrapper` (words put before
-// the program), its console thrown away.
-ProgramRun RunProgram(const fs::path& dir, const std::string& keys, As as,
-                      const std::string& wrapper) {
+// The program headless in `dir` with `keys` (layout A) and its tone log tones.txt, its
+// console thrown away.
+Launch Program(const fs::path& dir, const std::string& keys, As as) {
   Write(dir / "kvor.cfg", "\r\nA\r\n16\r\n");
   Write(dir / "keys.txt", keys);
-  std::string command = "cd '" + dir.string() + "' && ";
-  if (as == As::Nobody && geteuid() == 0) {
-    command += "setpriv --reuid=nobody --regid=nogroup --clear-groups ";
-  }
-  command += wrapper + " " + KVOR_PROGRAM +
-             " --headless --keys=keys.txt --tones=tones.txt >/dev/null 2>stderr.txt";
-  const int status = std::system(command.c_str());
-  ProgramRun run;
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.err = Read(dir / "stderr.txt");
-  run.tones = Tones(dir / "tones.txt");
-  return run;
+  Launch program({KVOR_PROGRAM, "--headless", "--keys=keys.txt", "--tones=tones.txt"});
+  program.InFolder(dir.string()).Output(Stream::Null());
+  if (as == As::Nobody && geteuid() == 0) program.AsUser("nobody");
+  return program;
 }
 
-bool Available(const char* program) {
-  return std::system(("command -v " + std::string(program) + " >/dev/null 2>&1").c_str()) == 0;
+ProgramRun RunProgram(const fs::path& dir, const std::string& keys, As as) {
+  return RunToEnd(Program(dir, keys, as));
 }
 
 // Signal 1 (the falling fifth), signal 0 (the rising fifth), signal 6 of the quit question.
@@ -113,22 +98,19 @@ class RealFileFailureTest : public ::testing::TestWithParam<FailureCase> {};
 
 TEST_P(RealFileFailureTest, LeavesTheFileAndTheTextSavesElsewhere) {
   const FailureCase& c = GetParam();
-  if (c.as == As::Nobody && geteuid() == 0 && !Available("setpriv")) {
-    GTEST_SKIP() << "setpriv is missing: as root, permissions cannot be made to bite";
-  }
   ScratchDirectory scratch;
   const fs::path dir = scratch.path();
   fs::permissions(dir, fs::perms::all);  // nobody writes its outputs here
   c.set_up(dir);
   const std::string before = Read(dir / c.target);
   const ProgramRun run =
-      RunProgram(dir, "da{F7}" + c.saved_name + "{Enter}{F8}{F7}ok.txt{Enter}{F9}{Esc}q", c.as, "");
+      RunProgram(dir, "da{F7}" + c.saved_name + "{Enter}{F8}{F7}ok.txt{Enter}{F9}{Esc}q", c.as);
   // The run ends with its save lost: exit status 1, and the reason on standard error.
-  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(run.exit_status, 1) << run.err;
   EXPECT_EQ(run.err, "kvor: " + c.reason + "\n");
   EXPECT_EQ(Read(dir / c.target), before);
   EXPECT_EQ(Read(dir / "ok.txt"), kDaFile);
-  EXPECT_EQ(run.tones, kFailedThenSaved);
+  EXPECT_EQ(Tones(dir / "tones.txt"), kFailedThenSaved);
   EXPECT_EQ(Leftovers(dir), std::vector<std::string>{});
 }
 
@@ -177,49 +159,55 @@ INSTANTIATE_TEST_SUITE_P(
 // with the text unsaved. Three lines of 49 characters are 163 bytes, over the limit; after
 // two lines are deleted, the one left fits.
 TEST(RealFileLimits, AFileSizeLimitRefusesTheSaveAndTheTextStays) {
-  if (!Available("prlimit")) GTEST_SKIP() << "prlimit is missing";
   ScratchDirectory scratch;
   const fs::path dir = scratch.path();
   Write(dir / "doc.txt", kOldFile);
   const std::string line(49, 'c');
-  const ProgramRun run = RunProgram(dir,
-                                    line + "{Enter}" + line + "{Enter}" + line +
-                                        "{F7}doc.txt{Enter}{F8}{F2}{F2}{F7}ok.txt{Enter}{F9}{Esc}q",
-                                    As::Root, "prlimit --fsize=120 --");
-  EXPECT_EQ(run.status, 1) << run.err;
+  const ProgramRun run =
+      RunToEnd(Program(dir,
+                       line + "{Enter}" + line + "{Enter}" + line +
+                           "{F7}doc.txt{Enter}{F8}{F2}{F2}{F7}ok.txt{Enter}{F9}{Esc}q",
+                       As::Root)
+                   .Limit(RLIMIT_FSIZE, 120));
+  EXPECT_EQ(run.exit_status, 1) << run.err;
   EXPECT_EQ(run.err, "kvor: \"doc.txt\" was not written: it cannot be written: " +
                          std::string(std::strerror(EFBIG)) + "\n");
   EXPECT_EQ(Read(dir / "doc.txt"), kOldFile);
   EXPECT_EQ(Read(dir / "ok.txt"), "cyrillic\r\n" + std::string(49, 'B') + "\r\n");
-  EXPECT_EQ(run.tones, kFailedThenSaved);
+  EXPECT_EQ(Tones(dir / "tones.txt"), kFailedThenSaved);
   EXPECT_EQ(Leftovers(dir), std::vector<std::string>{});
 }
 
 // A full disk: a small file system filled up, in a mount namespace of the program's own so
 // that nothing stays mounted. Needs root and mount rights.
 TEST(RealFileLimits, AFullDiskRefusesTheSaveAndTheTextStays) {
-  if (geteuid() != 0 || !Available("unshare")) GTEST_SKIP() << "needs root and unshare";
+  if (geteuid() != 0 || !OnPath("unshare")) GTEST_SKIP() << "needs root and unshare";
   ScratchDirectory scratch;
   const fs::path dir = scratch.path();
   fs::create_directory(dir / "disk");
-  if (std::system(("unshare -m sh -c 'mount -t tmpfs -o size=64k tmpfs " + (dir / "disk").string() +
-                   "' 2>/dev/null")
-                      .c_str()) != 0) {
+  if (RunToEnd(
+          CommandLine("unshare -m mount -t tmpfs -o size=64k tmpfs " + (dir / "disk").string()))
+          .exit_status != 0) {
     GTEST_SKIP() << "a tmpfs cannot be mounted here";
   }
-  const ProgramRun run = RunProgram(
-      dir, "da{F7}disk/doc.txt{Enter}{F8}{F7}ok.txt{Enter}{F9}{Esc}q", As::Root,
-      "unshare -m sh -c 'mount -t tmpfs -o size=64k tmpfs disk && "
-      "printf \"cyrillic\\r\\nold\\r\\n\" >disk/doc.txt && "
-      "{ dd if=/dev/zero of=disk/fill bs=4k 2>/dev/null; "
-      "\"$0\" \"$@\"; s=$?; cp disk/doc.txt doc.after; ls -A disk >listing; exit $s; }'");
-  EXPECT_EQ(run.status, 1) << run.err;
+  // The program, the shell's "$0" "$@", on the disk filled up in the namespace.
+  Launch program =
+      Program(dir, "da{F7}disk/doc.txt{Enter}{F8}{F7}ok.txt{Enter}{F9}{Esc}q", As::Root);
+  program.command.insert(
+      program.command.begin(),
+      {"unshare", "-m", "sh", "-c",
+       "mount -t tmpfs -o size=64k tmpfs disk && "
+       "printf \"cyrillic\\r\\nold\\r\\n\" >disk/doc.txt && "
+       "{ dd if=/dev/zero of=disk/fill bs=4k 2>/dev/null; "
+       "\"$0\" \"$@\"; s=$?; cp disk/doc.txt doc.after; ls -A disk >listing; exit $s; }"});
+  const ProgramRun run = RunToEnd(program);
+  EXPECT_EQ(run.exit_status, 1) << run.err;
   EXPECT_EQ(run.err, "kvor: \"disk/doc.txt\" was not written: it cannot be written: " +
                          std::string(std::strerror(ENOSPC)) + "\n");
   EXPECT_EQ(Read(dir / "doc.after"), kOldFile);
   EXPECT_EQ(Read(dir / "listing"), "doc.txt\nfill\n");
   EXPECT_EQ(Read(dir / "ok.txt"), kDaFile);
-  EXPECT_EQ(run.tones, kFailedThenSaved);
+  EXPECT_EQ(Tones(dir / "tones.txt"), kFailedThenSaved);
 }
 
 // Saves that work, on files that need care.
@@ -231,8 +219,8 @@ TEST(RealFileSaves, GoThroughASymbolicLinkToTheFileItNames) {
   fs::create_symlink("real/doc.txt", dir / "link.txt");
   fs::create_symlink("real/new.txt", dir / "dangling.txt");
   const ProgramRun run =
-      RunProgram(dir, "da{F7}link.txt{Enter}{F8}{F7}dangling.txt{Enter}{F8}{Esc}q", As::Root, "");
-  EXPECT_EQ(run.status, 0) << run.err;
+      RunProgram(dir, "da{F7}link.txt{Enter}{F8}{F7}dangling.txt{Enter}{F8}{Esc}q", As::Root);
+  EXPECT_EQ(run.exit_status, 0) << run.err;
   EXPECT_TRUE(fs::is_symlink(dir / "link.txt"));
   EXPECT_TRUE(fs::is_symlink(dir / "dangling.txt"));
   EXPECT_EQ(Read(dir / "real/doc.txt"), kDaFile);
@@ -246,9 +234,10 @@ TEST(RealFileSaves, KeepTheFilesModeUnderAnyUmask) {
   Write(dir / "doc.txt", kOldFile);
   fs::permissions(dir / "doc.txt", fs::perms::owner_read | fs::perms::owner_write |
                                        fs::perms::group_read | fs::perms::others_read);
-  const ProgramRun run = RunProgram(dir, "da{F7}doc.txt{Enter}{F8}{F7}new.txt{Enter}{F8}{Esc}q",
-                                    As::Root, "sh -c 'umask 077; exec \"$0\" \"$@\"'");
-  EXPECT_EQ(run.status, 0) << run.err;
+  Launch program = Program(dir, "da{F7}doc.txt{Enter}{F8}{F7}new.txt{Enter}{F8}{Esc}q", As::Root);
+  program.command.insert(program.command.begin(), {"sh", "-c", "umask 077; exec \"$0\" \"$@\""});
+  const ProgramRun run = RunToEnd(program);
+  EXPECT_EQ(run.exit_status, 0) << run.err;
   EXPECT_EQ(Read(dir / "doc.txt"), kDaFile);
   struct stat old_file {};
   struct stat new_file {};
@@ -287,9 +276,7 @@ class InPlaceSaveTest : public ::testing::TestWithParam<InPlaceCase> {};
 
 TEST_P(InPlaceSaveTest, KeepsTheFileItsLinksAndItsOwner) {
   const InPlaceCase& c = GetParam();
-  if (c.as == As::Nobody && (geteuid() != 0 || !Available("setpriv"))) {
-    GTEST_SKIP() << "needs root and setpriv to save as another user";
-  }
+  if (c.as == As::Nobody && geteuid() != 0) GTEST_SKIP() << "needs root to save as another user";
   ScratchDirectory scratch;
   const fs::path dir = scratch.path();
   fs::permissions(dir, fs::perms::all);  // nobody writes its outputs here
@@ -301,8 +288,8 @@ TEST_P(InPlaceSaveTest, KeepsTheFileItsLinksAndItsOwner) {
                                        fs::perms::others_read | fs::perms::others_write);
   const struct stat before = StatOf(dir / "doc.txt");
   std::set<std::string> names = FolderNames(dir);
-  const ProgramRun run = RunProgram(dir, "da{F7}doc.txt{Enter}{F8}{Esc}q", c.as, "");
-  EXPECT_EQ(run.status, 0) << run.err;
+  const ProgramRun run = RunProgram(dir, "da{F7}doc.txt{Enter}{F8}{Esc}q", c.as);
+  EXPECT_EQ(run.exit_status, 0) << run.err;
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(Read(dir / "doc.txt"), kDaFile);
   if (c.linked) {
@@ -314,7 +301,7 @@ TEST_P(InPlaceSaveTest, KeepsTheFileItsLinksAndItsOwner) {
   EXPECT_EQ(after.st_uid, c.owner);
   EXPECT_EQ(after.st_gid, c.group);
   EXPECT_EQ(after.st_mode & 07777, 0666u);
-  names.insert({"keys.txt", "kvor.cfg", "stderr.txt", "tones.txt"});
+  names.insert({"keys.txt", "kvor.cfg", "tones.txt"});
   EXPECT_EQ(FolderNames(dir), names);
 }
 
@@ -333,8 +320,8 @@ TEST(InPlaceSave, IsNotForAFileThatARenameKeeps) {
   const fs::path dir = scratch.path();
   Write(dir / "doc.txt", kOldFile);
   const struct stat before = StatOf(dir / "doc.txt");
-  const ProgramRun run = RunProgram(dir, "da{F7}doc.txt{Enter}{F8}{Esc}q", As::Root, "");
-  EXPECT_EQ(run.status, 0) << run.err;
+  const ProgramRun run = RunProgram(dir, "da{F7}doc.txt{Enter}{F8}{Esc}q", As::Root);
+  EXPECT_EQ(run.exit_status, 0) << run.err;
   EXPECT_EQ(Read(dir / "doc.txt"), kDaFile);
   EXPECT_NE(StatOf(dir / "doc.txt").st_ino, before.st_ino);
 }
@@ -381,9 +368,9 @@ TEST(LeftoversOfDeadRuns, AreTakenUpByTheNextSaveInTheirFolder) {
   const int live = open((dir / ".kvor-save-live0001").c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_GE(live, 0);
   ASSERT_EQ(flock(live, LOCK_EX), 0);  // as a run writing it would hold it
-  const ProgramRun run = RunProgram(dir, "da{F7}doc.txt{Enter}{F8}{Esc}q", As::Root, "");
+  const ProgramRun run = RunProgram(dir, "da{F7}doc.txt{Enter}{F8}{Esc}q", As::Root);
   close(live);
-  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.exit_status, 0) << run.err;
   EXPECT_EQ(Read(dir / "doc.txt"), kDaFile);
   EXPECT_EQ(HiddenOfSaves(dir, ".kvor-save-").size(), 3u);
   EXPECT_TRUE(fs::exists(dir / ".kvor-save-live0001"));
@@ -395,8 +382,8 @@ TEST(LeftoversOfDeadRuns, AreTakenUpByTheNextSaveInTheirFolder) {
   EXPECT_EQ(Read(dir / copy_of("other.txt")), kDaFile);
   EXPECT_TRUE(fs::exists(dir / "sub/.kvor-save-dead0003"));
   // A save in the other folder takes up its own.
-  const ProgramRun in_sub = RunProgram(dir, "da{F7}sub/doc.txt{Enter}{F8}{Esc}q", As::Root, "");
-  EXPECT_EQ(in_sub.status, 0) << in_sub.err;
+  const ProgramRun in_sub = RunProgram(dir, "da{F7}sub/doc.txt{Enter}{F8}{Esc}q", As::Root);
+  EXPECT_EQ(in_sub.exit_status, 0) << in_sub.err;
   EXPECT_EQ(HiddenOfSaves(dir / "sub", ".kvor-save-"), std::vector<std::string>{});
 }
 
@@ -416,19 +403,13 @@ TEST(LeftoversOfDeadRuns, KilledSavesLeaveTheFileWholeAndNothingThatStays) {
     Write(dir / "keys.txt", keys + "{Esc}q");
     std::mt19937 random(20260101);
     for (int kill_number = 0; kill_number < 40; ++kill_number) {
-      const pid_t pid = fork();
-      ASSERT_GE(pid, 0);
-      if (pid == 0) {
-        if (chdir(dir.c_str()) != 0) _exit(127);
-        freopen("/dev/null", "w", stdout);
-        execl(KVOR_PROGRAM, KVOR_PROGRAM, "--headless", "--keys=keys.txt",
-              static_cast<char*>(nullptr));
-        _exit(127);
-      }
+      Process program(Launch({KVOR_PROGRAM, "--headless", "--keys=keys.txt"})
+                          .InFolder(dir.string())
+                          .Output(Stream::Null())
+                          .Errors(Stream::Inherited()));
+      ASSERT_TRUE(program.Started());
       usleep(std::uniform_int_distribution<useconds_t>(5000, 150000)(random));
-      kill(pid, SIGKILL);
-      int status = 0;
-      waitpid(pid, &status, 0);
+      program.Kill();
       const std::string text = Read(dir / "doc.txt");
       EXPECT_TRUE(text == kOldFile || text == kDaFile) << "after kill " << kill_number;
       for (const std::string& kept : HiddenOfSaves(dir, ".kvor-keep-")) {
@@ -437,8 +418,8 @@ TEST(LeftoversOfDeadRuns, KilledSavesLeaveTheFileWholeAndNothingThatStays) {
       }
     }
     // What the kills left, the next save takes up.
-    const ProgramRun run = RunProgram(dir, "da{F7}doc.txt{Enter}{F8}{Esc}q", As::Root, "");
-    EXPECT_EQ(run.status, 0) << run.err;
+    const ProgramRun run = RunProgram(dir, "da{F7}doc.txt{Enter}{F8}{Esc}q", As::Root);
+    EXPECT_EQ(run.exit_status, 0) << run.err;
     EXPECT_EQ(HiddenOfSaves(dir, ".kvor-save-"), std::vector<std::string>{});
     EXPECT_EQ(Read(dir / "doc.txt"), kDaFile);
     if (linked) {

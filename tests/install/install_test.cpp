@@ -4,7 +4,6 @@
 // once the installation is moved, the man pages format without warnings, the desktop entry
 // validates and names an installed icon. The build tree's kvor names the guide beside it.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -15,34 +14,23 @@
 #include "host/png_image.h"
 #include "support/headless_machine.h"
 #include "support/host_files.h"
+#include "support/launcher.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct CommandRun {
-  int exit_status = -1;
-  std::string out;
-  std::string err;
-};
-
-// Runs `command` through the shell in the current directory. Its output goes to files of
-// this process's own: CTest runs the cases of the suite as processes side by side.
-CommandRun RunShell(const std::string& command) {
-  const fs::path out = fs::temp_directory_path() / ("kvor-install-" + std::to_string(getpid()));
-  const std::string out_file = out.string() + ".out", err_file = out.string() + ".err";
-  const int status = std::system((command + " >'" + out_file + "' 2>'" + err_file + "'").c_str());
-  CommandRun run;
-  run.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.out = ReadHostFile(out_file).value_or("");
-  run.err = ReadHostFile(err_file).value_or("");
-  fs::remove(out_file);
-  fs::remove(err_file);
-  return run;
+// `man` formatting the page `page` as plain text `width` characters wide, in the C locale.
+Launch Man(const std::vector<std::string>& options, const fs::path& page, int width) {
+  Launch man({"man"});
+  man.command.insert(man.command.end(), options.begin(), options.end());
+  man.command.insert(man.command.end(), {"-l", page.string()});
+  return man.Set("LC_ALL=C").Set("MANPAGER=cat").Set("MANWIDTH=" + std::to_string(width));
 }
 
-std::string Quoted(const fs::path& path) {
-  return "'" + path.string() + "'";
+// The program `path` with `args`, which must find its modules by itself.
+Launch KvorOwnModules(const fs::path& path, const std::string& args = "") {
+  return Launch({path.string()}).Args(args).Unset("KVOR_MODULE_DIR");
 }
 
 const char* const kPrograms[] = {"kvor", "kvor-convert", "kvor-render", "kvor-glyph-sheet"};
@@ -82,8 +70,8 @@ class Installed : public ::testing::Test {
     prefix_ =
         new fs::path(fs::temp_directory_path() / ("kvor-install-test-" + std::to_string(getpid())));
     fs::remove_all(*prefix_);
-    install_ = new CommandRun(RunShell(std::string(KVOR_CMAKE) + " --install " +
-                                       Quoted(KVOR_BINARY_DIR) + " --prefix " + Quoted(*prefix_)));
+    install_ = new ProgramRun(RunToEnd(
+        Launch({KVOR_CMAKE, "--install", KVOR_BINARY_DIR, "--prefix", prefix_->string()})));
   }
   static void TearDownTestSuite() {
     fs::remove_all(*prefix_);
@@ -96,11 +84,11 @@ class Installed : public ::testing::Test {
   }
 
   static fs::path* prefix_;
-  static CommandRun* install_;
+  static ProgramRun* install_;
   ScratchDirectory scratch_;
 };
 fs::path* Installed::prefix_ = nullptr;
-CommandRun* Installed::install_ = nullptr;
+ProgramRun* Installed::install_ = nullptr;
 
 TEST_F(Installed, EveryFileIsInItsPlaceAndNothingElseIsThere) {
   std::set<std::string> found;
@@ -149,11 +137,11 @@ TEST_F(Installed, TheGuideInPlainTextIsTheUserPartOfTheReadmeWithItsCharts) {
 
 TEST_F(Installed, EveryProgramGivesItsHelpAndItsVersionInTheGnuForm) {
   for (const std::string program : kPrograms) {
-    const CommandRun help = RunShell(Quoted(Bin(program)) + " --help");
+    const ProgramRun help = RunToEnd(Launch({Bin(program).string(), "--help"}));
     EXPECT_EQ(help.exit_status, 0) << program << "\n" << help.err;
     EXPECT_TRUE(help.out.starts_with("Usage: " + program + " ")) << help.out;
 
-    const CommandRun version = RunShell(Quoted(Bin(program)) + " --version");
+    const ProgramRun version = RunToEnd(Launch({Bin(program).string(), "--version"}));
     EXPECT_EQ(version.exit_status, 0) << program << "\n" << version.err;
     EXPECT_EQ(version.out, program + " (KVOR) " KVOR_VERSION
                                      "\n"
@@ -169,8 +157,7 @@ TEST_F(Installed, TheManPagesFormatWithoutWarnings) {
   for (const std::string program : kPrograms) {
     const fs::path page = *prefix_ / KVOR_INSTALL_MANDIR / "man1" / (program + ".1");
     // The C locale, where a character that plain ASCII cannot show would be warned about.
-    const CommandRun man =
-        RunShell("LC_ALL=C MANPAGER=cat MANWIDTH=80 man --warnings -l " + Quoted(page));
+    const ProgramRun man = RunToEnd(Man({"--warnings"}, page, 80));
     EXPECT_EQ(man.exit_status, 0) << page;
     EXPECT_EQ(man.err, "") << page;
     EXPECT_NE(man.out.find("NAME\n       " + program + " - "), std::string::npos) << man.out;
@@ -188,9 +175,9 @@ TEST_F(Installed, AMovedInstallationNamesItsGuideWhereItIsNow) {
     fs::path from, to;
     ~MovedBack() { fs::rename(from, to); }
   } moved_back{moved, *prefix_};
-  const std::string kvor = "env -u KVOR_MODULE_DIR " + Quoted(moved / "bin/kvor");
+  const fs::path kvor = moved / "bin/kvor";
 
-  const CommandRun help = RunShell(kvor + " --help");
+  const ProgramRun help = RunToEnd(KvorOwnModules(kvor, "--help"));
   EXPECT_EQ(help.exit_status, 0) << help.err;
   const std::string guide = (moved / "share/doc/kvor").string();
   EXPECT_TRUE(help.out.ends_with("The user guide is README.md in " + guide +
@@ -200,8 +187,7 @@ TEST_F(Installed, AMovedInstallationNamesItsGuideWhereItIsNow) {
   EXPECT_TRUE(fs::exists(guide + "/README.md"));
   EXPECT_TRUE(fs::exists(guide + "/KVOR4.DOC"));
 
-  const CommandRun man = RunShell("LC_ALL=C MANPAGER=cat MANWIDTH=200 man -l " +
-                                  Quoted(moved / "share/man/man1/kvor.1"));
+  const ProgramRun man = RunToEnd(Man({}, moved / "share/man/man1/kvor.1", 200));
   EXPECT_NE(man.out.find("\n       ../share/doc/kvor/README.md\n"), std::string::npos) << man.out;
   EXPECT_NE(man.out.find("KVOR4.DOC"), std::string::npos) << man.out;
   EXPECT_NE(man.out.find("\n       ../lib/kvor/\n"), std::string::npos) << man.out;
@@ -211,7 +197,8 @@ TEST_F(Installed, AMovedInstallationNamesItsGuideWhereItIsNow) {
   }
 
   std::ofstream("keys.txt") << "any{F9}{Esc}q";
-  const CommandRun run = RunShell(kvor + " --headless --keys=keys.txt --printer=chart.pdf");
+  const ProgramRun run =
+      RunToEnd(KvorOwnModules(kvor, "--headless --keys=keys.txt --printer=chart.pdf"));
   EXPECT_EQ(run.exit_status, 0) << run.err;
   EXPECT_TRUE(ReadHostFile("chart.pdf").value_or("").starts_with("%PDF-")) << run.err;
 }
@@ -220,7 +207,7 @@ TEST_F(Installed, AMovedInstallationNamesItsGuideWhereItIsNow) {
 // installation was given.
 TEST(BuildTree, TheProgramNamesTheGuideBesideIt) {
   const fs::path program_dir = fs::canonical(fs::path(KVOR_BINARY_DIR) / "src/main");
-  const CommandRun help = RunShell(Quoted(program_dir / "kvor") + " --help");
+  const ProgramRun help = RunToEnd(Launch({(program_dir / "kvor").string(), "--help"}));
   EXPECT_EQ(help.exit_status, 0) << help.err;
   EXPECT_NE(help.out.find("The user guide is README.md in " + program_dir.string() + ",\n"),
             std::string::npos)
@@ -233,7 +220,7 @@ TEST(BuildTree, TheProgramNamesTheGuideBesideIt) {
 
 TEST_F(Installed, TheDesktopEntryValidatesAndStartsTheProgramInItsFolder) {
   const fs::path entry = *prefix_ / KVOR_INSTALL_DATADIR / "applications/kvor.desktop";
-  const CommandRun validate = RunShell("desktop-file-validate " + Quoted(entry));
+  const ProgramRun validate = RunToEnd(Launch({"desktop-file-validate", entry.string()}));
   EXPECT_EQ(validate.exit_status, 0) << validate.out << validate.err;
   EXPECT_EQ(validate.out + validate.err, "");
   const std::string text = ReadHostFile(entry.string()).value_or("");
@@ -243,18 +230,19 @@ TEST_F(Installed, TheDesktopEntryValidatesAndStartsTheProgramInItsFolder) {
 
 TEST_F(Installed, TheInstalledProgramRunsAndLoadsItsModulesFromTheLibraryFolder) {
   // No module folder named from outside: the program finds its own.
-  const std::string kvor = "env -u KVOR_MODULE_DIR " + Quoted(Bin("kvor"));
+  const fs::path kvor = Bin("kvor");
   // The keyboard chart (F9) rendered as PDF: the printer module draws it.
   std::ofstream("keys.txt") << "any{F9}{Esc}q";
-  const CommandRun headless =
-      RunShell(kvor + " --headless --keys=keys.txt --screenshot=end.png --printer=chart.pdf");
+  const ProgramRun headless = RunToEnd(
+      KvorOwnModules(kvor, "--headless --keys=keys.txt --screenshot=end.png --printer=chart.pdf"));
   EXPECT_EQ(headless.exit_status, 0) << headless.err;
   EXPECT_EQ(ReadHostFile("kvor.cfg"), "\r\nA\r\n16\r\n");
   EXPECT_TRUE(fs::exists("end.png"));
   EXPECT_TRUE(ReadHostFile("chart.pdf").value_or("").starts_with("%PDF-")) << headless.err;
 
   // Without a display the window module itself refuses, which it can only do once loaded.
-  const CommandRun window = RunShell("env -u DISPLAY -u WAYLAND_DISPLAY " + kvor);
+  const ProgramRun window =
+      RunToEnd(KvorOwnModules(kvor).Unset("DISPLAY").Unset("WAYLAND_DISPLAY"));
   EXPECT_EQ(window.exit_status, 69);
   EXPECT_NE(window.err.find("cannot open a window: no display"), std::string::npos) << window.err;
 }

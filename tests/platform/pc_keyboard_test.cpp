@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "support/key_actions.h"
+
 namespace {
 
 // One step of a sequence: a key event, or the host's focus lost.
@@ -91,37 +93,13 @@ std::string Describe(const Steps& steps) {
   return text;
 }
 
-// What a sequence delivers, as "SS:CC" BIOS codes, "[full]" for the fullscreen toggle and
-// "[paste]" and "[copy]" for the clipboard's keys.
+// What a sequence delivers.
 std::string Play(PcKeyboard& keyboard, const Steps& steps) {
-  std::string out;
-  for (const Step& step : steps) {
-    if (step.focus_lost) {
-      keyboard.ReleaseAll();
-      continue;
-    }
-    const KeyboardAction action = keyboard.HandleKey(step.event);
-    char text[16];
-    switch (action.kind) {
-      case KeyboardAction::Kind::None:
-        break;
-      case KeyboardAction::Kind::Key:
-        std::snprintf(text, sizeof text, "%02X:%02X ", action.key.scan, action.key.character);
-        out += text;
-        break;
-      case KeyboardAction::Kind::ToggleFullscreen:
-        out += "[full] ";
-        break;
-      case KeyboardAction::Kind::Paste:
-        out += "[paste] ";
-        break;
-      case KeyboardAction::Kind::Copy:
-        out += "[copy] ";
-        break;
-    }
-  }
-  if (!out.empty()) out.pop_back();
-  return out;
+  return ActionsOf(steps, [&keyboard](const Step& step) {
+    if (!step.focus_lost) return keyboard.HandleKey(step.event);
+    keyboard.ReleaseAll();
+    return KeyboardAction{};
+  });
 }
 
 // The shift keys in force and the locks on: "shift ctrl alt caps num" as far as they are.

@@ -3,10 +3,8 @@
 // renders the same session's printer stream, with the margins of a dot-matrix printer's
 // pages.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -15,27 +13,19 @@
 #include "host/png_image.h"
 #include "support/headless_machine.h"
 #include "support/host_files.h"
+#include "support/launcher.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-bool HaveTool(const char* name) {
-  return std::system(("command -v " + std::string(name) + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-int RunCommand(const std::string& command) {
-  const int status = std::system((command + " >out.txt 2>err.txt").c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 // Runs the program on `keys` (a text typed under layout A) with `--printer=printer`.
 void RunSession(const std::string& keys, const std::string& printer) {
   std::ofstream("kvor.cfg", std::ios::binary) << "\r\nA\r\n16\r\n";
   std::ofstream("keys.txt", std::ios::binary) << keys << "{Esc}q";
-  EXPECT_EQ(
-      RunCommand(std::string(KVOR_PROGRAM) + " --headless --keys=keys.txt --printer=" + printer), 0)
-      << printer << ": " << ReadHostFile("err.txt").value_or("");
+  const ProgramRun run =
+      RunToEnd(Launch({KVOR_PROGRAM, "--headless", "--keys=keys.txt", "--printer=" + printer}));
+  EXPECT_EQ(run.exit_status, 0) << printer << ": " << run.err;
 }
 
 // Runs the program on the same keys with `--printer=printer`: 62 lines (one more than a page
@@ -62,10 +52,10 @@ TEST(PrintedPages, PngAndPdfArePagesOfTheStream) {
   PrintSessionTo("out.png");
   PrintSessionTo("out.pdf");
   // In the sanitizer build the leak checker is told of fontconfig's lasting memory.
-  ASSERT_EQ(RunCommand("LSAN_OPTIONS=print_suppressions=0:suppressions=" KVOR_LSAN_SUPPRESSIONS
-                       " " KVOR_RENDER " LPT1.PRN reference.png"),
-            0)
-      << ReadHostFile("err.txt").value_or("");
+  const ProgramRun render =
+      RunToEnd(Launch({KVOR_RENDER, "LPT1.PRN", "reference.png"})
+                   .Set("LSAN_OPTIONS=print_suppressions=0:suppressions=" KVOR_LSAN_SUPPRESSIONS));
+  ASSERT_EQ(render.exit_status, 0) << render.err;
 
   for (const char* page : {"-1.png", "-2.png"}) {
     ASSERT_TRUE(fs::exists(std::string("out") + page)) << page;
@@ -79,16 +69,17 @@ TEST(PrintedPages, PngAndPdfArePagesOfTheStream) {
 
   ASSERT_TRUE(fs::exists("out.pdf"));
   EXPECT_EQ(ReadHostFile("out.pdf").value_or("").substr(0, 5), "%PDF-");
-  if (!HaveTool("pdfinfo") || !HaveTool("pdftotext")) {
+  if (!OnPath("pdfinfo") || !OnPath("pdftotext")) {
     GTEST_SKIP() << "poppler-utils (pdfinfo, pdftotext) are not installed";
   }
-  ASSERT_EQ(RunCommand("pdfinfo out.pdf"), 0);
-  EXPECT_NE(ReadHostFile("out.txt").value_or("").find("Pages:           2"), std::string::npos)
-      << ReadHostFile("out.txt").value_or("");
+  const ProgramRun info = RunToEnd(CommandLine("pdfinfo out.pdf"));
+  ASSERT_EQ(info.exit_status, 0) << info.err;
+  EXPECT_NE(info.out.find("Pages:           2"), std::string::npos) << info.out;
   // The chart's title, the one text in the printer's own font, prints in its draft font's
   // dots like everything else: the pages hold no text.
-  ASSERT_EQ(RunCommand("pdftotext out.pdf -"), 0);
-  const std::string text = ReadHostFile("out.txt").value_or("?");
+  const ProgramRun pdftotext = RunToEnd(CommandLine("pdftotext out.pdf -"));
+  ASSERT_EQ(pdftotext.exit_status, 0) << pdftotext.err;
+  const std::string& text = pdftotext.out;
   EXPECT_EQ(text.find_first_not_of(" \n\f"), std::string::npos) << text;
 }
 
@@ -126,8 +117,9 @@ TEST(PrintedPages, PagesHaveHalfAnInchFreeAboveAndBelow) {
   EXPECT_TRUE(fs::exists("pages-3.png"));
   EXPECT_FALSE(fs::exists("pages-4.png"));
   std::vector<std::string> shown = {"pages-1.png", "pages-2.png"};
-  if (HaveTool("pdftoppm")) {
-    ASSERT_EQ(RunCommand("pdftoppm -r 240 -f 1 -l 2 -png pages.pdf shown"), 0);
+  if (OnPath("pdftoppm")) {
+    ASSERT_EQ(RunToEnd(CommandLine("pdftoppm -r 240 -f 1 -l 2 -png pages.pdf shown")).exit_status,
+              0);
     shown.push_back("shown-1.png");
     shown.push_back("shown-2.png");
   }

@@ -3,8 +3,6 @@
 // (none of it is left running, orphaned), and the text is saved as at any other wait.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
@@ -14,6 +12,7 @@
 
 #include "support/headless_machine.h"
 #include "support/host_files.h"
+#include "support/launcher.h"
 
 namespace {
 
@@ -25,29 +24,17 @@ TEST(PrinterHangUp, ACommandThatNeverReadsDoesNotHoldUpATermination) {
   std::string keys;
   for (int line = 0; line < 40; ++line) keys += std::string(49, 'a') + "{Enter}";
   WriteHostFile("keys.txt", keys + "{F6}x{Esc}q");
-  const pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    freopen("stderr.txt", "w", stderr);
-    freopen("/dev/null", "w", stdout);
-    execl(KVOR_PROGRAM, KVOR_PROGRAM, "--headless", "--keys=keys.txt",
-          "--printer=|echo $$ > command.pid; exec sleep 3600", static_cast<char*>(nullptr));
-    _exit(127);
-  }
+  Process program(Launch({KVOR_PROGRAM, "--headless", "--keys=keys.txt",
+                          "--printer=|echo $$ > command.pid; exec sleep 3600"})
+                      .Output(Stream::Null())
+                      .Errors(Stream::File("stderr.txt")));
+  ASSERT_TRUE(program.Started());
   std::this_thread::sleep_for(std::chrono::seconds(1));
-  kill(pid, SIGTERM);
-  int status = 0;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (waitpid(pid, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  if (waitpid(pid, &status, WNOHANG) == 0) {
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-    FAIL() << "the program did not end on SIGTERM while printing";
-  }
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
+  program.Signal(SIGTERM);
+  const ProgramRun run = program.Wait(std::chrono::seconds(10));
+  if (run.timed_out) FAIL() << "the program did not end on SIGTERM while printing";
+  ASSERT_GE(run.exit_status, 0) << run.Ending();
+  EXPECT_EQ(run.exit_status, 128 + SIGTERM);
   const std::string saved = ReadHostFile("KVOR.SAV").value_or("");
   // The header, 40 full lines and the empty 41st.
   EXPECT_EQ(saved.size(), 10u + 40 * 51 + 2) << ReadHostFile("stderr.txt").value_or("");

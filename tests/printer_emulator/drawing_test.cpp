@@ -94,11 +94,11 @@ TEST_F(DrawingTest, PdfPagesShowTheDots) {
   std::string error;
   ASSERT_TRUE(RenderPrinterStream(TestStream, "pages.pdf", {}, report, error)) << error;
   EXPECT_EQ(ReadWholeFile("pages.pdf").substr(0, 5), "%PDF-");
-  if (!HaveTool("pdftoppm") || !HaveTool("pdfinfo")) {
+  if (!OnPath("pdftoppm") || !OnPath("pdfinfo")) {
     GTEST_SKIP() << "poppler-utils (pdftoppm, pdfinfo) are not installed";
   }
   EXPECT_EQ(PdfPageCount("pages.pdf"), 2);
-  ASSERT_EQ(std::system("pdftoppm -r 240 -png pages.pdf shown"), 0);
+  ASSERT_EQ(RunToEnd(CommandLine("pdftoppm -r 240 -png pages.pdf shown")).exit_status, 0);
   ExpectTestPage(ReadPage("shown-1.png"));
 }
 

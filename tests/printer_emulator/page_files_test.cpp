@@ -190,7 +190,7 @@ TEST_F(PageFilesTest, PdfSheetsAreTheRenderersPages) {
   ASSERT_EQ(pdf.substr(0, 5), "%PDF-");
   EXPECT_EQ(SheetsPdfFile(stream, 3, 1), "");
   WriteFile("page.pdf", pdf);
-  if (!HaveTool("pdftoppm") || !HaveTool("pdfinfo")) {
+  if (!OnPath("pdftoppm") || !OnPath("pdfinfo")) {
     GTEST_SKIP() << "poppler-utils (pdftoppm, pdfinfo) are not installed";
   }
   EXPECT_EQ(PdfPageCount("page.pdf"), 2);
@@ -198,8 +198,8 @@ TEST_F(PageFilesTest, PdfSheetsAreTheRenderersPages) {
   PrintReport report;
   std::string error;
   ASSERT_TRUE(RenderPrinterStream(stream, "desktop.pdf", {}, report, error)) << error;
-  ASSERT_EQ(std::system("pdftoppm -r 240 -png page.pdf page"), 0);
-  ASSERT_EQ(std::system("pdftoppm -r 240 -png -f 2 desktop.pdf desktop"), 0);
+  ASSERT_EQ(RunToEnd(CommandLine("pdftoppm -r 240 -png page.pdf page")).exit_status, 0);
+  ASSERT_EQ(RunToEnd(CommandLine("pdftoppm -r 240 -png -f 2 desktop.pdf desktop")).exit_status, 0);
   for (const int sheet : {2, 3}) {
     const PagePixels page = ReadPage("page-" + std::to_string(sheet - 1) + ".png");
     const PagePixels desktop = ReadPage("desktop-" + std::to_string(sheet) + ".png");
@@ -212,7 +212,7 @@ TEST_F(PageFilesTest, PdfSheetsAreTheRenderersPages) {
     EXPECT_GT(inked, 10000u) << "sheet " << sheet;
     EXPECT_EQ(elsewhere, 0u) << "sheet " << sheet;
   }
-  ASSERT_EQ(std::system("pdftotext page.pdf page.txt"), 0);
+  ASSERT_EQ(RunToEnd(CommandLine("pdftotext page.pdf page.txt")).exit_status, 0);
   EXPECT_EQ(ReadWholeFile("page.txt").find_first_not_of(" \n\f"), std::string::npos);
 }
 

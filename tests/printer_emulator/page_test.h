@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/png_image.h"
+#include "support/launcher.h"
 
 struct PagePixels {
   int width = 0, height = 0;
@@ -44,14 +45,12 @@ inline std::string ReadWholeFile(const std::string& path) {
   return bytes.str();
 }
 
-inline bool HaveTool(const char* name) {
-  return std::system(("command -v " + std::string(name) + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-// The page count of a PDF, by poppler's pdfinfo; -1 when it cannot tell.
+// The page count of a PDF, by poppler's pdfinfo (whose report stays in pdfinfo.txt); -1 when
+// it cannot tell.
 inline int PdfPageCount(const std::string& path) {
-  const std::string command = "pdfinfo '" + path + "' > pdfinfo.txt 2>&1";
-  if (std::system(command.c_str()) != 0) return -1;
+  const Launch pdfinfo =
+      Launch({"pdfinfo", path}).Output(Stream::File("pdfinfo.txt")).Errors(Stream::AsOutput());
+  if (RunToEnd(pdfinfo).exit_status != 0) return -1;
   std::istringstream info(ReadWholeFile("pdfinfo.txt"));
   std::string line;
   while (std::getline(info, line)) {

@@ -119,7 +119,7 @@ TEST_F(SystemPrintoutTest, RenderedToPdfAndPng) {
       << error;
   EXPECT_TRUE(fs::exists(folder + "printout-2.png"));
   EXPECT_FALSE(fs::exists(folder + "printout-3.png"));
-  if (HaveTool("pdfinfo")) {
+  if (OnPath("pdfinfo")) {
     EXPECT_EQ(PdfPageCount(folder + "printout.pdf"), 2);
   }
 

@@ -5,9 +5,7 @@
 // the kill: never torn, never older. Before each key the script copies the clipboard to a
 // file of its own, which marks when the program took that key, on its own timeline. Trials
 // run some at a time, each in a folder of its own, as they mostly wait.
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <time.h>
 
 #include <chrono>
@@ -104,8 +102,8 @@ std::string Trial(const fs::path& folder, unsigned seed) {
   WriteHostFile((folder / "keys.txt").string(), script);
   const int kill_after_ms = std::uniform_int_distribution<int>(0, script_ms + 1500)(random);
 
-  const pid_t pid = Spawn(folder, {KVOR_PROGRAM, "--keys=keys.txt", "--mute"}, true);
-  if (pid < 0) return "the program could not be started";
+  Process window(ProgramIn(folder, {KVOR_PROGRAM, "--keys=keys.txt", "--mute"}, true));
+  if (!window.Started()) return "the program could not be started";
   // The first key's mark: the editor asks for its first key.
   const Clock::time_point deadline = Clock::now() + std::chrono::seconds(20);
   while (!fs::exists(folder / Mark(0)) && Clock::now() < deadline) {
@@ -113,14 +111,12 @@ std::string Trial(const fs::path& folder, unsigned seed) {
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(kill_after_ms));
   const int64_t killed_ms = RealTimeMs();
-  kill(pid, SIGKILL);
-  int status = 0;
-  waitpid(pid, &status, 0);
+  const ProgramRun killed = window.Kill();
   if (Clock::now() >= deadline) {
     return "the script did not start: " +
            ReadHostFile((folder / "stderr.txt").string()).value_or("");
   }
-  if (!WIFSIGNALED(status)) return "the program ended before the kill";
+  if (killed.signal == 0) return "the program ended before the kill";
   std::vector<std::optional<int64_t>> took;
   for (size_t i = 0; i < keys.size(); ++i) {
     took.push_back(WrittenMs(folder / Mark(i)));
@@ -129,9 +125,7 @@ std::string Trial(const fs::path& folder, unsigned seed) {
 
   // A start that keeps a copy; its one key answers the notice, or moves the cursor.
   WriteHostFile((folder / "keys.txt").string(), "{Left}");
-  const pid_t recovery =
-      Spawn(folder, {KVOR_PROGRAM, "--headless", "--recovery", "--keys=keys.txt"}, false);
-  waitpid(recovery, &status, 0);
+  RunToEnd(ProgramIn(folder, {KVOR_PROGRAM, "--headless", "--recovery", "--keys=keys.txt"}, false));
   // None when there was no copy to keep: the run was killed before its first.
   const std::optional<std::string> kept = ReadHostFile((folder / "KVOR.SAV").string());
   std::string left;

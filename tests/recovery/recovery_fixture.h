@@ -2,9 +2,7 @@
 // (--recovery), and what they leave in the current folder.
 #pragma once
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -19,6 +17,7 @@
 #include "run/headless.h"
 #include "support/headless_machine.h"
 #include "support/host_files.h"
+#include "support/launcher.h"
 
 // The bytes of a text file of the text typed as "d", "da" ... under layout A.
 inline const std::string kEmptyText = "cyrillic\r\n\r\n";
@@ -65,34 +64,15 @@ inline const std::string kBanner =
     "        Using Cyrillic (Russian) Font.   See KVOR4.DOC file for details.\n"
     "\n";
 
-// Starts the program `words` (the program's path first) in `folder`, its standard output
-// and error into stdout.txt and stderr.txt there; `window`: on SDL's dummy drivers, a window
-// frontend that waits for keys in real time as the window does. Safe in a test's threads.
-inline pid_t Spawn(const std::filesystem::path& folder, const std::vector<std::string>& words,
-                   bool window) {
-  std::vector<char*> argv;
-  for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
-  argv.push_back(nullptr);
-  std::vector<std::string> environment;
-  for (char** variable = environ; *variable != nullptr; ++variable) {
-    environment.emplace_back(*variable);
-  }
-  if (window) {
-    environment.emplace_back("SDL_VIDEODRIVER=dummy");
-    environment.emplace_back("SDL_AUDIODRIVER=dummy");
-  }
-  std::vector<char*> envp;
-  for (std::string& variable : environment) envp.push_back(variable.data());
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "stdout.txt",
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "stderr.txt",
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = -1;
-  const int error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  return error == 0 ? pid : -1;
+// The program `words` (the program's path first) in `folder`, its standard output and error
+// into stdout.txt and stderr.txt there; `window`: on SDL's dummy drivers, a window frontend
+// that waits for keys in real time as the window does.
+inline Launch ProgramIn(const std::filesystem::path& folder, std::vector<std::string> words,
+                        bool window) {
+  Launch program(std::move(words));
+  program.InFolder(folder.string())
+      .Output(Stream::File("stdout.txt"))
+      .Errors(Stream::File("stderr.txt"));
+  if (window) program.Set("SDL_VIDEODRIVER=dummy").Set("SDL_AUDIODRIVER=dummy");
+  return program;
 }

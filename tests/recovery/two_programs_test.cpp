@@ -1,9 +1,6 @@
 // Programs in one folder never touch each other's recovery copy: one that runs holds its
 // own, a start keeps only the copies of runs that are over, however they ended, and which
 // process numbers the host gave them matters to none.
-#include <signal.h>
-#include <sys/wait.h>
-
 #include <chrono>
 #include <thread>
 
@@ -16,11 +13,9 @@ namespace fs = std::filesystem;
 // Runs `kvor --headless --recovery` on `script` in the current folder to its end.
 int RunHeadless(const std::string& script) {
   WriteHostFile("keys.txt", script);
-  const pid_t pid =
-      Spawn(".", {KVOR_PROGRAM, "--headless", "--recovery", "--keys=keys.txt"}, false);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return RunToEnd(
+             ProgramIn(".", {KVOR_PROGRAM, "--headless", "--recovery", "--keys=keys.txt"}, false))
+      .exit_status;
 }
 
 TEST(TwoPrograms, NeverTouchEachOthersCopy) {
@@ -28,7 +23,7 @@ TEST(TwoPrograms, NeverTouchEachOthersCopy) {
   WriteHostFile("kvor.cfg", "\r\nA\r\n16\r\n");
   // A window run that has typed and waits: it holds KVOR1.
   WriteHostFile("window-keys.txt", "d{shot=waiting.png}");
-  const pid_t window = Spawn(".", {KVOR_PROGRAM, "--keys=window-keys.txt", "--mute"}, true);
+  Process window(ProgramIn(".", {KVOR_PROGRAM, "--keys=window-keys.txt", "--mute"}, true));
   for (int i = 0; i < 500 && !fs::exists("waiting.png"); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
@@ -48,8 +43,7 @@ TEST(TwoPrograms, NeverTouchEachOthersCopy) {
   EXPECT_EQ(ReadHostFile("KVOR1.REC"), kD) << "the window's copy was touched";
 
   // The window killed: the next start keeps its copy too, whatever number it runs under.
-  kill(window, SIGKILL);
-  waitpid(window, nullptr, 0);
+  window.Kill();
   EXPECT_EQ(RunHeadless("{Left}"), 124);
   EXPECT_EQ(ReadHostFile("KVOR1.SAV"), kD);
   EXPECT_EQ(FolderFiles(), (std::map<std::string, std::string>{

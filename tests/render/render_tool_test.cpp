@@ -1,10 +1,8 @@
 // kvor-render through its command line: usage mistakes, unreadable and unwritable files,
 // and streams rendered to PDF and PNG pages.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -12,19 +10,14 @@
 #include <sstream>
 #include <string>
 
-#include "support/file_size_limit.h"
 #include "support/headless_machine.h"
 #include "support/host_files.h"
+#include "support/launcher.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
-
-struct ToolRun {
-  int exit_status = -1;
-  std::string out, err;
-};
 
 // The bytes of a file, empty when there is none.
 std::string ReadFile(const std::string& path) {
@@ -35,23 +28,18 @@ void WriteFile(const std::string& path, const std::string& bytes) {
   WriteHostFile(path, bytes);
 }
 
-// The shell's command that runs `kvor-render ARGS` in the current directory (ARGS as the
-// shell reads them). In the sanitizer build the leak checker is told of fontconfig's lasting
-// memory.
-std::string ToolCommand(const std::string& args) {
-  return "LSAN_OPTIONS=print_suppressions=0:suppressions=" KVOR_TEST_DATA_DIR
-         "/lsan_suppressions.txt " +
-         std::string(KVOR_RENDER) + " " + args + " >stdout.txt 2>stderr.txt";
+// `kvor-render ARGS` (blank-separated) in the current directory. In the sanitizer build the
+// leak checker is told of fontconfig's lasting memory.
+Launch Tool(const std::string& args) {
+  return Launch({KVOR_RENDER})
+      .Args(args)
+      .Set("LSAN_OPTIONS=print_suppressions=0:suppressions=" KVOR_TEST_DATA_DIR
+           "/lsan_suppressions.txt");
 }
 
-// Runs `kvor-render ARGS`, as ToolCommand, and collects what it said.
-ToolRun RunTool(const std::string& args) {
-  const int status = std::system(ToolCommand(args).c_str());
-  ToolRun run;
-  run.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.out = ReadFile("stdout.txt");
-  run.err = ReadFile("stderr.txt");
-  return run;
+// Runs `kvor-render ARGS`, as Tool, to its end, standard input from `input` if given.
+ProgramRun RunTool(const std::string& args, const char* input = nullptr) {
+  return RunToEnd(Tool(args).Input(input != nullptr ? Stream::File(input) : Stream::Null()));
 }
 
 // One dot and a character: a stream that prints one page.
@@ -81,7 +69,7 @@ class RenderToolMistakeTest : public RenderToolTest,
 TEST_P(RenderToolMistakeTest, IsReportedWithTheReason) {
   fs::create_directory("folder");
   WriteFile("empty.prn", "");
-  const ToolRun run = RunTool(GetParam().args);
+  const ProgramRun run = RunTool(GetParam().args);
   EXPECT_EQ(run.exit_status, GetParam().exit_status);
   EXPECT_EQ(run.err.substr(0, run.err.find('\n')), GetParam().message);
   if (GetParam().exit_status == 64) {
@@ -129,7 +117,7 @@ TEST_F(RenderToolTest, RefusesAStreamOver64MB) {
     big.seekp((64 << 20));
     big.put('A');
   }
-  const ToolRun run = RunTool("big.prn out.pdf");
+  const ProgramRun run = RunTool("big.prn out.pdf");
   EXPECT_EQ(run.exit_status, 1);
   EXPECT_EQ(run.err, "kvor-render: big.prn: larger than 64 MB, too large for a printer stream\n");
   EXPECT_FALSE(fs::exists("out.pdf"));
@@ -150,13 +138,13 @@ TEST_F(RenderToolTest, PagesPastTheFileSizeLimitLeaveTheOldFiles) {
     ScratchDirectory scratch;
     WriteFile("two.prn", OnePage + "\f" + OnePage);
     for (const std::string& file : c.files) WriteFile(file, "old " + file);
-    EXPECT_EQ(RunWithFileSizeLimit(ToolCommand("two.prn "s + c.output), 1000), 1) << c.output;
-    EXPECT_EQ(ReadFile("stderr.txt"),
-              "kvor-render: " + c.files[0] + ": " + std::strerror(EFBIG) + "\n");
+    const ProgramRun run = RunToEnd(Tool("two.prn "s + c.output).Limit(RLIMIT_FSIZE, 1000));
+    EXPECT_EQ(run.exit_status, 1) << c.output;
+    EXPECT_EQ(run.err, "kvor-render: " + c.files[0] + ": " + std::strerror(EFBIG) + "\n");
     std::set<std::string> left;
     for (const auto& entry : fs::directory_iterator(".")) left.insert(entry.path().filename());
     std::set<std::string> expected(c.files.begin(), c.files.end());
-    expected.insert({"two.prn", "stdout.txt", "stderr.txt"});
+    expected.insert("two.prn");
     EXPECT_EQ(left, expected) << c.output;
     for (const std::string& file : c.files) EXPECT_EQ(ReadFile(file), "old " + file);
   }
@@ -167,6 +155,7 @@ struct OutputCase {
   const char* args;
   std::vector<const char*> files;  // what the run writes
   const char* signature;           // how each file begins
+  const char* input = nullptr;     // the file on standard input, if any
 };
 
 // Test names and failures show the case by its name.
@@ -180,7 +169,7 @@ class RenderToolOutputTest : public RenderToolTest,
 TEST_P(RenderToolOutputTest, WritesThePages) {
   WriteFile("two.prn", OnePage + "\f" + OnePage);
   WriteFile("-dash.prn", OnePage);
-  const ToolRun run = RunTool(GetParam().args);
+  const ProgramRun run = RunTool(GetParam().args, GetParam().input);
   EXPECT_EQ(run.exit_status, 0) << run.err;
   EXPECT_EQ(run.err, "");
   for (const char* file : GetParam().files) {
@@ -196,13 +185,13 @@ INSTANTIATE_TEST_SUITE_P(
         OutputCase{"NameInCapitals", "s.prn OUT.PNG", {"OUT-1.PNG"}, "\x89PNG"},
         OutputCase{"PngByOption", "--png --dpi=72 s.prn page", {"page-1.png"}, "\x89PNG"},
         OutputCase{"PdfByOption", "s.prn printout --pdf", {"printout"}, "%PDF"},
-        OutputCase{"StandardInput", "- out.pdf < s.prn", {"out.pdf"}, "%PDF"},
+        OutputCase{"StandardInput", "- out.pdf", {"out.pdf"}, "%PDF", "s.prn"},
         OutputCase{"OperandsAfterDashes", "-- -dash.prn out.pdf", {"out.pdf"}, "%PDF"}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(RenderToolTest, WarnsAndStillRenders) {
   WriteFile("odd.prn", "A\x1bzB\xC1\x1bL\5\0\x80"s);
-  const ToolRun run = RunTool("odd.prn out.pdf");
+  const ProgramRun run = RunTool("odd.prn out.pdf");
   EXPECT_EQ(run.exit_status, 0);
   EXPECT_EQ(run.err,
             "kvor-render: odd.prn: warning: unknown escape sequence ESC z at byte offset 1 "
@@ -214,13 +203,13 @@ TEST_F(RenderToolTest, WarnsAndStillRenders) {
 }
 
 TEST_F(RenderToolTest, HelpAndVersion) {
-  const ToolRun help = RunTool("--help");
+  const ProgramRun help = RunTool("--help");
   EXPECT_EQ(help.exit_status, 0);
   EXPECT_EQ(help.out.rfind("Usage: kvor-render [OPTIONS] STREAM OUTPUT\n", 0), 0u);
   EXPECT_NE(help.out.find("OUTPUT-1.png, OUTPUT-2.png"), std::string::npos);
   EXPECT_EQ(RunTool("-h s.prn").out, help.out);
 
-  const ToolRun version = RunTool("--version");
+  const ProgramRun version = RunTool("--version");
   EXPECT_EQ(version.exit_status, 0);
   std::istringstream lines(version.out);
   std::string line;

@@ -4,9 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
+
+#include "support/key_actions.h"
 
 namespace {
 
@@ -50,20 +51,13 @@ std::vector<Step> Join(std::initializer_list<std::vector<Step>> parts) {
   return steps;
 }
 
-// What a sequence delivers, as "SS:CC" BIOS codes.
+// What a sequence delivers through the PC keyboard.
 std::string Play(const std::vector<Step>& steps) {
   PcKeyboard keyboard;
-  std::string out;
-  for (const Step& step : steps) {
-    const KeyboardAction action = keyboard.HandleKey(PcKeyEventFor(
+  return ActionsOf(steps, [&keyboard](const Step& step) {
+    return keyboard.HandleKey(PcKeyEventFor(
         {step.code, step.press, step.repeat, step.caps_lock, step.num_lock, step.time_ms}));
-    if (action.kind != KeyboardAction::Kind::Key) continue;
-    char text[16];
-    std::snprintf(text, sizeof text, "%02X:%02X ", action.key.scan, action.key.character);
-    out += text;
-  }
-  if (!out.empty()) out.pop_back();
-  return out;
+  });
 }
 
 struct SequenceCase {

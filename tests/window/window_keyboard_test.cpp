@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
+
+#include "support/key_actions.h"
 
 namespace {
 
@@ -61,22 +62,11 @@ std::vector<Step> Join(std::initializer_list<std::vector<Step>> parts) {
   return steps;
 }
 
-// What a sequence delivers through the PC keyboard, as "SS:CC" BIOS codes and "[full]" for
-// the fullscreen toggle.
+// What a sequence delivers through the PC keyboard.
 std::string Play(PcKeyboard& keyboard, const std::vector<Step>& steps) {
-  std::string out;
-  for (const Step& step : steps) {
-    const KeyboardAction action = keyboard.HandleKey(PcKeyEventFor(EventFor(step)));
-    char text[16];
-    if (action.kind == KeyboardAction::Kind::Key) {
-      std::snprintf(text, sizeof text, "%02X:%02X ", action.key.scan, action.key.character);
-      out += text;
-    } else if (action.kind == KeyboardAction::Kind::ToggleFullscreen) {
-      out += "[full] ";
-    }
-  }
-  if (!out.empty()) out.pop_back();
-  return out;
+  return ActionsOf(steps, [&keyboard](const Step& step) {
+    return keyboard.HandleKey(PcKeyEventFor(EventFor(step)));
+  });
 }
 
 struct SequenceCase {

@@ -2,12 +2,9 @@
 // captured from the X server (xwd): the window must show, pixel for pixel, what the
 // headless run shows after the same keys from a key script. The desktop clipboard is set and
 // read with xclip.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,7 +12,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -23,117 +22,31 @@
 
 #include "host/png_image.h"
 #include "support/host_files.h"
-
-extern char** environ;
+#include "support/launcher.h"
 
 namespace {
 
 const std::string kKvor = std::string(KVOR_BINARY_DIR) + "/src/main/kvor";
 
-bool OnPath(const std::string& program) {
-  const char* path = std::getenv("PATH");
-  std::stringstream dirs(path != nullptr ? path : "/usr/bin:/bin");
-  std::string dir;
-  while (std::getline(dirs, dir, ':')) {
-    if (access((dir + "/" + program).c_str(), X_OK) == 0) return true;
-  }
-  return false;
-}
-
-// The environment of this process with `extra` ("NAME=value") put over it, and without
-// the SDL drivers that other tests of this program choose for themselves, nor the
+// `words` in the environment of this process with `extra` ("NAME=value") put over it, and
+// without the SDL drivers that other tests of this program choose for themselves, nor the
 // variables named in `removed`.
-std::vector<std::string> EnvironmentWith(const std::vector<std::string>& extra,
-                                         const std::vector<std::string>& removed = {}) {
-  std::vector<std::string> names = {"SDL_VIDEODRIVER", "SDL_AUDIODRIVER"};
-  names.insert(names.end(), removed.begin(), removed.end());
-  for (const std::string& e : extra) names.push_back(e.substr(0, e.find('=')));
-  std::vector<std::string> env;
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    const std::string text = *entry;
-    bool dropped = false;
-    for (const std::string& name : names) dropped = dropped || text.rfind(name + "=", 0) == 0;
-    if (!dropped) env.push_back(text);
-  }
-  env.insert(env.end(), extra.begin(), extra.end());
-  return env;
+Launch Program(std::vector<std::string> words, const std::vector<std::string>& extra = {},
+               const std::vector<std::string>& removed = {}) {
+  Launch program(std::move(words));
+  program.Unset("SDL_VIDEODRIVER").Unset("SDL_AUDIODRIVER");
+  for (const std::string& name : removed) program.Unset(name);
+  for (const std::string& entry : extra) program.Set(entry);
+  return program;
 }
 
-// `env` with `extra` ("NAME=value") put over it.
-std::vector<std::string> Overridden(const std::vector<std::string>& env,
-                                    const std::vector<std::string>& extra) {
-  std::vector<std::string> result;
-  for (const std::string& entry : env) {
-    bool replaced = false;
-    for (const std::string& e : extra) {
-      replaced = replaced || entry.rfind(e.substr(0, e.find('=') + 1), 0) == 0;
-    }
-    if (!replaced) result.push_back(entry);
-  }
-  result.insert(result.end(), extra.begin(), extra.end());
-  return result;
-}
-
-// Starts `args` with the environment `env`, in the directory `dir` if not empty; standard
-// output and standard error to `stdout_fd` if not -1.
-pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env,
-            int stdout_fd = -1, const std::string& dir = "") {
-  std::vector<char*> argv, envp;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  if (stdout_fd >= 0) {
-    posix_spawn_file_actions_adddup2(&actions, stdout_fd, 1);
-    posix_spawn_file_actions_adddup2(&actions, stdout_fd, 2);
-  }
-  if (!dir.empty()) posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-  pid_t pid = -1;
-  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  return pid;
-}
-
-// The exit status of `pid`, or -1 (and the process killed) if it runs past `timeout`.
-int WaitExit(pid_t pid, std::chrono::milliseconds timeout) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  for (;;) {
-    int status = 0;
-    if (waitpid(pid, &status, WNOHANG) == pid) {
-      return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      return -1;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-}
-
-// Runs a command to its end (at most 20 s) and gives its standard output and error; true
+// Runs `program` to its end (at most 20 s) and gives its standard output and error; true
 // when it exited with status 0, else `status` (if given) tells how it ended.
-bool RunCommand(const std::vector<std::string>& args, const std::vector<std::string>& env,
-                std::string* output = nullptr, const std::string& dir = "", int* status = nullptr) {
-  int fds[2];
-  if (pipe(fds) != 0) return false;
-  const pid_t pid = Spawn(args, env, fds[1], dir);
-  close(fds[1]);
-  if (pid < 0) {
-    close(fds[0]);
-    return false;
-  }
-  std::string text;
-  char buffer[4096];
-  ssize_t n;
-  while ((n = read(fds[0], buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
-  close(fds[0]);
-  if (output != nullptr) *output = text;
-  const int exit_status = WaitExit(pid, std::chrono::seconds(20));
-  if (status != nullptr) *status = exit_status;
-  return exit_status == 0;
+bool RunCommand(Launch program, std::string* output = nullptr, int* status = nullptr) {
+  const ProgramRun run = RunToEnd(program.Errors(Stream::AsOutput()), std::chrono::seconds(20));
+  if (output != nullptr) *output = run.out;
+  if (status != nullptr) *status = run.exit_status;
+  return run.exit_status == 0;
 }
 
 // An X server of our own, on a free display number that it picks itself.
@@ -142,14 +55,17 @@ class Xvfb {
   bool Start() {
     int fds[2];
     if (pipe(fds) != 0) return false;
-    pid_ = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1600x1200x24",
-                  "-nolisten", "tcp", "-noreset"},
-                 EnvironmentWith({}));
+    // The pipe's end for the display number is Xvfb's, which it inherits.
+    server_.emplace(Program({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                             "1600x1200x24", "-nolisten", "tcp", "-noreset"})
+                        .Output(Stream::Inherited())
+                        .Errors(Stream::Inherited()));
     close(fds[1]);
     std::string number;
     pollfd wait_for{fds[0], POLLIN, 0};
     char ch;
-    while (pid_ > 0 && poll(&wait_for, 1, 10000) > 0 && read(fds[0], &ch, 1) == 1 && ch != '\n') {
+    while (server_->Started() && poll(&wait_for, 1, 10000) > 0 && read(fds[0], &ch, 1) == 1 &&
+           ch != '\n') {
       number += ch;
     }
     close(fds[0]);
@@ -158,15 +74,15 @@ class Xvfb {
     return true;
   }
   ~Xvfb() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      WaitExit(pid_, std::chrono::seconds(5));
+    if (server_) {
+      server_->Signal(SIGTERM);
+      server_->Wait(std::chrono::seconds(5));
     }
   }
   std::string DisplayVariable() const { return "DISPLAY=" + display_; }
 
  private:
-  pid_t pid_ = -1;
+  std::optional<Process> server_;
   std::string display_;
 };
 
@@ -338,9 +254,9 @@ class RealWindow : public ::testing::Test {
     ASSERT_TRUE(xvfb_.Start()) << "Xvfb did not start";
     // In the sanitizer build the program would report the allocations that the desktop
     // bus library (which SDL uses on X11) keeps until the process ends.
-    env_ = EnvironmentWith(
-        {xvfb_.DisplayVariable(), "LSAN_OPTIONS=suppressions=" + std::string(KVOR_TEST_DATA_DIR) +
-                                      "/lsan_suppressions.txt"});
+    env_ = {
+        xvfb_.DisplayVariable(),
+        "LSAN_OPTIONS=suppressions=" + std::string(KVOR_TEST_DATA_DIR) + "/lsan_suppressions.txt"};
     // Each run in a directory of its own: the program reads its configuration from there.
     for (std::string* dir : {&headless_dir_, &window_dir_}) {
       char pattern[] = "/tmp/kvor_real_window_XXXXXX";
@@ -349,18 +265,19 @@ class RealWindow : public ::testing::Test {
     }
   }
   void TearDown() override {
-    if (kvor_ > 0) {
-      kill(kvor_, SIGKILL);
-      WaitExit(kvor_, std::chrono::seconds(5));
-    }
-    if (window_manager_ > 0) {
-      kill(window_manager_, SIGTERM);
-      WaitExit(window_manager_, std::chrono::seconds(5));
+    kvor_.reset();
+    if (window_manager_) {
+      window_manager_->Signal(SIGTERM);
+      window_manager_->Wait(std::chrono::seconds(5));
     }
     for (const std::string& dir : {headless_dir_, window_dir_}) {
-      if (!dir.empty()) RunCommand({"rm", "-rf", dir}, env_);
+      std::error_code error;
+      if (!dir.empty()) std::filesystem::remove_all(dir, error);
     }
   }
+
+  // `words` on our display.
+  Launch OnDisplay(std::vector<std::string> words) const { return Program(std::move(words), env_); }
 
   // The screens of the headless run: the console when the program first asks for a key,
   // and the graphics screen after the start-up answers and `keys`.
@@ -379,7 +296,7 @@ class RealWindow : public ::testing::Test {
       script << groups[k] << "{shot=" << headless_dir_ << "/graphics-" << k << ".png}";
     }
     script.close();
-    RunCommand({kKvor, "--headless", "--keys=test.keys"}, env_, nullptr, headless_dir_);
+    RunCommand(OnDisplay({kKvor, "--headless", "--keys=test.keys"}).InFolder(headless_dir_));
     std::vector<RgbImage> screens;
     for (size_t k = 0; k < groups.size(); ++k) {
       screens.push_back(ReadShot(headless_dir_ + "/graphics-" + std::to_string(k) + ".png"));
@@ -392,13 +309,13 @@ class RealWindow : public ::testing::Test {
   void StartWindowManager() {
     ASSERT_TRUE(OnPath("openbox")) << "openbox is needed with Xvfb";
     const std::string ready = window_dir_ + "/window-manager-ready";
-    const std::vector<std::string> env =
-        Overridden(env_, {"HOME=" + headless_dir_, "XDG_CONFIG_HOME=" + headless_dir_,
-                          "XDG_CACHE_HOME=" + headless_dir_});
-    const int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    window_manager_ = Spawn({"openbox", "--startup", "touch " + ready}, env, quiet);
-    close(quiet);
-    ASSERT_GT(window_manager_, 0);
+    window_manager_.emplace(OnDisplay({"openbox", "--startup", "touch " + ready})
+                                .Set("HOME=" + headless_dir_)
+                                .Set("XDG_CONFIG_HOME=" + headless_dir_)
+                                .Set("XDG_CACHE_HOME=" + headless_dir_)
+                                .Output(Stream::Null())
+                                .Errors(Stream::Null()));
+    ASSERT_TRUE(window_manager_->Started());
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (access(ready.c_str(), F_OK) != 0 && std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -411,7 +328,7 @@ class RealWindow : public ::testing::Test {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     std::string title;
     while (std::chrono::steady_clock::now() < deadline) {
-      RunCommand({"xdotool", "getwindowname", window}, env_, &title);
+      RunCommand(OnDisplay({"xdotool", "getwindowname", window}), &title);
       title = title.substr(0, title.find('\n'));
       if (title == wanted) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -422,7 +339,7 @@ class RealWindow : public ::testing::Test {
   // The size of `window` as X has it ("1280x960").
   std::string WindowSize(const std::string& window) {
     std::string geometry;
-    RunCommand({"xdotool", "getwindowgeometry", window}, env_, &geometry);
+    RunCommand(OnDisplay({"xdotool", "getwindowgeometry", window}), &geometry);
     const size_t at = geometry.find("Geometry: ");
     return at == std::string::npos ? geometry
                                    : geometry.substr(at + 10, geometry.find('\n', at) - at - 10);
@@ -435,12 +352,16 @@ class RealWindow : public ::testing::Test {
                            const std::string& title = "^KVOR$") {
     std::vector<std::string> args = {kKvor};
     args.insert(args.end(), options.begin(), options.end());
-    kvor_ = Spawn(args, env_, -1, window_dir_);
-    if (kvor_ <= 0) return {};
+    kvor_.emplace(OnDisplay(args)
+                      .InFolder(window_dir_)
+                      .Output(Stream::Inherited())
+                      .Errors(Stream::Inherited()));
+    if (!kvor_->Started()) return {};
     std::string window;
-    RunCommand({"xdotool", "search", "--sync", "--onlyvisible", "--name", title}, env_, &window);
+    RunCommand(OnDisplay({"xdotool", "search", "--sync", "--onlyvisible", "--name", title}),
+               &window);
     window = window.substr(0, window.find('\n'));
-    if (window.empty() || !RunCommand({"xdotool", "windowfocus", "--sync", window}, env_)) {
+    if (window.empty() || !RunCommand(OnDisplay({"xdotool", "windowfocus", "--sync", window}))) {
       return {};
     }
     return window;
@@ -462,7 +383,7 @@ class RealWindow : public ::testing::Test {
       args.push_back(word);
       if (word == "key") args.insert(args.end(), {"--delay", "15"});
     }
-    EXPECT_TRUE(RunCommand(args, env_)) << chain;
+    EXPECT_TRUE(RunCommand(OnDisplay(args))) << chain;
   }
 
   // Captures the window until it shows `screen` (the program may still be drawing), for
@@ -479,7 +400,7 @@ class RealWindow : public ::testing::Test {
     while (std::chrono::steady_clock::now() < deadline) {
       RgbImage captured;
       std::string error;
-      if (RunCommand({"xwd", "-silent", "-id", window, "-out", dump}, env_) &&
+      if (RunCommand(OnDisplay({"xwd", "-silent", "-id", window, "-out", dump})) &&
           ReadXwd(dump, captured, error)) {
         difference = CompareWindow(captured, screen, console);
         if (difference.empty()) return {};
@@ -492,10 +413,10 @@ class RealWindow : public ::testing::Test {
   }
 
   Xvfb xvfb_;
-  std::vector<std::string> env_;
+  std::vector<std::string> env_;  // put over this process's environment for the display
   std::string headless_dir_, window_dir_;
-  pid_t kvor_ = -1;  // the program in the window, until it has ended
-  pid_t window_manager_ = -1;
+  std::optional<Process> kvor_;  // the program in the window
+  std::optional<Process> window_manager_;
 };
 
 TEST_F(RealWindow, TypedKeysShowAsInTheHeadlessRun) {
@@ -524,12 +445,11 @@ TEST_F(RealWindow, TypedKeysShowAsInTheHeadlessRun) {
   }
 
   // Another size: the picture keeps its 4:3 between black bars, as sharp as before.
-  ASSERT_TRUE(RunCommand({"xdotool", "windowsize", "--sync", window, "800", "480"}, env_));
+  ASSERT_TRUE(RunCommand(OnDisplay({"xdotool", "windowsize", "--sync", window, "800", "480"})));
   EXPECT_EQ(WaitForWindowToShow(window, graphics, false), "") << "a window of 800 x 480";
 
   Type("key Escape q");
-  EXPECT_EQ(WaitExit(kvor_, std::chrono::seconds(10)), 0);
-  kvor_ = -1;
+  EXPECT_EQ(kvor_->Wait(std::chrono::seconds(10)).exit_status, 0);
 }
 
 // Caps Lock and Num Lock start as the host has them: both on before the program starts.
@@ -548,8 +468,7 @@ TEST_F(RealWindow, LockStatesStartAsTheHosts) {
   Type("key a KP_End shift+KP_Home");
   EXPECT_EQ(WaitForWindowToShow(window, graphics, false), "");
   Type("key Escape q");
-  EXPECT_EQ(WaitExit(kvor_, std::chrono::seconds(10)), 0);
-  kvor_ = -1;
+  EXPECT_EQ(kvor_->Wait(std::chrono::seconds(10)).exit_status, 0);
 }
 
 // Fullscreen and back, with a window manager (which gives the window the whole screen) and
@@ -585,8 +504,7 @@ TEST_P(RealWindowFullscreen, OnAndOffShowsTheWholePicture) {
     }
   }
   Type("key Escape q");
-  EXPECT_EQ(WaitExit(kvor_, std::chrono::seconds(10)), 0);
-  kvor_ = -1;
+  EXPECT_EQ(kvor_->Wait(std::chrono::seconds(10)).exit_status, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManager, RealWindowFullscreen, ::testing::Bool(),
@@ -609,7 +527,7 @@ TEST_F(RealWindow, TheVisualBellShowsTheSignalsInTheTitleOrTheMargin) {
   EXPECT_EQ(WaitForTitle(window, "\u266A KVOR \u266A"), "\u266A KVOR \u266A") << "in the title";
 
   // 800 x 480: bars of 80 pixels beside the picture.
-  ASSERT_TRUE(RunCommand({"xdotool", "windowsize", "--sync", window, "800", "480"}, env_));
+  ASSERT_TRUE(RunCommand(OnDisplay({"xdotool", "windowsize", "--sync", window, "800", "480"})));
   const std::string dump = window_dir_ + "/bell.xwd";
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   std::string title;
@@ -617,10 +535,10 @@ TEST_F(RealWindow, TheVisualBellShowsTheSignalsInTheTitleOrTheMargin) {
   while (margin != Rgb{0xAA, 0xAA, 0xAA} && std::chrono::steady_clock::now() < deadline) {
     RgbImage captured;
     std::string error;
-    if (RunCommand({"xwd", "-silent", "-id", window, "-out", dump}, env_) &&
+    if (RunCommand(OnDisplay({"xwd", "-silent", "-id", window, "-out", dump})) &&
         ReadXwd(dump, captured, error) && captured.width == 800) {
       margin = captured.At(10, 240);
-      RunCommand({"xdotool", "getwindowname", window}, env_, &title);
+      RunCommand(OnDisplay({"xdotool", "getwindowname", window}), &title);
     }
   }
   EXPECT_EQ(margin, (Rgb{0xAA, 0xAA, 0xAA})) << "in the margin";
@@ -629,8 +547,7 @@ TEST_F(RealWindow, TheVisualBellShowsTheSignalsInTheTitleOrTheMargin) {
   // Once the signals have ended, the margin is black again.
   EXPECT_EQ(WaitForWindowToShow(window, graphics, false), "");
   Type("key Escape q");
-  EXPECT_EQ(WaitExit(kvor_, std::chrono::seconds(10)), 0);
-  kvor_ = -1;
+  EXPECT_EQ(kvor_->Wait(std::chrono::seconds(10)).exit_status, 0);
 }
 
 // The printer's refusal: the host's reason stands in the window's title, where a user
@@ -650,8 +567,7 @@ TEST_F(RealWindow, ThePrintersReasonStandsInTheTitleUntilTheNextKey) {
   Type("key space");
   EXPECT_EQ(WaitForTitle(window, "KVOR"), "KVOR") << "after the key";
   Type("key Escape q");
-  EXPECT_EQ(WaitExit(kvor_, std::chrono::seconds(10)), 1) << "the printout is incomplete";
-  kvor_ = -1;
+  EXPECT_EQ(kvor_->Wait(std::chrono::seconds(10)).exit_status, 1) << "the printout is incomplete";
 }
 
 // The desktop clipboard: a text set with xclip, pasted with Ctrl+Shift+V, then another from
@@ -680,19 +596,19 @@ TEST_F(RealWindow, PasteAndCopyGoThroughTheDesktopClipboard) {
   // xclip keeps serving the selection from a process of its own, which ends when another
   // client takes the selection or the X server goes (and says so: hence /dev/null).
   const auto set_selection = [&](const char* selection, const std::string& file) {
-    const int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    const pid_t xclip = Spawn({"xclip", "-selection", selection, "-i", file}, env_, quiet);
-    close(quiet);
-    ASSERT_GT(xclip, 0);
-    EXPECT_EQ(WaitExit(xclip, std::chrono::seconds(10)), 0) << "xclip -selection " << selection;
+    const ProgramRun xclip = RunToEnd(OnDisplay({"xclip", "-selection", selection, "-i", file})
+                                          .Output(Stream::Null())
+                                          .Errors(Stream::Null()),
+                                      std::chrono::seconds(10));
+    EXPECT_EQ(xclip.exit_status, 0) << "xclip -selection " << selection << ": " << xclip.Ending();
   };
   set_selection("clipboard", clipboard_text);
   Type("key ctrl+shift+v");
   EXPECT_EQ(WaitForWindowToShow(window, pasted, false), "") << "Ctrl+Shift+V";
 
   set_selection("primary", primary_text);
-  ASSERT_TRUE(
-      RunCommand({"xdotool", "mousemove", "--window", window, "100", "100", "click", "2"}, env_));
+  ASSERT_TRUE(RunCommand(
+      OnDisplay({"xdotool", "mousemove", "--window", window, "100", "100", "click", "2"})));
   EXPECT_EQ(WaitForWindowToShow(window, both, false), "") << "the middle button";
 
   // The window takes the clipboard when it has handled the keys: ask until it answers.
@@ -700,14 +616,13 @@ TEST_F(RealWindow, PasteAndCopyGoThroughTheDesktopClipboard) {
   std::string on_clipboard;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (on_clipboard != copied && std::chrono::steady_clock::now() < deadline) {
-    RunCommand({"xclip", "-selection", "clipboard", "-o"}, env_, &on_clipboard);
+    RunCommand(OnDisplay({"xclip", "-selection", "clipboard", "-o"}), &on_clipboard);
     if (on_clipboard != copied) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   EXPECT_EQ(on_clipboard, copied) << "Ctrl+Shift+C";
 
   Type("key Escape q");
-  EXPECT_EQ(WaitExit(kvor_, std::chrono::seconds(10)), 0);
-  kvor_ = -1;
+  EXPECT_EQ(kvor_->Wait(std::chrono::seconds(10)).exit_status, 0);
 }
 
 // Sound through ALSA where there is no sound card: the library's own eight lines of
@@ -715,12 +630,13 @@ TEST_F(RealWindow, PasteAndCopyGoThroughTheDesktopClipboard) {
 TEST_F(RealWindow, OnlyTheProgramsOwnNoticeTellsOfMissingSound) {
   std::ofstream(window_dir_ + "/kvor.cfg") << "\r\nA\r\n16\r\n";
   std::ofstream(window_dir_ + "/quit.keys") << "{Esc}q";
-  std::vector<std::string> env = env_;
-  env.push_back("SDL_AUDIODRIVER=alsa");
-  env.push_back("ALSA_CONFIG_PATH=" + window_dir_ + "/no-such-alsa.conf");
   std::string output;
   int status = -1;
-  RunCommand({kKvor, "--keys=quit.keys"}, env, &output, window_dir_, &status);
+  RunCommand(OnDisplay({kKvor, "--keys=quit.keys"})
+                 .Set("SDL_AUDIODRIVER=alsa")
+                 .Set("ALSA_CONFIG_PATH=" + window_dir_ + "/no-such-alsa.conf")
+                 .InFolder(window_dir_),
+             &output, &status);
   EXPECT_EQ(status, 0) << output;
   EXPECT_EQ(output.find("ALSA lib"), std::string::npos) << output;
   EXPECT_NE(output.find("kvor: no sound ("), std::string::npos) << output;
@@ -735,11 +651,16 @@ TEST_F(RealWindow, AStartThatFailsBeforeTheWindowShowsAMessageBox) {
   ASSERT_TRUE(OnPath("xwininfo")) << "xwininfo is needed with Xvfb";
   // A file where the documents folder should be.
   std::ofstream(window_dir_ + "/Documents") << "in the way";
-  const std::vector<std::string> env =
-      Overridden(env_, {"HOME=" + window_dir_, "XDG_CONFIG_HOME=" + window_dir_ + "/.config"});
+  // The program with a home folder of the test's own.
+  const auto with_home = [&](std::vector<std::string> words) {
+    return OnDisplay(std::move(words))
+        .Set("HOME=" + window_dir_)
+        .Set("XDG_CONFIG_HOME=" + window_dir_ + "/.config")
+        .InFolder(window_dir_);
+  };
   const auto box_window = [&] {
     std::string tree;
-    RunCommand({"xwininfo", "-root", "-tree"}, env_, &tree);
+    RunCommand(OnDisplay({"xwininfo", "-root", "-tree"}), &tree);
     const size_t at = tree.find("\"KVOR did not start\"");
     if (at == std::string::npos) return std::string();
     const size_t line = tree.rfind('\n', at) + 1;
@@ -764,28 +685,24 @@ TEST_F(RealWindow, AStartThatFailsBeforeTheWindowShowsAMessageBox) {
     std::vector<std::string> args = {kKvor};
     args.insert(args.end(), c.args.begin(), c.args.end());
     const std::string said_file = headless_dir_ + "/said.txt";
-    const int said = open(said_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    kvor_ = Spawn(args, env, said, window_dir_);
-    close(said);
-    ASSERT_GT(kvor_, 0);
+    kvor_.emplace(with_home(args).Output(Stream::File(said_file)).Errors(Stream::AsOutput()));
+    ASSERT_TRUE(kvor_->Started());
     std::string box;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while ((box = box_window()).empty() && std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     ASSERT_FALSE(box.empty()) << "no message box; said: " << ReadHostFile(said_file).value_or("");
-    int status = 0;
-    EXPECT_EQ(waitpid(kvor_, &status, WNOHANG), 0) << "the program waits for the box";
-    EXPECT_TRUE(RunCommand({"xdotool", "windowfocus", "--sync", box, "key", "Return"}, env_));
-    EXPECT_EQ(WaitExit(kvor_, std::chrono::seconds(10)), c.status);
-    kvor_ = -1;
+    EXPECT_FALSE(kvor_->Ended()) << "the program waits for the box";
+    EXPECT_TRUE(RunCommand(OnDisplay({"xdotool", "windowfocus", "--sync", box, "key", "Return"})));
+    EXPECT_EQ(kvor_->Wait(std::chrono::seconds(10)).exit_status, c.status);
     EXPECT_EQ(ReadHostFile(said_file), c.said);
   }
 
   // Headless: the line on standard error, no box, and the end at once.
   std::string output;
   int status = -1;
-  RunCommand({kKvor, "--headless", "--desktop", "--keys=missing.keys"}, env, &output, window_dir_,
+  RunCommand(with_home({kKvor, "--headless", "--desktop", "--keys=missing.keys"}), &output,
              &status);
   EXPECT_EQ(status, 73) << output;
   EXPECT_EQ(box_window(), "");
@@ -795,8 +712,8 @@ TEST_F(RealWindow, AStartThatFailsBeforeTheWindowShowsAMessageBox) {
 TEST(NoDisplay, TheMessageNamesHeadless) {
   std::string output;
   int status = 0;
-  RunCommand({kKvor}, EnvironmentWith({}, {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"}),
-             &output, "", &status);
+  RunCommand(Program({kKvor}, {}, {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"}), &output,
+             &status);
   EXPECT_EQ(status, 69);
   EXPECT_NE(output.find("--headless"), std::string::npos) << output;
   EXPECT_NE(output.find("no display (neither DISPLAY nor WAYLAND_DISPLAY is set"),
@@ -807,12 +724,12 @@ TEST(NoDisplay, TheMessageNamesHeadless) {
   EXPECT_EQ(output.find("XDG_RUNTIME_DIR"), std::string::npos) << output;
 
   // A display that does not answer is named.
-  RunCommand({kKvor},
-             EnvironmentWith(
-                 {"DISPLAY=:9999", "LSAN_OPTIONS=suppressions=" + std::string(KVOR_TEST_DATA_DIR) +
-                                       "/lsan_suppressions.txt"},
-                 {"WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"}),
-             &output, "", &status);
+  RunCommand(
+      Program({kKvor},
+              {"DISPLAY=:9999", "LSAN_OPTIONS=suppressions=" + std::string(KVOR_TEST_DATA_DIR) +
+                                    "/lsan_suppressions.txt"},
+              {"WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"}),
+      &output, &status);
   EXPECT_EQ(status, 69);
   EXPECT_NE(output.find("no display (tried DISPLAY=:9999"), std::string::npos) << output;
   EXPECT_EQ(output.find("XDG_RUNTIME_DIR"), std::string::npos) << output;
@@ -823,14 +740,15 @@ TEST(NoDisplay, TheMessageNamesHeadless) {
   ASSERT_NE(mkdtemp(pattern), nullptr);
   const std::string home = pattern;
   std::ofstream(home + "/Documents") << "in the way";
-  RunCommand({kKvor, "--desktop"},
-             EnvironmentWith({"HOME=" + home, "XDG_CONFIG_HOME=" + home + "/.config"},
-                             {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"}),
-             &output, home, &status);
+  RunCommand(Program({kKvor, "--desktop"}, {"HOME=" + home, "XDG_CONFIG_HOME=" + home + "/.config"},
+                     {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"})
+                 .InFolder(home),
+             &output, &status);
   EXPECT_EQ(status, 73);
   EXPECT_EQ(output, "kvor: cannot create the folder " + home + "/Documents/KVOR: " + home +
                         "/Documents is not a folder\n");
-  RunCommand({"rm", "-rf", home}, EnvironmentWith({}));
+  std::error_code error;
+  std::filesystem::remove_all(home, error);
 }
 
 }  // namespace
