@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "beyond_pc/clipboard_hooks.h"
+#include "beyond_pc/close_request.h"
+#include "beyond_pc/screen_text_hook.h"
 #include "charset/keyboard_layouts.h"
 #include "charset/unicode_text.h"
 #include "config/configuration.h"

@@ -1,5 +1,6 @@
 #include "editor/line_input.h"
 
+#include "beyond_pc/close_request.h"
 #include "editor/prompt.h"
 #include "emulated_pc/dos.h"
 #include "graphics_library/graph.h"

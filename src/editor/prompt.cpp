@@ -1,5 +1,6 @@
 #include "editor/prompt.h"
 
+#include "beyond_pc/close_request.h"
 #include "config/configuration.h"
 #include "editor/text_buffer.h"
 #include "emulated_pc/dos.h"

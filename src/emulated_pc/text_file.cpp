@@ -11,7 +11,6 @@
 #include "emulated_pc/dos.h"
 #include "emulated_pc/host_file.h"
 #include "emulated_pc/printer.h"
-#include "emulated_pc/test_hooks.h"
 #include "host/file_fault.h"
 #include "host/host.h"
 #include "host/quoted_text.h"
@@ -273,10 +272,6 @@ void WriteText(TextFile& file, std::string_view text) {
 
 void WriteText(TextFile& file, char ch) {
   Append(file, std::string_view(&ch, 1));
-}
-
-void WriteDecimal(TextFile& file, int64_t number) {
-  Append(file, std::to_string(number));
 }
 
 void WriteLine(TextFile& file) {

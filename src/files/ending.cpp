@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "beyond_pc/recovery_copy_hooks.h"
 #include "config/configuration.h"
 #include "files/document.h"
 #include "files/text_commands.h"

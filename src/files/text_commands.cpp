@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "beyond_pc/close_request.h"
+#include "beyond_pc/recovery_copy_hooks.h"
 #include "editor/line_editing.h"
 #include "editor/line_input.h"
 #include "editor/prompt.h"

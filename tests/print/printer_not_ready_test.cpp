@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "emulated_pc/test_hooks.h"
+#include "emulated_pc/printer.h"
+#include "host/host_message.h"
 #include "support/editor_fixture.h"
 #include "support/host_files.h"
 
@@ -48,7 +49,7 @@ PrinterRun RunWithPrinter(const std::string& printer, const std::string& keys,
   feeding->on_wait = [&] {
     if (on_wait) on_wait(run.waits.size());
     run.waits.push_back({keep_screens ? TheMachine().screen.pixels : std::vector<uint8_t>{},
-                         CursorRow, CursorColumn, TextLines(), TheMachine().host_message});
+                         CursorRow, CursorColumn, TextLines(), HostMessage()});
   };
   MachineOptions options;
   options.headless = true;
