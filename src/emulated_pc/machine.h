@@ -12,6 +12,7 @@
 
 #include "emulated_pc/bios_keyboard.h"
 #include "emulated_pc/frontend.h"
+#include "emulated_pc/key_buffer.h"
 #include "host/output_file.h"
 
 // The PC's text screen: 80 columns by 25 rows of character codes and a cursor.
@@ -37,23 +38,6 @@ struct GraphicsScreen {
   // written to since.
   bool left = false;
   uint64_t console_generation_when_left = 0;
-};
-
-// The BIOS keyboard buffer: 15 keys, oldest first.
-class KeyBuffer {
- public:
-  static constexpr int kCapacity = 15;
-  // False, and the key is dropped, when the buffer is full.
-  bool Push(BiosKey key);
-  bool Empty() const { return count_ == 0; }
-  int Size() const { return count_; }
-  BiosKey Pop();
-  void Clear() { head_ = count_ = 0; }
-
- private:
-  BiosKey keys_[kCapacity];
-  int head_ = 0;
-  int count_ = 0;
 };
 
 // Thrown to end the program: by EndProgram, FatalIoStop, the end of a key script, the

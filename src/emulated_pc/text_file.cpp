@@ -153,6 +153,20 @@ void LimitTextInput(TextFile& file, uint64_t max_bytes) {
   file.input_limit = max_bytes;
 }
 
+void BindFileName(TextFile& file, std::string_view name) {
+  if (file.mode != TextFileMode::Closed) DiscardHostFile(file);
+  file = TextFile{};
+  file.name = std::string(name);
+}
+
+uint16_t OpenTextFile(TextFile& file, IoCheck check, FileKinds kinds) {
+  return OpenHostFile(file, TextFileMode::Input, check, CreateKind::Direct, kinds);
+}
+
+uint16_t CreateTextFile(TextFile& file, IoCheck check, CreateKind kind, FileKinds kinds) {
+  return OpenHostFile(file, TextFileMode::Output, check, kind, kinds);
+}
+
 uint16_t CloseTextFile(TextFile& file) {
   if (file.device != TextFileDevice::Disk) return 0;  // devices stay open for the whole run
   if (file.mode == TextFileMode::Closed || !HostFileOpen(file)) {
