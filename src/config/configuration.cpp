@@ -2,6 +2,7 @@
 
 #include "charset/glyph_patterns.h"
 #include "charset/keyboard_layouts.h"
+#include "keys/key_read.h"
 
 bool UkrainianFont = false;
 std::string ConfigPath;
@@ -33,15 +34,6 @@ void ResetConfiguration() {
   ConfigLoaded = false;
   ConfigFile = TextFile{};
   BlankLine.clear();
-}
-
-uint8_t ReadAnswerKey() {
-  const uint8_t character = ReadConsoleChar();
-  if (character == 0) {
-    ReadConsoleChar();  // the scan code of a key without a character
-    return 0;
-  }
-  return ToUpper(character);
 }
 
 void LoadConfiguration() {

@@ -17,6 +17,7 @@
 #include "editor/redisplay.h"
 #include "editor/text_buffer.h"
 #include "graphics_library/graph.h"
+#include "keys/key_read.h"
 #include "screen/glyph_images.h"
 #include "screen/graphics_setup.h"
 #include "screen/screen_layout.h"

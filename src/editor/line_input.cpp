@@ -4,6 +4,7 @@
 #include "editor/prompt.h"
 #include "emulated_pc/dos.h"
 #include "graphics_library/graph.h"
+#include "keys/key_read.h"
 #include "sound/signals.h"
 
 namespace {

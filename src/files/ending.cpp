@@ -9,6 +9,7 @@
 #include "config/configuration.h"
 #include "files/document.h"
 #include "files/text_commands.h"
+#include "keys/key_read.h"
 
 namespace {
 
