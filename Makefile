@@ -6,7 +6,8 @@
 # make web    builds the web page (build-web/site); make web-serve serves it on 127.0.0.1
 # make test-web  runs the web page in headless Chromium against the headless program
 # make fuzz   builds the text file reader's fuzz target (sanitizer build) and runs it a short while
-# make format        formats every C++ file; make format-check says whether one is not
+# make format        formats every C++ file; make format-check says whether one is not,
+#                    and whether the includes of src/ keep to the layers
 # Each first installs the Debian packages it needs, when some are missing.
 
 BUILD      ?= build
@@ -40,8 +41,9 @@ BENCH_PACKAGES = libbenchmark-dev hyperfine vim
 # PDFs it prints).
 WEB_PACKAGES = emscripten nodejs python3 cmark-gfm w3m
 WEB_TEST_PACKAGES = chromium poppler-utils
-# The formatter of .clang-format, and git, which lists the files it checks.
-FORMAT_PACKAGES = clang-format git
+# The formatter of .clang-format, git, which lists the files it checks, and python3 for the
+# check of the layers (tools/check_layers.py).
+FORMAT_PACKAGES = clang-format git python3
 
 # The packages of the list that are not installed.
 missing = $(shell for p in $(1); do \
@@ -183,9 +185,11 @@ deps-format:
 format: deps-format
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
-# Fails, naming the places, when a C++ file is not as `make format` would leave it.
+# Fails, naming the places, when a C++ file is not as `make format` would leave it, or when
+# an include of src/ runs against the layer table of README.md.
 format-check: deps-format
 	clang-format --dry-run --Werror $$(git ls-files '*.cpp' '*.h')
+	python3 tools/check_layers.py
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD)

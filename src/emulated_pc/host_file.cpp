@@ -260,39 +260,3 @@ uint16_t CloseHostFile(TextFile& file) {
   }
   return file.error;
 }
-
-void RemoveFile(TextFile& file) {
-  const std::string path = file.host_path.empty() ? ResolveDosPath(file.name).path : file.host_path;
-  std::error_code error;
-  if (file.name.empty() || !std::filesystem::remove(path, error)) {
-    FatalIoStop(
-        error ? DosErrorForOpen(error.value(), path) : 2, &file,
-        "it cannot be deleted: " + (error ? error.message() : std::string(std::strerror(ENOENT))));
-  }
-}
-
-uint16_t RenameFile(TextFile& file, std::string_view new_name) {
-  const std::string from = file.host_path.empty() ? ResolveDosPath(file.name).path : file.host_path;
-  // A name taken in any letter case is found as that file; one that several files take
-  // but for letter case is taken too.
-  const DosPath resolved = ResolveDosPath(new_name);
-  const std::string& to = resolved.path;
-  file.error = 0;
-  file.host_errno = 0;
-  int error = 0;
-  if (from.empty() || to.empty()) {
-    error = ENOENT;
-  } else if (!resolved.several.empty() || EntryExists(to)) {
-    error = EEXIST;
-  } else if (FileFaultStrikes(FileFaultPoint::Rename) ||
-             RenameWithoutReplacing(from.c_str(), to.c_str()) != 0) {
-    error = errno;
-  }
-  if (error != 0) {
-    file.host_errno = error;
-    file.error = DosErrorForOpen(error, error == ENOENT ? from : to);
-    return file.error;
-  }
-  BindFileName(file, new_name);
-  return 0;
-}

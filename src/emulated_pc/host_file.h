@@ -1,7 +1,6 @@
 // The host side of the disk text files (host_file.cpp): the host files opened and closed
 // through text files, and how a failure after the open is taken. The text file calls that the
-// system makes (dos.h) open and close through these (text_file.cpp); the removal and the
-// rename of a file are defined here too.
+// system makes (dos.h, defined in text_file.cpp) open and close through these.
 #pragma once
 
 #include <cstdint>
