@@ -16,8 +16,12 @@ namespace {
 
 constexpr size_t kMaxPathLength = 255;
 
+// The last layout letter: the layout menu offers A to it, and a configuration file names one.
+constexpr char kLastLayoutLetter = 'D';
+static_assert(kLastLayoutLetter - 'A' + 1 == LayoutCount, "a layout letter for every layout");
+
 bool IsLayoutLetter(char letter) {
-  return letter >= 'A' && letter <= 'D';
+  return letter >= 'A' && letter <= kLastLayoutLetter;
 }
 
 const char* LayoutName(char letter) {
@@ -78,7 +82,7 @@ void ChooseKeyboardLayout() {
   WriteLine(ConsoleStream);
   WriteLine(ConsoleStream, "          Choose Keyboard Layout : ");
   WriteLine(ConsoleStream);
-  for (char letter = 'A'; letter <= 'D'; ++letter) {
+  for (char letter = 'A'; letter <= kLastLayoutLetter; ++letter) {
     WriteText(ConsoleStream, "        ");
     WriteText(ConsoleStream, letter);
     WriteText(ConsoleStream, ": ");
