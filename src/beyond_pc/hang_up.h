@@ -6,7 +6,7 @@
 // The start state: the signals caught from now on, nothing pending, no handler.
 void ResetHangUp();
 
-// Takes a pending request to end: runs the handler, reports, and ends the program with
-// 128 + the signal's number, or the handler's status when the text is lost (throws
-// ProgramExit). Returns when nothing is pending, and once the request has been taken.
+// Takes a pending request to end: runs the handler and ends the program as
+// hang_up_handler.h says (throws ProgramExit). Returns when nothing is pending, and once the
+// request has been taken.
 void TakeHangUp();
