@@ -4,7 +4,9 @@
 #include "emulated_pc/machine.h"
 
 void ResetKeyboardRead(KeySource source) {
-  TheMachine().keyboard = ConsoleKeyboard{.key_source = source};
+  ConsoleKeyboard& keyboard = TheMachine().keyboard;
+  keyboard = ConsoleKeyboard{};
+  keyboard.key_source = source;
 }
 
 void CallInterrupt(uint8_t number, Registers& registers) {

@@ -86,7 +86,8 @@ BiosKey TakeNextKey() {
 }  // namespace
 
 void ResetKeyWait(KeyScript script) {
-  played = ScriptPlayed{.script = std::move(script)};
+  played = ScriptPlayed{};
+  played.script = std::move(script);
 }
 
 BiosKey NextMachineKey() {
