@@ -8,7 +8,8 @@
 # make build-gcc  builds the program and its tools with GCC in Release, warnings as errors
 # make fuzz   builds the text file reader's fuzz target (sanitizer build) and runs it a short while
 # make format        formats every C++ and JavaScript file; make format-check says whether one
-#                    is not, and lints the JavaScript
+#                    is not, lints the JavaScript, and says whether the includes of src/ keep to
+#                    the layers
 # Each first installs the Debian packages it needs, when some are missing, and the npm packages
 # of package-lock.json (the page's bundler, the JavaScript's linter and formatter) when they are
 # not there as the lock file has them.
@@ -47,8 +48,9 @@ BENCH_PACKAGES = libbenchmark-dev hyperfine vim
 # PDFs it prints).
 WEB_PACKAGES = emscripten nodejs python3 cmark-gfm w3m
 WEB_TEST_PACKAGES = chromium poppler-utils
-# The formatter of .clang-format, and git, which lists the files it checks.
-FORMAT_PACKAGES = clang-format git
+# The formatter of .clang-format, git, which lists the files it checks, and python3 for the
+# check of the layers (tools/check_layers.py).
+FORMAT_PACKAGES = clang-format git python3
 # node and npm, which install and run the npm packages of package-lock.json. Where node comes
 # from elsewhere with an npm of its own (a package that provides npm), Debian's npm is not
 # installed over it.
@@ -221,11 +223,13 @@ format: deps-format
 	node_modules/.bin/prettier --log-level warn --write $(JS_FILES)
 
 # Fails, naming the places, when a C++ or JavaScript file is not as `make format` would leave
-# it, or when the linter finds a fault in the JavaScript.
+# it, when the linter finds a fault in the JavaScript, or when an include of src/ runs against
+# the layer table of README.md.
 format-check: deps-format
 	clang-format --dry-run --Werror $$(git ls-files '*.cpp' '*.h')
 	node_modules/.bin/prettier --check --log-level warn $(JS_FILES)
 	node_modules/.bin/eslint --max-warnings 0 --no-warn-ignored $(JS_FILES)
+	python3 tools/check_layers.py
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(GCC_BUILD) $(WEB_BUILD)

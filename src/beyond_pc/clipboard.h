@@ -1,29 +1,45 @@
 // The desktop clipboard's side of the platform (clipboard.cpp): pastes queued as keys for
 // the key read, the text a copy takes, and the key script's {paste=FILE} and {copy=FILE}.
-// The system registers its hooks through dos.h (SetPasteHook, SetCopyHook).
+// The system registers its hooks through clipboard_hooks.h (SetPasteHook, SetCopyHook).
 #pragma once
 
 #include <cstddef>
-#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "emulated_pc/bios_keyboard.h"
 
-struct KeyScriptItem;
-struct PastedInput;
+// The largest text that one paste takes, from the clipboard or a {paste=FILE}: some 35
+// whole texts of Cyrillic. More is taken for a mistake (a file or a selection of something
+// else) rather than typed for minutes.
+constexpr size_t kPasteMaxBytes = 1024 * 1024;
 
 // The start state: neither hook registered, nothing pasted waiting.
 void ResetClipboard();
 
-// The script's {paste=FILE} `item`, whose file holds `text`: its keys queued to be read
-// before the script goes on.
-void PasteScriptText(const KeyScriptItem& item, std::string_view text);
+// The script's {paste=FILE}, which stands at `line` and `column` of the script and whose file
+// holds `text`: its keys queued to be read before the script goes on.
+void PasteScriptText(int line, int column, std::string_view text);
 
-// The next key of a queue of pasted input, sounding the left-out signal at each mark
-// passed; nothing when the queue runs out.
-std::optional<BiosKey> TakePastedKey(std::deque<PastedInput>& queue);
+// The next key of the script's paste, and of the host's pastes, sounding the left-out signal
+// at each mark passed; nothing when the pastes run out.
+std::optional<BiosKey> TakeScriptPasteKey();
+std::optional<BiosKey> TakeHostPasteKey();
+
+// Whether a host's paste waits to be read (a frontend's wait for a key ends on it), and the
+// host's pastes not yet read dropped (the close request taken).
+bool HostPasteWaiting();
+void DropHostPastes();
+
+// The keys of the script's paste not yet read, and where that paste stands in the script: for
+// the report of a script that outlives the program.
+struct ScriptPasteLeft {
+  size_t keys = 0;
+  int line = 0;
+  int column = 0;
+};
+ScriptPasteLeft ScriptPasteKeysLeft();
 
 // The script's {copy=FILE}: writes what a copy takes now. False when the file could not be
 // written (said on standard error); before the editor runs there is nothing to write, and

@@ -30,6 +30,7 @@
 #include <map>
 #include <string>
 
+#include "beyond_pc/recovery_copy_hooks.h"
 #include "emulated_pc/dos.h"
 #include "emulated_pc/machine.h"
 #include "host/host.h"

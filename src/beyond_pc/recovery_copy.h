@@ -1,7 +1,5 @@
-// The recovery copy (recovery_copy.cpp): the text written, at most a second behind, to a
-// file of this run's own in the current folder, for the ends that leave no chance to save.
-// The system's side is in dos.h (SetRecoveryTextHook, RecoveryCopyNotNeeded, the copies
-// left behind); the key read and the frontends' waits drive it from here.
+// The recovery copy's side of the platform (recovery_copy.cpp): what the system's side
+// (recovery_copy_hooks.h) keeps, the key read and the frontends' waits drive from here.
 #pragma once
 
 #include <cstdint>

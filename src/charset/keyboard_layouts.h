@@ -33,6 +33,7 @@ extern char LayoutLetter;
 // every layout. Retrieve stores them for glyphs that the layout in use has no key for, so
 // such a glyph still draws, saves and prints as itself. No key types them.
 constexpr int GlyphKeyBase = 128;
+static_assert(GlyphKeyBase + GlyphCount - 1 <= 255, "a key character above 127 for every glyph");
 
 // The glyph code of every key character 0 to 255 under the layout in use, 0 where there is
 // none (0 to 31 and 236 to 255); index it with the character as unsigned, never as a plain

@@ -2,6 +2,7 @@
 
 #include "charset/glyph_patterns.h"
 #include "charset/keyboard_layouts.h"
+#include "keys/key_read.h"
 
 bool UkrainianFont = false;
 std::string ConfigPath;
@@ -15,8 +16,12 @@ namespace {
 
 constexpr size_t kMaxPathLength = 255;
 
+// The last layout letter: the layout menu offers A to it, and a configuration file names one.
+constexpr char kLastLayoutLetter = 'D';
+static_assert(kLastLayoutLetter - 'A' + 1 == LayoutCount, "a layout letter for every layout");
+
 bool IsLayoutLetter(char letter) {
-  return letter >= 'A' && letter <= 'D';
+  return letter >= 'A' && letter <= kLastLayoutLetter;
 }
 
 const char* LayoutName(char letter) {
@@ -33,15 +38,6 @@ void ResetConfiguration() {
   ConfigLoaded = false;
   ConfigFile = TextFile{};
   BlankLine.clear();
-}
-
-uint8_t ReadAnswerKey() {
-  const uint8_t character = ReadConsoleChar();
-  if (character == 0) {
-    ReadConsoleChar();  // the scan code of a key without a character
-    return 0;
-  }
-  return ToUpper(character);
 }
 
 void LoadConfiguration() {
@@ -86,7 +82,7 @@ void ChooseKeyboardLayout() {
   WriteLine(ConsoleStream);
   WriteLine(ConsoleStream, "          Choose Keyboard Layout : ");
   WriteLine(ConsoleStream);
-  for (char letter = 'A'; letter <= 'D'; ++letter) {
+  for (char letter = 'A'; letter <= kLastLayoutLetter; ++letter) {
     WriteText(ConsoleStream, "        ");
     WriteText(ConsoleStream, letter);
     WriteText(ConsoleStream, ": ");

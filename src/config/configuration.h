@@ -35,10 +35,5 @@ void PresentConfiguration();
 // Deletes the configuration file if there is one (the quit dialogue's answer E).
 void EraseConfigurationFile();
 
-// Waits for one key and gives its character folded to upper case, or 0 for a key without
-// a character (function and cursor keys). The whole key is taken, so that its scan code
-// cannot be read afterwards as a character: F7 gives scan code 41h, which is "A".
-uint8_t ReadAnswerKey();
-
 // Start state: defaults, file unbound, UkrainianFont false.
 void ResetConfiguration();

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "beyond_pc/clipboard_hooks.h"
+#include "beyond_pc/close_request.h"
+#include "beyond_pc/screen_text_hook.h"
 #include "charset/keyboard_layouts.h"
 #include "charset/unicode_text.h"
 #include "config/configuration.h"
@@ -14,6 +17,7 @@
 #include "editor/redisplay.h"
 #include "editor/text_buffer.h"
 #include "graphics_library/graph.h"
+#include "keys/key_read.h"
 #include "screen/glyph_images.h"
 #include "screen/graphics_setup.h"
 #include "screen/screen_layout.h"

@@ -4,6 +4,8 @@
 
 #include <span>
 
+#include "beyond_pc/hang_up_handler.h"
+#include "beyond_pc/recovery_copy_hooks.h"
 #include "emulated_pc/dos.h"
 
 // What a key runs: a command of the editor, the text files or the printer.

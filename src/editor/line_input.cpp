@@ -1,8 +1,10 @@
 #include "editor/line_input.h"
 
+#include "beyond_pc/close_request.h"
 #include "editor/prompt.h"
 #include "emulated_pc/dos.h"
 #include "graphics_library/graph.h"
+#include "keys/key_read.h"
 #include "sound/signals.h"
 
 namespace {

@@ -1,5 +1,6 @@
 #include "editor/prompt.h"
 
+#include "beyond_pc/close_request.h"
 #include "config/configuration.h"
 #include "editor/text_buffer.h"
 #include "emulated_pc/dos.h"
@@ -8,14 +9,6 @@
 #include "screen/graphics_setup.h"
 #include "screen/screen_layout.h"
 #include "sound/signals.h"
-
-void ReadKeyWithScanCode(uint8_t& scan_code, uint8_t& char_code) {
-  Registers registers;
-  registers.ah = 0;
-  CallInterrupt(0x16, registers);
-  scan_code = registers.ah;
-  char_code = registers.al;
-}
 
 void OpenPrompt() {
   Editor.SavedCursorRow = CursorRow;
@@ -38,6 +31,17 @@ void AskOnPromptRow(uint8_t signal, std::string_view question) {
   SetColor(TextColor);
   Signal(signal);
   OutTextXY(0, static_cast<int16_t>(PromptRowTop() - 1), question);
+}
+
+void ShowMessage(uint8_t signal, std::string_view message) {
+  OpenPromptRow();
+  SetColor(TextColor);
+  Signal(signal);
+  OutText(message);
+  if (CloseRequested()) return;
+  uint8_t scan_code = 0;
+  uint8_t char_code = 0;
+  ReadKeyWithScanCode(scan_code, char_code);
 }
 
 uint8_t ReadAnswer(std::string_view answers) {

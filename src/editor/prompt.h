@@ -5,9 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-// Waits for one key through the BIOS keyboard service and gives its scan code and its
-// character (0 for function and cursor keys). No echo.
-void ReadKeyWithScanCode(uint8_t& scan_code, uint8_t& char_code);
+#include "keys/key_read.h"
 
 // Keeps the cursor position in SavedCursorRow and SavedCursorColumn, then opens the prompt
 // row: blanked, the current position where a prompt begins.
@@ -21,6 +19,13 @@ void PutCursorBack();
 // A question on the prompt row: OpenPrompt, then `signal` sounds and `question` is written
 // in TextColor.
 void AskOnPromptRow(uint8_t signal, std::string_view question);
+
+// A message on the prompt row, in place of what the row showed: `signal` sounds and
+// `message` is written in TextColor, then a whole key is read (a function or cursor key
+// leaves no scan code behind for a later prompt). Once the window's close is asked nothing
+// waits: the editor is to ask the quit question. The cursor stays where the row left it;
+// the prompt that the message stands in (OpenPrompt) puts it back when it closes.
+void ShowMessage(uint8_t signal, std::string_view message);
 
 // Reads whole keys until one whose upper-case character is in `answers`, and gives that
 // character. A key without a character (a function or cursor key) is no answer: its scan

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
+// The PC keys and the BIOS codes that the keyboard read gives.
 #include "emulated_pc/bios_keyboard.h"
 
 // ---------------------------------------------------------------------------------------
@@ -134,11 +134,10 @@ bool AtEndOfText(TextFile& file);
 // uint8_t is a number here: write a byte as `char`.
 void WriteText(TextFile& file, std::string_view text);
 void WriteText(TextFile& file, char ch);
-void WriteDecimal(TextFile& file, int64_t number);
 template <std::integral T>
 requires(!std::same_as<T, char> && !std::same_as<T, bool>) void WriteText(TextFile& file,
                                                                           T number) {
-  WriteDecimal(file, static_cast<int64_t>(number));
+  WriteText(file, std::string_view(std::to_string(static_cast<int64_t>(number))));
 }
 // The same, then CR LF.
 void WriteLine(TextFile& file);
@@ -220,17 +219,6 @@ uint8_t ReadConsoleChar();
 // a to z become A to Z, others unchanged.
 uint8_t ToUpper(uint8_t ch);
 
-// The window's close button. Closing the window must never throw the text away unasked: in
-// graphics mode the frontend puts Esc into the keyboard buffer and notes the request, which
-// stays until the quit question clears it. Whatever waits for a key then ends as soon as it
-// reads one (a prompt is abandoned, a question answered no), so that the editor gets to
-// the quit question even from a prompt that takes Esc for nothing.
-bool CloseRequested();
-// The request taken: forgotten, and with it the keys that were waiting in the keyboard
-// buffer and the pastes not yet typed, so that nothing typed before the question was shown
-// answers it. Does nothing when no close was asked.
-void ClearCloseRequest();
-
 // ---------------------------------------------------------------------------------------
 // Speaker and time
 
@@ -262,92 +250,3 @@ uint8_t* GetMem(uint32_t size);
 
 // Runs the exit steps and returns to DOS with `exit_code`.
 [[noreturn]] void EndProgram(uint8_t exit_code);
-
-// The host asks the program to end: a hang-up (SIGHUP), a termination request (SIGTERM),
-// an interrupt (SIGINT, Ctrl+C in the terminal) or a quit request (SIGQUIT). The request is
-// taken where the program next waits for a key, never inside the signal: the handler runs,
-// its words (if any) go to standard error, and the program ends with exit status 128 + the
-// signal's number while the text is safe, or with the status the handler gives when it is
-// lost. Null (the start state) sets none: nothing is there to lose.
-struct HangUpSave {
-  std::string said;  // for standard error; empty for nothing to say
-  uint8_t lost = 0;  // 0: the text is safe; else the exit status, the failure's DOS error
-};
-using HangUpHandler = HangUpSave (*)();
-void SetHangUpHandler(HangUpHandler handler);
-
-// ---------------------------------------------------------------------------------------
-// The recovery copy: for the ends that leave no chance to save (the process killed, a
-// crash, a power cut), the platform keeps a copy of the text in a file of the current
-// folder of its own, at most a second behind the text while the program waits for keys.
-// The system says what the text is through a hook, and when the copy is not needed; the
-// platform decides when to write it, and which file is this run's.
-
-// Writes the whole text to `file`, open for writing, in the text file format.
-using RecoveryTextHook = void (*)(TextFile& file);
-
-// From the editor's start: the text that the copy holds, which is as it is now and has
-// nothing to keep yet. Null, at the editor's end by Q or E: the text is given up, and the
-// copy and everything else of it go. Does nothing in a run that keeps no copy.
-void SetRecoveryTextHook(RecoveryTextHook hook);
-
-// The text as it stands is saved whole (F7, the hang-up save): the copy goes, and comes
-// back once the text changes.
-void RecoveryCopyNotNeeded();
-
-// The recovery copies that runs which ended without a chance to save left in the current
-// folder, by name, each taken by this run (no other run touches it meanwhile): empty in a
-// run that keeps no copy. The system keeps each under a name of its own (RenameFile), then
-// lets it go (ReleaseLeftBehindCopy).
-std::vector<std::string> LeftBehindRecoveryCopies();
-// The copy `name` of LeftBehindRecoveryCopies is dealt with: what is left of its run goes
-// when the copy has been given another name; a copy that could not be stays as it is.
-void ReleaseLeftBehindCopy(const std::string& name);
-
-// ---------------------------------------------------------------------------------------
-// The desktop clipboard: beyond the PC, the host's clipboard pasted as typed keys and the
-// text copied out. The platform takes the two key combinations (and the key script's
-// {paste=FILE} and {copy=FILE}) and asks the system through these hooks, which it knows
-// nothing of; a machine start unsets both.
-
-// The keys that type a pasted text, and whether some of its characters have none.
-struct PastedKeys {
-  std::vector<BiosKey> keys;  // in order, a line end as the Enter key
-  bool left_out = false;      // characters without a glyph or a key were left out
-};
-
-// Gives the keys that type the UTF-8 `text` under the layout and the reading in use.
-using PasteKeysHook = PastedKeys (*)(std::string_view text);
-
-// Registers how a paste becomes keys, and `left_out_signal`, which the platform calls once
-// the keys of a paste that left something out have all been read, before the next key is
-// read. Until it is registered a paste types nothing.
-void SetPasteHook(PasteKeysHook keys, void (*left_out_signal)());
-
-// Gives the text to copy, as UTF-8 in the reading in use.
-using CopyTextHook = std::string (*)();
-
-// Registers what a copy takes; until then a copy finds nothing to take and leaves the
-// clipboard as it was.
-void SetCopyHook(CopyTextHook text);
-
-// ---------------------------------------------------------------------------------------
-// The screen as text, for a screen reader (the web page's mirror of its canvas): beyond the
-// PC. The platform knows the texts it drew; the system tells the rest through this hook,
-// which a machine start unsets.
-
-struct ScreenTextState {
-  std::string line;          // the current line, UTF-8 in the reading in use
-  uint16_t line_number = 0;  // the current line's number, of line_count
-  uint16_t line_count = 0;
-  uint16_t column = 0;  // the cursor's column in the line, also while a prompt is open
-  bool insert_mode = false;
-  bool prompt_open = false;   // a question, file name or message stands on the prompt row
-  int16_t prompt_top = 0;     // the pixel rows whose texts are the prompt row's: top included,
-  int16_t prompt_bottom = 0;  // bottom not
-};
-
-using ScreenTextHook = ScreenTextState (*)();
-
-// Registers how the system's side of the screen's text is found; until then there is none.
-void SetScreenTextHook(ScreenTextHook hook);

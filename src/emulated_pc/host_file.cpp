@@ -40,17 +40,6 @@ void CloseOpenHostFile(FILE* host, Replacement& replacement) {
   }
 }
 
-// Closes the host file of `file`, unless a machine reset has closed it already.
-void DiscardHostFile(TextFile& file) {
-  FILE* host = HostFile(file);
-  if (const auto open = OpenHostFiles().find(host);
-      host != nullptr && open != OpenHostFiles().end()) {
-    CloseOpenHostFile(host, open->second);
-    OpenHostFiles().erase(open);
-  }
-  file.handle = nullptr;
-}
-
 // A failed open or create: the error is given, or the program stops.
 uint16_t Failed(TextFile& file, uint16_t error, int host_errno, std::string_view detail) {
   file.host_errno = host_errno;
@@ -93,8 +82,18 @@ FILE* OpenRegularFile(const std::string& path, bool reading, bool& not_regular) 
   return host;
 }
 
-// Opens the host file of `file` for reading or writing, as the DOS open and create do; a
-// replacement is created beside its target.
+}  // namespace
+
+void DiscardHostFile(TextFile& file) {
+  FILE* host = HostFile(file);
+  if (const auto open = OpenHostFiles().find(host);
+      host != nullptr && open != OpenHostFiles().end()) {
+    CloseOpenHostFile(host, open->second);
+    OpenHostFiles().erase(open);
+  }
+  file.handle = nullptr;
+}
+
 uint16_t OpenHostFile(TextFile& file, TextFileMode mode, IoCheck check, CreateKind kind,
                       FileKinds kinds) {
   if (file.mode != TextFileMode::Closed) DiscardHostFile(file);
@@ -172,8 +171,6 @@ uint16_t OpenHostFile(TextFile& file, TextFileMode mode, IoCheck check, CreateKi
   return 0;
 }
 
-}  // namespace
-
 std::string HostReason(std::string_view what) {
   return std::string(what) + ": " + HostErrorText(errno);
 }
@@ -202,20 +199,6 @@ void ReportUnwrittenFile(const TextFile& file) {
 void CloseHostFiles() {
   for (auto& [host, replacement] : OpenHostFiles()) CloseOpenHostFile(host, replacement);
   OpenHostFiles().clear();
-}
-
-void BindFileName(TextFile& file, std::string_view name) {
-  if (file.mode != TextFileMode::Closed) DiscardHostFile(file);
-  file = TextFile{};
-  file.name = std::string(name);
-}
-
-uint16_t OpenTextFile(TextFile& file, IoCheck check, FileKinds kinds) {
-  return OpenHostFile(file, TextFileMode::Input, check, CreateKind::Direct, kinds);
-}
-
-uint16_t CreateTextFile(TextFile& file, IoCheck check, CreateKind kind, FileKinds kinds) {
-  return OpenHostFile(file, TextFileMode::Output, check, kind, kinds);
 }
 
 bool HostFileOpen(const TextFile& file) {
@@ -276,40 +259,4 @@ uint16_t CloseHostFile(TextFile& file) {
                      HostReason("it cannot be closed"));
   }
   return file.error;
-}
-
-void RemoveFile(TextFile& file) {
-  const std::string path = file.host_path.empty() ? ResolveDosPath(file.name).path : file.host_path;
-  std::error_code error;
-  if (file.name.empty() || !std::filesystem::remove(path, error)) {
-    FatalIoStop(
-        error ? DosErrorForOpen(error.value(), path) : 2, &file,
-        "it cannot be deleted: " + (error ? error.message() : std::string(std::strerror(ENOENT))));
-  }
-}
-
-uint16_t RenameFile(TextFile& file, std::string_view new_name) {
-  const std::string from = file.host_path.empty() ? ResolveDosPath(file.name).path : file.host_path;
-  // A name taken in any letter case is found as that file; one that several files take
-  // but for letter case is taken too.
-  const DosPath resolved = ResolveDosPath(new_name);
-  const std::string& to = resolved.path;
-  file.error = 0;
-  file.host_errno = 0;
-  int error = 0;
-  if (from.empty() || to.empty()) {
-    error = ENOENT;
-  } else if (!resolved.several.empty() || EntryExists(to)) {
-    error = EEXIST;
-  } else if (FileFaultStrikes(FileFaultPoint::Rename) ||
-             RenameWithoutReplacing(from.c_str(), to.c_str()) != 0) {
-    error = errno;
-  }
-  if (error != 0) {
-    file.host_errno = error;
-    file.error = DosErrorForOpen(error, error == ENOENT ? from : to);
-    return file.error;
-  }
-  BindFileName(file, new_name);
-  return 0;
 }

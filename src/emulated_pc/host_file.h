@@ -1,6 +1,6 @@
-// The host side of the disk text files (host_file.cpp): the host files open through text
-// files, their close, and how a failure after the open is taken. The opens themselves, the
-// binding of a name and the removal of a file are the system's, in dos.h.
+// The host side of the disk text files (host_file.cpp): the host files opened and closed
+// through text files, and how a failure after the open is taken. The text file calls that the
+// system makes (dos.h, defined in text_file.cpp) open and close through these.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +8,17 @@
 #include <string>
 #include <string_view>
 
-struct TextFile;
+#include "emulated_pc/dos.h"
+
+// Opens the host file of `file` for reading (TextFileMode::Input) or writing, as the DOS
+// open and create do, with `check` and `kinds` as OpenTextFile and CreateTextFile take them;
+// a replacement is created beside its target. Gives 0 or the DOS error number.
+uint16_t OpenHostFile(TextFile& file, TextFileMode mode, IoCheck check, CreateKind kind,
+                      FileKinds kinds);
+
+// Closes the host file of `file` without a word, unless a machine start has closed it
+// already: an unfinished replacement is discarded, its target untouched.
+void DiscardHostFile(TextFile& file);
 
 // The host file that `file` has open.
 FILE* HostFile(const TextFile& file);

@@ -1,23 +1,19 @@
 // The emulated PC: text console, graphics screen, keyboard buffer and clock, as the
 // platform services change them and the frontends show them. Only state: the services
-// (console.cpp, speaker.cpp, run/key_wait.cpp ...) do the work on it, and machine_run.cpp starts
-// and finishes a run; none of them is called from here.
+// (console.cpp, speaker.cpp, keyboard_read.cpp ...) do the work on it, and run/machine_run.cpp
+// starts and finishes a run; none of them is called from here.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
-#include <deque>
 #include <memory>
-#include <optional>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "emulated_pc/bios_keyboard.h"
-#include "emulated_pc/dos.h"
 #include "emulated_pc/frontend.h"
+#include "emulated_pc/key_buffer.h"
 #include "host/output_file.h"
-#include "run/key_script.h"
 
 // The PC's text screen: 80 columns by 25 rows of character codes and a cursor.
 struct TextConsole {
@@ -42,23 +38,6 @@ struct GraphicsScreen {
   // written to since.
   bool left = false;
   uint64_t console_generation_when_left = 0;
-};
-
-// The BIOS keyboard buffer: 15 keys, oldest first.
-class KeyBuffer {
- public:
-  static constexpr int kCapacity = 15;
-  // False, and the key is dropped, when the buffer is full.
-  bool Push(BiosKey key);
-  bool Empty() const { return count_ == 0; }
-  int Size() const { return count_; }
-  BiosKey Pop();
-  void Clear() { head_ = count_ = 0; }
-
- private:
-  BiosKey keys_[kCapacity];
-  int head_ = 0;
-  int count_ = 0;
 };
 
 // Thrown to end the program: by EndProgram, FatalIoStop, the end of a key script, the
@@ -101,9 +80,10 @@ struct GraphicsLibrary {
   uint16_t char_size = 1;
 };
 
-// The keyboard read of the console (run/key_wait.cpp).
+// The keyboard read of the BIOS and the console (keyboard_read.cpp).
 struct ConsoleKeyboard {
-  int pending_scan_code = -1;  // ReadConsoleChar's second half of a key without a character
+  BiosKey (*key_source)() = nullptr;  // where the keys come from: set at machine start
+  int pending_scan_code = -1;         // ReadConsoleChar's second half of a key without a character
 };
 
 // The PC speaker and the tone log of --tones (speaker.cpp).
@@ -141,64 +121,28 @@ struct DosProcess {
   uint32_t heap_limit = 0;  // free memory of the PC; tests lower it (SetHeapLimit)
 };
 
-// One key of a paste waiting to be read, or the mark after the keys of a paste that left
-// characters out: reaching it sounds the system's left-out signal; or a host's paste whose
-// keys are yet to be made, when it is reached.
-// Made in place in its queue (emplace_back): GCC 12 at -O3 takes the move of a temporary's
-// string for a read of uninitialized memory.
-struct PasteLeftOutMark {};
-struct PastedInput {
-  explicit PastedInput(BiosKey key) : item(key) {}
-  explicit PastedInput(PasteLeftOutMark mark) : item(mark) {}
-  explicit PastedInput(std::string_view text) : item(std::in_place_type<std::string>, text) {}
-  std::variant<BiosKey, PasteLeftOutMark, std::string> item;
-};
-
-// The desktop clipboard's side of the machine (clipboard.cpp).
-struct Clipboard {
-  PasteKeysHook paste_keys = nullptr;   // SetPasteHook; null until start-up registers it
-  void (*left_out_signal)() = nullptr;  // SetPasteHook: says that a paste left something out
-  CopyTextHook copy_text = nullptr;     // SetCopyHook; null until the editor runs
-  // The keys of the script's {paste=FILE} being typed, read before the script goes on, and
-  // where that item stands in the script.
-  std::deque<PastedInput> from_script;
-  int from_script_line = 0;
-  int from_script_column = 0;
-  // The host's pastes, behind the keys typed before them, read before the keyboard buffer.
-  std::deque<PastedInput> from_host;
-};
-
 // The whole emulated PC. Besides it there are only the system-facing streams
 // `ConsoleStream` and `PrinterStream` (dos.h), the host files open through text files
-// (host_file.cpp), the host's request to end with its handler (hang_up.cpp), the screen's
-// texts with the system's screen text hook (screen_text.cpp), the recovery copy's hook, lock
-// and timing (recovery_copy.cpp) and a test's file fault (file_fault.cpp), all put back at
-// machine start; and what outlives machine
-// starts: the printer renderer set by SetPrinterRenderer or loaded as a module
-// (printer.cpp), the modules loaded (module_loader.cpp), and the tests' refused graphics
-// module (graph.cpp).
+// (host_file.cpp), the texts drawn on the screen (graphics_library/drawn_texts.cpp), a test's
+// file fault (host/file_fault.cpp), the host's message and request to end
+// (host/host_message.cpp, host/ending_signals.cpp), what the program adds beyond the PC
+// (the clipboard, the screen text hook, the recovery copy, the hang-up handler and the close
+// request, in beyond_pc/) and the key script being played (run/key_wait.cpp), all put back at
+// machine start; and what outlives machine starts: the printer renderer set by
+// SetPrinterRenderer or loaded as a module (printer.cpp), the modules loaded
+// (host/module_loader.cpp), and the tests' refused graphics module (graph.cpp).
 struct Machine {
   MachineOptions options;              // the platform's options for this run
   TextConsole console;                 // the text screen (console.cpp)
   GraphicsScreen screen;               // the adapter's display memory (graph.cpp)
   GraphicsLibrary graphics;            // the graphics library's state (graph.cpp)
   KeyBuffer keys;                      // the BIOS key buffer, filled by the frontend
-  ConsoleKeyboard keyboard;            // ReadConsoleChar's pending scan code (key_wait.cpp)
-  KeyScript script;                    // keys played before the keyboard
-  KeyScriptPlace script_place;         // where the next item of `script` starts
+  ConsoleKeyboard keyboard;            // the keys' source, ReadConsoleChar's pending scan code
   Speaker speaker;                     // the speaker and the tone log (speaker.cpp)
   PrinterPort printer;                 // LPT1 and its destination (printer.cpp)
   DosProcess process;                  // vectors and heap (process.cpp)
-  Clipboard clipboard;                 // the pastes waiting and the system's hooks
   std::unique_ptr<Frontend> frontend;  // the window or the headless runner
-  bool script_output_failed = false;   // a {shot=FILE} or {copy=FILE} could not be written
   bool file_unwritten = false;         // a file the program wrote failed (ReportUnwrittenFile)
-  // The window's close was asked in graphics mode (set by the window frontend with the Esc
-  // it pushes), until the quit question takes it (ClearCloseRequest).
-  bool close_requested = false;
-  // The host's last message to the user (SayToUser), which the window shows until the
-  // program reads its next key (NextMachineKey clears it); "" while there is none.
-  std::string host_message;
 };
 
 // The one machine of the program, which StartMachine puts in its start state. A global

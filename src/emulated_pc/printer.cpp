@@ -15,12 +15,11 @@
 #include <iostream>
 #include <string>
 
-#include "beyond_pc/hang_up.h"
 #include "emulated_pc/frontend.h"
 #include "emulated_pc/machine.h"
 #include "emulated_pc/printer_renderer.h"
-#include "emulated_pc/test_hooks.h"
 #include "host/ascii.h"
+#include "host/ending_signals.h"
 #include "host/host.h"
 #include "host/host_message.h"
 #include "host/module_loader.h"

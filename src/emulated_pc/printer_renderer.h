@@ -1,5 +1,6 @@
 // What renders the printer's byte stream to PDF or PNG pages: the printer emulator's entry
-// point, which the program loads as a module, or one that a test sets (test_hooks.h).
+// point, which the program loads as a module, or one that a test sets (SetPrinterRenderer in
+// printer.h).
 #pragma once
 
 #include <string>

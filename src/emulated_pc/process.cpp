@@ -5,7 +5,6 @@
 
 #include "emulated_pc/dos.h"
 #include "emulated_pc/machine.h"
-#include "emulated_pc/test_hooks.h"
 
 namespace {
 

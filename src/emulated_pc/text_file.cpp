@@ -5,16 +5,19 @@
 #include <charconv>
 #include <climits>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "emulated_pc/console.h"
 #include "emulated_pc/dos.h"
 #include "emulated_pc/host_file.h"
 #include "emulated_pc/printer.h"
-#include "emulated_pc/test_hooks.h"
+#include "host/dos_path.h"
 #include "host/file_fault.h"
 #include "host/host.h"
 #include "host/quoted_text.h"
+#include "host/replacement_file.h"
 
 TextFile ConsoleStream;
 TextFile PrinterStream;
@@ -154,6 +157,20 @@ void LimitTextInput(TextFile& file, uint64_t max_bytes) {
   file.input_limit = max_bytes;
 }
 
+void BindFileName(TextFile& file, std::string_view name) {
+  if (file.mode != TextFileMode::Closed) DiscardHostFile(file);
+  file = TextFile{};
+  file.name = std::string(name);
+}
+
+uint16_t OpenTextFile(TextFile& file, IoCheck check, FileKinds kinds) {
+  return OpenHostFile(file, TextFileMode::Input, check, CreateKind::Direct, kinds);
+}
+
+uint16_t CreateTextFile(TextFile& file, IoCheck check, CreateKind kind, FileKinds kinds) {
+  return OpenHostFile(file, TextFileMode::Output, check, kind, kinds);
+}
+
 uint16_t CloseTextFile(TextFile& file) {
   if (file.device != TextFileDevice::Disk) return 0;  // devices stay open for the whole run
   if (file.mode == TextFileMode::Closed || !HostFileOpen(file)) {
@@ -162,6 +179,42 @@ uint16_t CloseTextFile(TextFile& file) {
   }
   if (file.mode == TextFileMode::Output) FlushOutput(file);
   return CloseHostFile(file);
+}
+
+void RemoveFile(TextFile& file) {
+  const std::string path = file.host_path.empty() ? ResolveDosPath(file.name).path : file.host_path;
+  std::error_code error;
+  if (file.name.empty() || !std::filesystem::remove(path, error)) {
+    FatalIoStop(
+        error ? DosErrorForOpen(error.value(), path) : 2, &file,
+        "it cannot be deleted: " + (error ? error.message() : std::string(std::strerror(ENOENT))));
+  }
+}
+
+uint16_t RenameFile(TextFile& file, std::string_view new_name) {
+  const std::string from = file.host_path.empty() ? ResolveDosPath(file.name).path : file.host_path;
+  // A name taken in any letter case is found as that file; one that several files take
+  // but for letter case is taken too.
+  const DosPath resolved = ResolveDosPath(new_name);
+  const std::string& to = resolved.path;
+  file.error = 0;
+  file.host_errno = 0;
+  int error = 0;
+  if (from.empty() || to.empty()) {
+    error = ENOENT;
+  } else if (!resolved.several.empty() || EntryExists(to)) {
+    error = EEXIST;
+  } else if (FileFaultStrikes(FileFaultPoint::Rename) ||
+             RenameWithoutReplacing(from.c_str(), to.c_str()) != 0) {
+    error = errno;
+  }
+  if (error != 0) {
+    file.host_errno = error;
+    file.error = DosErrorForOpen(error, error == ENOENT ? from : to);
+    return file.error;
+  }
+  BindFileName(file, new_name);
+  return 0;
 }
 
 namespace {
@@ -273,10 +326,6 @@ void WriteText(TextFile& file, std::string_view text) {
 
 void WriteText(TextFile& file, char ch) {
   Append(file, std::string_view(&ch, 1));
-}
-
-void WriteDecimal(TextFile& file, int64_t number) {
-  Append(file, std::to_string(number));
 }
 
 void WriteLine(TextFile& file) {

@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "beyond_pc/recovery_copy_hooks.h"
 #include "config/configuration.h"
 #include "files/document.h"
 #include "files/text_commands.h"
+#include "keys/key_read.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 // left behind. Both take the first free name of KVOR.SAV, KVOR1.SAV, ... KVOR999.SAV.
 #pragma once
 
+#include "beyond_pc/hang_up_handler.h"
 #include "emulated_pc/dos.h"
 
 // The hang-up handler of the editor: writes the text to KVOR.SAV in the current directory,

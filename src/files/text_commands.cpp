@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "beyond_pc/close_request.h"
+#include "beyond_pc/recovery_copy_hooks.h"
 #include "editor/line_editing.h"
 #include "editor/line_input.h"
 #include "editor/prompt.h"
@@ -78,19 +80,6 @@ std::string MessageWithName(std::string_view before, std::string_view name,
   return message;
 }
 
-// A message on the prompt row after `signal`, then a whole key: a function or cursor key
-// leaves no scan code behind for a later prompt. Once the window's close is asked nothing
-// waits: the editor is to ask the quit question.
-void ShowMessage(uint8_t signal, const std::string& message) {
-  OpenPromptRow();
-  Signal(signal);
-  OutText(message);
-  if (CloseRequested()) return;
-  uint8_t scan_code = 0;
-  uint8_t char_code = 0;
-  ReadKeyWithScanCode(scan_code, char_code);
-}
-
 // The retrieved text on a page drawn afresh from line 1, the cursor at its top.
 void ShowRetrievedText(const std::vector<LineText>& lines) {
   ClearText();
@@ -123,7 +112,7 @@ void ShowReadFailure(const std::string& name) {
 void ShowSaveFailure(const std::string& name) {
   ReportUnwrittenFile(DocumentFile);
   if (IoFailureOf(DocumentFile) == IoFailure::BadName) {
-    ShowMessage(1, std::string(kInvalidFileName));
+    ShowMessage(1, kInvalidFileName);
   } else {
     ShowMessage(1, MessageWithName(
                        "   Cannot save ", name,
@@ -153,7 +142,7 @@ void Save(const std::string& name) {
 void Retrieve(const std::string& name) {
   // A blank name names no file, as at a save.
   if (name.find_first_not_of(' ') == std::string::npos) {
-    ShowMessage(11, std::string(kInvalidFileName));
+    ShowMessage(11, kInvalidFileName);
     ClosePrompt();
     return;
   }

@@ -4,10 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "beyond_pc/screen_text.h"
 #include "emulated_pc/console.h"
 #include "emulated_pc/machine.h"
-#include "emulated_pc/test_hooks.h"
+#include "graphics_library/drawn_texts.h"
 #include "graphics_library/graph_internal.h"
 #include "graphics_library/line_pixels.h"
 #include "graphics_library/small_font.h"
@@ -335,7 +334,7 @@ struct ImageRows {
   rows.span = right - (x + skip_left);
   rows.count = bottom - (y + skip_top);
   if (rows.span <= 0 || rows.count <= 0) return;
-  if (ScreenTextNoted()) NoteAreaDrawn(x, y, header.width, header.height);
+  if (DrawnTextsNoted()) NoteAreaDrawn(x, y, header.width, header.height);
   rows.source_stride = header.width;
   rows.target_stride = static_cast<size_t>(screen.width);
   rows.source = in + skip_top * rows.source_stride + skip_left;
@@ -572,7 +571,7 @@ void PutImage(int16_t x, int16_t y, const void* buffer, uint16_t mode) {
     PutRows(x, y, buffer, mode);
     return;
   }
-  if (ScreenTextNoted()) NoteAreaDrawn(x, y, width, height);
+  if (DrawnTextsNoted()) NoteAreaDrawn(x, y, width, height);
   // A cell image wholly on the screen, which the editor puts hundreds of times in a burst:
   // each row two words, the second from the row's end. The cells of every adapter (14 and
   // 15 pixels wide) have their width known to the compiler, as a plain copy of them would.
@@ -616,7 +615,7 @@ void OutTextXY(int16_t x, int16_t y, std::string_view text) {
     SmallFontDraw(text, x, y, size,
                   [color](int x1, int y1, int x2, int y2) { DrawLine(x1, y1, x2, y2, color); });
   }
-  if (ScreenTextNoted()) {
+  if (DrawnTextsNoted()) {
     NoteTextDrawn(x, y, TextWidth(text), SmallFontTextHeight(size), color != 0, text);
   }
   Touch();

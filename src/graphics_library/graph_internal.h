@@ -16,3 +16,7 @@ std::span<const AdapterName> AdapterNames();
 
 // Sets the graphics library to its state before the first InitGraph (nothing registered).
 void ResetGraphics();
+
+// For tests: registration of `module` (a driver or font) fails from now on, across machine
+// starts, until this is called again; null refuses none.
+void RefuseGraphicsRegistration(const void* module);

@@ -2,9 +2,21 @@
 
 #include <iostream>
 
-#include "emulated_pc/machine.h"
+namespace {
+
+std::string host_message;
+
+}  // namespace
 
 void SayToUser(const std::string& message) {
   std::cerr << "kvor: " << message << "\n";
-  TheMachine().host_message = message;
+  host_message = message;
+}
+
+const std::string& HostMessage() {
+  return host_message;
+}
+
+void ClearHostMessage() {
+  host_message.clear();
 }

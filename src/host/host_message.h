@@ -7,3 +7,8 @@
 // shows it in its title until the program reads its next key: a user started from the
 // desktop menu sees no standard error.
 void SayToUser(const std::string& message);
+
+// The last message said and not yet answered with a key; "" while there is none.
+const std::string& HostMessage();
+// The user has answered with a key (or a machine starts): the message is gone.
+void ClearHostMessage();

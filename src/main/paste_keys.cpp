@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "beyond_pc/clipboard_hooks.h"
 #include "charset/keyboard_layouts.h"
 #include "charset/unicode_text.h"
 #include "config/configuration.h"

@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "beyond_pc/clipboard_hooks.h"
 #include "emulated_pc/dos.h"
 
 // The keys that type the UTF-8 `text` under the layout and the reading in use (the key

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "beyond_pc/clipboard_hooks.h"
 #include "charset/keyboard_layouts.h"
 #include "commands/commands.h"
 #include "config/configuration.h"

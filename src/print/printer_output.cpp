@@ -47,8 +47,8 @@ void PrintPasses(std::string_view keys, int margin) {
 // Bytes sent before the refusal stay sent: a command is never resumed, only run again.
 void EndPrintCommand() {
   if (EndPrintJob() == 0) return;
-  AskOnPromptRow(1, kPrinterNotReady);
-  ReadAnswerKey();
+  OpenPrompt();
+  ShowMessage(1, kPrinterNotReady);
   ClosePrompt();
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include "beyond_pc/clipboard.h"
 #include "host/ascii.h"
 #include "host/quoted_text.h"
 #include "host/regular_file.h"

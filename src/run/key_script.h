@@ -98,11 +98,6 @@ constexpr uint32_t kKeyScriptMaxWaitMs = 3'600'000;
 // wrong place) rather than read into memory.
 constexpr size_t kKeyScriptMaxBytes = 64 * 1024 * 1024;
 
-// The largest text that one paste takes, from the clipboard or a {paste=FILE}: some 35
-// whole texts of Cyrillic. More is taken for a mistake (a file or a selection of something
-// else) rather than typed for minutes.
-constexpr size_t kPasteMaxBytes = 1024 * 1024;
-
 // Reads the file of every {paste=FILE} of `script` (named as the current folder sees it),
 // each once. Only regular files are read: a FIFO, a device or a socket is refused at once.
 // False at the first, in the script's order, that cannot be read (the host's reason, a

@@ -1,20 +1,26 @@
 #include "run/key_wait.h"
 
 #include <algorithm>
+#include <iostream>
 #include <optional>
 
 #include "beyond_pc/clipboard.h"
 #include "beyond_pc/hang_up.h"
 #include "beyond_pc/recovery_copy.h"
-#include "emulated_pc/dos.h"
 #include "emulated_pc/machine.h"
 #include "emulated_pc/screen_image.h"
-
-void ResetKeyboard() {
-  TheMachine().keyboard = ConsoleKeyboard{};
-}
+#include "host/host_message.h"
 
 namespace {
+
+// The key script of the run, as it is played.
+struct ScriptPlayed {
+  KeyScript script;            // keys played before the keyboard
+  KeyScriptPlace place;        // where the next item of `script` starts
+  bool output_failed = false;  // a {shot=FILE} or {copy=FILE} could not be written
+};
+
+ScriptPlayed played;
 
 // The longest step of a script's wait: a request to end is taken between two.
 constexpr uint32_t kWaitStepMs = 100;
@@ -39,28 +45,27 @@ void PassScriptTime(uint32_t ms) {
 
 BiosKey TakeNextKey() {
   Machine& machine = TheMachine();
-  Clipboard& clipboard = machine.clipboard;
   for (;;) {
     // A request to end is taken here, where the program waits for a key from wherever it
     // comes, and not in the signal; the recovery copy is written here too, when it is due.
     TakeHangUp();
     KeepRecoveryCopy();
-    if (const std::optional<BiosKey> key = TakePastedKey(clipboard.from_script)) return *key;
+    if (const std::optional<BiosKey> key = TakeScriptPasteKey()) return *key;
     bool pasting = false;
     KeyScriptItem item;
-    while (!pasting && NextKeyScriptItem(machine.script, machine.script_place, item)) {
+    while (!pasting && NextKeyScriptItem(played.script, played.place, item)) {
       switch (item.kind) {
         case KeyScriptItem::Kind::Key:
           return item.key;
         case KeyScriptItem::Kind::Shot:
-          if (!WriteScreenshot(item.path)) machine.script_output_failed = true;
+          if (!WriteScreenshot(item.path)) played.output_failed = true;
           break;
         case KeyScriptItem::Kind::Copy:
-          if (!WriteScriptCopy(item.path)) machine.script_output_failed = true;
+          if (!WriteScriptCopy(item.path)) played.output_failed = true;
           break;
         case KeyScriptItem::Kind::Paste:
           // Its keys come first, before the rest of the script.
-          PasteScriptText(item, PastedText(machine.script, item.path));
+          PasteScriptText(item.line, item.column, PastedText(played.script, item.path));
           pasting = true;
           break;
         case KeyScriptItem::Kind::Wait:
@@ -69,7 +74,7 @@ BiosKey TakeNextKey() {
       }
     }
     if (pasting) continue;
-    if (const std::optional<BiosKey> key = TakePastedKey(clipboard.from_host)) return *key;
+    if (const std::optional<BiosKey> key = TakeHostPasteKey()) return *key;
     if (!machine.keys.Empty()) return machine.keys.Pop();
     // The frontend's wait returns when a key is typed, a request to end comes, or the
     // recovery copy is due.
@@ -80,54 +85,63 @@ BiosKey TakeNextKey() {
 
 }  // namespace
 
+void ResetKeyWait(KeyScript script) {
+  played = ScriptPlayed{};
+  played.script = std::move(script);
+}
+
 BiosKey NextMachineKey() {
   const BiosKey key = TakeNextKey();
   // The host's message has been in view until now: the user has answered with a key.
-  TheMachine().host_message.clear();
+  ClearHostMessage();
   NoteKeyRead();
   return key;
 }
 
-bool CloseRequested() {
-  return TheMachine().close_requested;
-}
-
-void ClearCloseRequest() {
-  Machine& machine = TheMachine();
-  if (!machine.close_requested) return;
-  machine.close_requested = false;
-  // Typed before the quit question came, these keys (the close's own Esc among them) must
-  // not answer it: an E typed ahead would quit with the text unsaved.
-  machine.keys.Clear();
-  machine.clipboard.from_host.clear();
-}
-
 bool TypedKeyWaiting() {
+  return !TheMachine().keys.Empty() || HostPasteWaiting();
+}
+
+bool ScriptOutputFailed() {
+  return played.output_failed;
+}
+
+// A script that outlives the program usually means the program stopped earlier than its
+// author thought: say how much was left, and where it begins.
+void ReportUnplayedKeys() {
   const Machine& machine = TheMachine();
-  return !machine.keys.Empty() || !machine.clipboard.from_host.empty();
-}
-
-void CallInterrupt(uint8_t number, Registers& registers) {
-  if (number == 0x16 && registers.ah == 0) {
-    const BiosKey key = NextMachineKey();
-    registers.al = key.character;
-    registers.ah = key.scan;
+  size_t counts[5] = {};  // by KeyScriptItem::Kind
+  // A paste cut short: its keys left count, from the paste's place in the script.
+  const ScriptPasteLeft paste = ScriptPasteKeysLeft();
+  size_t keys = paste.keys;
+  bool any = paste.keys > 0;
+  int first_line = paste.line;
+  int first_column = paste.column;
+  KeyScriptPlace place = played.place;
+  KeyScriptItem item;
+  while (NextKeyScriptItem(played.script, place, item)) {
+    ++counts[static_cast<size_t>(item.kind)];
+    if (!any) {
+      first_line = item.line;
+      first_column = item.column;
+    }
+    any = true;
   }
-}
-
-uint8_t ReadConsoleChar() {
-  // The scan code of the last key read that had no character: this call gives it.
-  int& pending_scan_code = TheMachine().keyboard.pending_scan_code;
-  if (pending_scan_code >= 0) {
-    const uint8_t scan = static_cast<uint8_t>(pending_scan_code);
-    pending_scan_code = -1;
-    return scan;
+  if (!any) return;
+  keys += counts[static_cast<size_t>(KeyScriptItem::Kind::Key)];
+  std::cerr << "kvor: the program ended with " << keys << (keys == 1 ? " key" : " keys");
+  const auto also = [&](KeyScriptItem::Kind kind, const char* one, const char* many) {
+    const size_t count = counts[static_cast<size_t>(kind)];
+    if (count > 0) std::cerr << " and " << count << " " << (count == 1 ? one : many);
+  };
+  also(KeyScriptItem::Kind::Shot, "screenshot", "screenshots");
+  also(KeyScriptItem::Kind::Paste, "paste", "pastes");
+  also(KeyScriptItem::Kind::Copy, "copy", "copies");
+  also(KeyScriptItem::Kind::Wait, "wait", "waits");
+  std::cerr << " of the key script left, from ";
+  if (machine.options.keys_path.empty()) {
+    std::cerr << "line " << first_line << ", column " << first_column << "\n";
+  } else {
+    std::cerr << machine.options.keys_path << ":" << first_line << ":" << first_column << "\n";
   }
-  const BiosKey key = NextMachineKey();
-  if (key.character == 0) pending_scan_code = key.scan;
-  return key.character;
-}
-
-uint8_t ToUpper(uint8_t ch) {
-  return ch >= 'a' && ch <= 'z' ? static_cast<uint8_t>(ch - 'a' + 'A') : ch;
 }

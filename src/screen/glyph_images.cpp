@@ -25,6 +25,31 @@ int16_t ImageY() {
   return static_cast<int16_t>((CursorRow - 1) * CellHeight);
 }
 
+// Five rows of glyphs two columns apart, with empty cells and rows between them, so that
+// every saved rectangle holds only its own glyph's dots.
+struct Band {
+  uint8_t first, last;
+  uint16_t row;
+};
+constexpr Band kBands[] = {{1, 20, 2}, {21, 40, 4}, {41, 62, 6}, {63, 84, 8}, {85, 108, 10}};
+
+// The bands take every glyph once, in order; each fits the 49 columns of a row (its glyphs
+// in columns 2, 4, ...) with an empty row above it, within the short page of 16 rows, where
+// RenderGlyph keeps the cursor. A glyph more needs a band more (row 12).
+constexpr bool BandsTakeEveryGlyph() {
+  int next = 1;
+  int row = 0;
+  for (const Band& band : kBands) {
+    if (band.first != next || band.last < band.first) return false;
+    if (2 * (band.last - band.first + 1) > 49) return false;
+    if (band.row < row + 2 || band.row > 16) return false;
+    next = band.last + 1;
+    row = band.row;
+  }
+  return next == GlyphCount + 1;
+}
+static_assert(BandsTakeEveryGlyph(), "the bands of BuildGlyphImages take glyphs 1 to GlyphCount");
+
 }  // namespace
 
 void ResetGlyphImages() {
@@ -61,14 +86,6 @@ void BuildGlyphImages() {
   GlyphImageSize =
       ImageSize(0, 0, static_cast<int16_t>(CellWidth), static_cast<int16_t>(CellHeight));
   for (int glyph = 1; glyph <= GlyphCount; ++glyph) GlyphImages[glyph] = GetMem(GlyphImageSize);
-  // Five rows of glyphs two columns apart, with empty cells and rows between them, so that
-  // every saved rectangle holds only its own glyph's dots.
-  struct Band {
-    uint8_t first, last;
-    uint16_t row;
-  };
-  static constexpr Band kBands[] = {
-      {1, 20, 2}, {21, 40, 4}, {41, 62, 6}, {63, 84, 8}, {85, 108, 10}};
   for (const Band& band : kBands) {
     CursorRow = band.row;
     CursorColumn = 2;

@@ -2,7 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 #include <string_view>
+
+#include "charset/glyph_patterns.h"
 
 // The cell the drawing routines act on: column 1 to 49 and screen row (1 to PageLines for
 // the text, higher for the bottom area). Moved by the editor and the screen layout before
@@ -13,6 +16,8 @@ extern uint16_t CursorRow;
 // One saved cell image per glyph code 1 to 108 (entry 0 unused), CellWidth + 1 by
 // CellHeight + 1 pixels; allocated and filled once by BuildGlyphImages.
 extern uint8_t* GlyphImages[109];
+static_assert(std::size(GlyphImages) == GlyphCount + 1,
+              "GlyphImages holds an image for every glyph code 1 to GlyphCount");
 // Bytes of one image: ImageSize of the rectangle (0, 0) to (CellWidth, CellHeight).
 extern uint16_t GlyphImageSize;
 

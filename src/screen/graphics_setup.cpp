@@ -5,6 +5,7 @@
 #include "config/configuration.h"
 #include "emulated_pc/dos.h"
 #include "graphics_library/graph.h"
+#include "keys/key_read.h"
 #include "sound/signals.h"
 
 int16_t GraphDriver = 0;

@@ -10,7 +10,7 @@ uint8_t* KeyboardStripImage = nullptr;
 uint16_t KeyboardStripSize = 0;
 bool PromptRowOpen = false;
 
-const std::array<StripRow, 5> KeyboardStripRows = {{
+const std::array<StripRow, BottomRows> KeyboardStripRows = {{
     {11, "  ~ ! @ # $ % ^ & * ( ) _ +"},
     {11, "  ` 1 2 3 4 5 6 7 8 9 0 - ="},
     {14, "  Q W E R T Y U I O P { }"},
@@ -18,11 +18,11 @@ const std::array<StripRow, 5> KeyboardStripRows = {{
     {16, "  Z X C V B N M < > ?  \\"},
 }};
 
-const std::array<std::string_view, 5> LeftLegend = {"F1=Clear Line", "F2=Delete Line",
-                                                    "F3=Insert Line Up", "F4=Clear Text",
-                                                    "ENTER=Insert Line Down"};
-const std::array<std::string_view, 5> RightLegend = {"F6=Print Text", "F7=Save Text",
-                                                     "F8=Retr.Text", "F9=Print Font", "ESC=quit"};
+const std::array<std::string_view, BottomRows> LeftLegend = {"F1=Clear Line", "F2=Delete Line",
+                                                             "F3=Insert Line Up", "F4=Clear Text",
+                                                             "ENTER=Insert Line Down"};
+const std::array<std::string_view, BottomRows> RightLegend = {
+    "F6=Print Text", "F7=Save Text", "F8=Retr.Text", "F9=Print Font", "ESC=quit"};
 
 namespace {
 
@@ -35,7 +35,7 @@ int16_t PixelY(int rows) {
 
 // The prompt row as a row of cells, counted from 1 as CursorRow is.
 uint16_t PromptRow() {
-  return static_cast<uint16_t>(LegendRowOffset + 22);
+  return static_cast<uint16_t>(LegendRowOffset + BottomFirstRow + BottomRows - 1);
 }
 
 void BlankPromptRow() {
@@ -51,7 +51,7 @@ int16_t PromptRowTop() {
 }
 
 uint16_t StripTextRow(size_t row) {
-  return static_cast<uint16_t>(static_cast<size_t>(LegendRowOffset) + 18 + row);
+  return static_cast<uint16_t>(static_cast<size_t>(LegendRowOffset + BottomFirstRow) + row);
 }
 
 uint16_t StripKeyColumn(size_t row, size_t index) {
@@ -79,12 +79,16 @@ void BuildKeyboardStrip() {
 }
 
 void DrawLegend() {
-  const int L = LegendRowOffset;
+  // The pixel row of the first bottom row's top: PixelY counts rows from 0.
+  const int top = LegendRowOffset + BottomFirstRow - 1;
   SetColor(LegendColor);
-  Line(0, static_cast<int16_t>(PixelY(L + 17) - 3), PixelX(49),
-       static_cast<int16_t>(PixelY(L + 17) - 3));
-  for (int i = 0; i < 5; ++i) OutTextXY(1, PixelY(L + 17 + i), LeftLegend[i]);
-  for (int i = 0; i < 5; ++i) OutTextXY(PixelX(41), PixelY(L + 17 + i), RightLegend[i]);
+  Line(0, static_cast<int16_t>(PixelY(top) - 3), PixelX(49), static_cast<int16_t>(PixelY(top) - 3));
+  for (int i = 0; i < static_cast<int>(BottomRows); ++i) {
+    OutTextXY(1, PixelY(top + i), LeftLegend[i]);
+  }
+  for (int i = 0; i < static_cast<int>(BottomRows); ++i) {
+    OutTextXY(PixelX(41), PixelY(top + i), RightLegend[i]);
+  }
   SetColor(TextColor);
 }
 

@@ -14,19 +14,27 @@ extern uint8_t* KeyboardStripImage;
 // Bytes of KeyboardStripImage.
 extern uint16_t KeyboardStripSize;
 
+// The bottom area's rows, counted from 1 as CursorRow is and from the text's end (L + ...):
+// the strip's five rows and the legend's from L + 18, the last of them the prompt row,
+// L + 22. Five rows, as the PC keyboard has five rows of keys: the legend's columns are full.
+constexpr int BottomFirstRow = 18;
+constexpr size_t BottomRows = 5;
+static_assert(BottomFirstRow + static_cast<int>(BottomRows) - 1 == 22,
+              "the strip's and the legend's last row is the prompt row, L + 22");
+
 // The strip rows, each drawn with DrawText from its start column: the keys of each key row
 // with a blank between them, behind two leading blanks.
 struct StripRow {
   uint16_t start_column;
   std::string_view keys;
 };
-extern const std::array<StripRow, 5> KeyboardStripRows;
+extern const std::array<StripRow, BottomRows> KeyboardStripRows;
 
 // The command legend's two columns, one text on each bottom row from the first (the row of
 // strip row 1): the left one from x = 1, the right one from x = 41 × CellWidth. A command's
 // key and name stand here, and nowhere else on the screen.
-extern const std::array<std::string_view, 5> LeftLegend;
-extern const std::array<std::string_view, 5> RightLegend;
+extern const std::array<std::string_view, BottomRows> LeftLegend;
+extern const std::array<std::string_view, BottomRows> RightLegend;
 
 // True from OpenPromptRow to RestoreBottomArea: a question, a file name or a message stands
 // on the prompt row instead of the strip row and the last legend texts. For the screen's

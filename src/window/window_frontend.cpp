@@ -10,10 +10,11 @@
 #include <vector>
 
 #include "beyond_pc/clipboard.h"
-#include "beyond_pc/hang_up.h"
+#include "beyond_pc/close_request.h"
 #include "beyond_pc/recovery_copy.h"
 #include "beyond_pc/visual_bell.h"
 #include "emulated_pc/screen_image.h"
+#include "host/ending_signals.h"
 #include "host/host_message.h"
 #include "run/key_wait.h"
 #include "window/window_audio.h"
@@ -246,7 +247,7 @@ void WindowFrontend::AnswerClose() {
   // was read by a prompt or found the buffer full. Before graphics (and after it) nothing
   // can be lost.
   if (TheMachine().screen.active) {
-    TheMachine().close_requested = true;
+    RequestClose();
     PushKey(kEscKey);
     return;
   }
@@ -326,7 +327,7 @@ void WindowFrontend::PresentIfChanged() {
   // The title: the bell where the margin cannot show it, and the host's message.
   const auto set_title = [&] {
     std::string title = bell && !bell_in_margin_ ? kBellTitle : kTitle;
-    if (!machine.host_message.empty()) title += " - " + machine.host_message;
+    if (!HostMessage().empty()) title += " - " + HostMessage();
     display_->SetTitle(title);
   };
   if (now == shown_ && bell == bell_shown_ && !frame_stale_) {

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "beyond_pc/clipboard_hooks.h"
 #include "charset/keyboard_layouts.h"
 #include "config/configuration.h"
 #include "editor/text_buffer.h"

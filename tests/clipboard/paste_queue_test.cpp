@@ -9,7 +9,9 @@
 #include <sstream>
 
 #include "beyond_pc/clipboard.h"
+#include "beyond_pc/clipboard_hooks.h"
 #include "emulated_pc/machine.h"
+#include "host/host_message.h"
 #include "run/key_wait.h"
 #include "run/machine_run.h"
 #include "support/headless_machine.h"
@@ -145,10 +147,10 @@ TEST(PasteQueue, BeforeTheSystemTakesPastesNothingIsPasted) {
   PasteHostText("cd");
   EXPECT_FALSE(TypedKeyWaiting());
   // The host's paste is refused for the window too, until the next key is read.
-  EXPECT_EQ(TheMachine().host_message,
+  EXPECT_EQ(HostMessage(),
             "nothing pasted: the program takes pastes once its keyboard layout is set");
   EXPECT_EQ(NextMachineKey(), Key('z'));
-  EXPECT_EQ(TheMachine().host_message, "");
+  EXPECT_EQ(HostMessage(), "");
   EXPECT_EQ(errors.Text(),
             "kvor: nothing pasted: the program takes pastes once its keyboard layout is set\n"
             "kvor: 1:1: nothing pasted: the program takes pastes once its keyboard layout is "
@@ -160,11 +162,11 @@ TEST(PasteQueue, AClipboardTooLargeIsRefusedWholeWithTheSignal) {
   CapturedErrors errors;
   TheMachine().keys.Push(Key('x'));
   PasteHostText(std::string(kPasteMaxBytes + 1, 'a'));
-  EXPECT_EQ(TheMachine().host_message,
+  EXPECT_EQ(HostMessage(),
             "nothing pasted: the clipboard holds 1048577 bytes, more than a paste takes "
             "(1048576)");
   EXPECT_EQ(NextMachineKey(), Key('x'));
-  EXPECT_EQ(TheMachine().host_message, "");
+  EXPECT_EQ(HostMessage(), "");
   EXPECT_EQ(signals_sounded, 1);
   EXPECT_FALSE(TypedKeyWaiting());
   EXPECT_NE(errors.Text().find("nothing pasted: the clipboard holds 1048577 bytes"),

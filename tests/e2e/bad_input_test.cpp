@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "beyond_pc/clipboard.h"
 #include "program_run.h"
 #include "run/key_script.h"
 #include "support/sanitizer.h"

@@ -4,6 +4,7 @@
 // cleared on the way, and nothing typed before it taken as its answer.
 #include <gtest/gtest.h>
 
+#include "beyond_pc/close_request.h"
 #include "files_fixture.h"
 
 namespace {
@@ -60,7 +61,7 @@ TEST_P(CloseTest, AsksTheQuitQuestionAndChangesNothing) {
       for (const BiosKey& key : Keys(c.typed_ahead)) TheMachine().keys.Push(key);
     }
     first = false;
-    TheMachine().close_requested = true;
+    RequestClose();
   };
   const EditorRun run = RunEditorWith({}, Keys(script), hooks);
   EXPECT_EQ(fault, "");

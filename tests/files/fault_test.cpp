@@ -12,8 +12,8 @@
 #include <sstream>
 #include <utility>
 
-#include "emulated_pc/test_hooks.h"
 #include "files_fixture.h"
+#include "host/file_fault.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <iostream>
 #include <sstream>
 
-#include "emulated_pc/test_hooks.h"
 #include "files_fixture.h"
+#include "host/file_fault.h"
 #include "support/launcher.h"
 
 namespace {

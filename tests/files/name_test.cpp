@@ -12,10 +12,10 @@
 #include <iostream>
 #include <map>
 
-#include "emulated_pc/test_hooks.h"
 #include "files/document.h"
 #include "files/ending.h"
 #include "files_fixture.h"
+#include "host/file_fault.h"
 
 namespace fs = std::filesystem;
 

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "emulated_pc/dos.h"
-#include "emulated_pc/test_hooks.h"
+#include "host/file_fault.h"
 #include "support/headless_machine.h"
 #include "support/host_files.h"
 

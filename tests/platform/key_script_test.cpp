@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "beyond_pc/clipboard.h"
 #include "support/headless_machine.h"
 
 namespace {

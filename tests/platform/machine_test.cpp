@@ -9,9 +9,10 @@
 #include <sstream>
 
 #include "emulated_pc/dos.h"
+#include "emulated_pc/printer.h"
 #include "emulated_pc/screen_image.h"
-#include "emulated_pc/test_hooks.h"
 #include "graphics_library/graph.h"
+#include "host/file_fault.h"
 #include "host/png_image.h"
 #include "run/machine_run.h"
 #include "run/options.h"

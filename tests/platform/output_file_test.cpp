@@ -17,9 +17,10 @@
 #include <string>
 
 #include "beyond_pc/clipboard.h"
+#include "beyond_pc/clipboard_hooks.h"
 #include "emulated_pc/dos.h"
 #include "emulated_pc/screen_image.h"
-#include "emulated_pc/test_hooks.h"
+#include "host/file_fault.h"
 #include "support/headless_machine.h"
 #include "support/host_files.h"
 

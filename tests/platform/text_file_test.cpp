@@ -6,7 +6,8 @@
 #include <sstream>
 
 #include "emulated_pc/dos.h"
-#include "emulated_pc/test_hooks.h"
+#include "emulated_pc/process.h"
+#include "host/file_fault.h"
 #include "support/headless_machine.h"
 #include "support/host_files.h"
 

@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "emulated_pc/test_hooks.h"
+#include "beyond_pc/close_request.h"
+#include "emulated_pc/printer.h"
+#include "host/host_message.h"
 #include "support/editor_fixture.h"
 #include "support/host_files.h"
 
@@ -36,19 +38,20 @@ struct PrinterRun {
 
 // Starts the program under layout A on a 16-row page with `--printer=printer` (empty: the
 // default LPT1.PRN) and types `keys` into the editor until they are used up. `on_wait(i)`
-// runs as the program waits for key i (from 0). Long typing keeps no screens.
-PrinterRun RunWithPrinter(const std::string& printer, const std::string& keys,
-                          const std::function<void(size_t)>& on_wait = {},
-                          bool keep_screens = true) {
+// runs as the program waits for key i (from 0). Long typing keeps no screens. `frontend`
+// feeds the keys.
+PrinterRun RunWithPrinter(
+    const std::string& printer, const std::string& keys,
+    const std::function<void(size_t)>& on_wait = {}, bool keep_screens = true,
+    std::unique_ptr<FeedingFrontend> frontend = std::make_unique<FeedingFrontend>()) {
   std::ofstream("kvor.cfg") << "\r\nA\r\n16\r\n";
-  auto frontend = std::make_unique<FeedingFrontend>();
   FeedingFrontend* feeding = frontend.get();
   feeding->keys = Keys(keys);
   PrinterRun run;
   feeding->on_wait = [&] {
     if (on_wait) on_wait(run.waits.size());
     run.waits.push_back({keep_screens ? TheMachine().screen.pixels : std::vector<uint8_t>{},
-                         CursorRow, CursorColumn, TextLines(), TheMachine().host_message});
+                         CursorRow, CursorColumn, TextLines(), HostMessage()});
   };
   MachineOptions options;
   options.headless = true;
@@ -144,6 +147,28 @@ INSTANTIATE_TEST_SUITE_P(
         NotReadyCase{"PagesWithoutTheRenderer", "out.png", "{F9}",
                      "the printer renderer cannot be loaded: the module", "x"}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// The window closed while a print job is refused, by a frontend that takes its events then,
+// with the keyboard buffer full so that the close's Esc is dropped: the message waits for
+// nothing, as F7's and F8's do, and the quit question comes at once.
+class ClosingWhenRefused : public FeedingFrontend {
+ public:
+  void PrintJobEnded(bool printed) override {
+    if (!printed) RequestClose();
+  }
+};
+
+TEST(PrinterNotReadyClosed, TheMessageWaitsForNoKey) {
+  ScratchDirectory scratch;
+  fs::create_directory("folder");
+  const PrinterRun run =
+      RunWithPrinter("folder", "da{F6}rx", {}, false, std::make_unique<ClosingWhenRefused>());
+  EXPECT_EQ(run.signals, (std::vector<int>{1, 6})) << "the falling fifth, then the quit question";
+  // R answered the quit question and x was typed: the message took no key.
+  ASSERT_FALSE(run.waits.empty());
+  EXPECT_EQ(run.waits.back().text, std::vector<std::string>{"dax"});
+  EXPECT_FALSE(CloseRequested());
+}
 
 // A printer command that makes no progress for the stall limit (here 300 ms; the program's
 // own is 30 s) is given up as a printer that is not ready, whether it stops taking the

@@ -9,9 +9,10 @@
 #include <optional>
 #include <vector>
 
+#include "beyond_pc/hang_up_handler.h"
 #include "commands/commands.h"
-#include "emulated_pc/test_hooks.h"
 #include "files/ending.h"
+#include "host/file_fault.h"
 #include "recovery_fixture.h"
 #include "run/machine_run.h"
 

@@ -2,7 +2,7 @@
 // and names what was refused on standard error. (No adapter: the start-up dialogue tests.)
 #include <gtest/gtest.h>
 
-#include "emulated_pc/test_hooks.h"
+#include "graphics_library/graph_internal.h"
 #include "start_up_fixture.h"
 
 namespace {

@@ -9,7 +9,9 @@
 
 #include <cstdio>
 
+#include "beyond_pc/close_request.h"
 #include "beyond_pc/visual_bell.h"
+#include "emulated_pc/dos.h"
 #include "emulated_pc/machine.h"
 #include "graphics_library/graph.h"
 #include "host/host_message.h"

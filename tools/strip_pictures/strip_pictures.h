@@ -5,10 +5,12 @@
 
 #include <string>
 
+#include "charset/keyboard_layouts.h"
 #include "host/png_image.h"
 
 // The layouts pictured, and the file each picture is kept in.
 constexpr char StripLayouts[] = "ABCD";
+static_assert(sizeof StripLayouts - 1 == LayoutCount, "a picture for every layout");
 std::string StripPictureName(char layout);  // "keyboard-a.png"
 
 // Each screen pixel becomes this many picture pixels: the 640 x 200 screen's pixels are
