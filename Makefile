@@ -6,6 +6,7 @@
 # make web    builds the web page (build-web/site); make web-serve serves it on 127.0.0.1
 # make test-web  runs the web page in headless Chromium against the headless program
 # make fuzz   builds the text file reader's fuzz target (sanitizer build) and runs it a short while
+# make bench  builds and runs the benchmarks; make bench-window only the window's key latency
 # make format        formats every C++ file; make format-check says whether one is not
 # Each first installs the Debian packages it needs, when some are missing.
 
@@ -33,8 +34,10 @@ PROGRAM_PACKAGES = clang-14 cmake ninja-build pkg-config libsdl2-dev libpng-dev 
 TEST_PACKAGES = libgtest-dev libgmock-dev xvfb xauth xdotool xclip x11-apps x11-utils \
   openbox poppler-utils libclang-rt-14-dev man-db groff-base desktop-file-utils
 # What the benchmarks need besides: Google Benchmark, hyperfine to time whole processes, and
-# Vim (with its keymaps) to time them beside.
-BENCH_PACKAGES = libbenchmark-dev hyperfine vim
+# Vim (with its keymaps) to time them beside; for the window's key latency, X servers of their
+# own (Xvfb), xterm with its font to run Vim in, openbox to make both fullscreen, and Python's
+# X client library, which sends the keys and reads the screen back.
+BENCH_PACKAGES = libbenchmark-dev hyperfine vim xvfb xterm fonts-dejavu-core openbox python3-xlib
 # The web page's build (Debian's emscripten, which runs under node; cmark-gfm and w3m write
 # its guide), and what its test and benchmark drive it with (poppler's tools read back the
 # PDFs it prints).
@@ -59,9 +62,9 @@ CONFIGURE = $(CXX_CLANG) cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelW
 # folder that `make test` has set up.
 TESTS_IF_INSTALLED = -DBUILD_TESTING=$(if $(call missing,$(TEST_PACKAGES)),OFF,ON)
 
-.PHONY: all build run test test-sanitize fuzz bench install docs-pictures format format-check \
-        clean deps-program deps-test deps-bench web web-serve test-web deps-web deps-web-test \
-        deps-format
+.PHONY: all build run test test-sanitize fuzz bench bench-window install docs-pictures format \
+        format-check clean deps-program deps-test deps-bench web web-serve test-web deps-web \
+        deps-web-test deps-format
 
 all: build
 
@@ -114,6 +117,14 @@ bench: deps-bench
 	cmake --build $(BUILD) -j $(JOBS)
 	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b; done
 	@echo "== bench/vim_compare.sh"; bench/vim_compare.sh $(BUILD)
+	@echo "== bench/window_latency.py"; bench/window_latency.py $(BUILD) $(BENCH_WINDOW_ARGS)
+
+# A key's latency in the real window beside Vim in xterm, each on an X server of its own;
+# BENCH_WINDOW_ARGS gives the script more, e.g. BENCH_WINDOW_ARGS="--runs 3".
+bench-window: deps-bench
+	$(CONFIGURE) $(TESTS_IF_INSTALLED)
+	cmake --build $(BUILD) -j $(JOBS) --target kvor kvor-convert
+	bench/window_latency.py $(BUILD) $(BENCH_WINDOW_ARGS)
 
 # Debian's emscripten runs its JavaScript optimiser under node, which finds the acorn module
 # of Debian's node-acorn only here when the machine's node is not Debian's own.
