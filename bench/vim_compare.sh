@@ -101,6 +101,7 @@ PY
 }
 
 echo "Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')," \
+  "$(awk '/^MemTotal/ {printf "%.0f GB", $2 / 1048576}' /proc/meminfo)," \
   "load $(cut -d' ' -f1-3 /proc/loadavg)"
 compare typing 30 "$kvor_typing" "$vim_typing" 2>&1
 compare start 300 "$kvor_start" "$vim_start" 2>&1

@@ -7,12 +7,12 @@ sent with XTest and the cell that shows the answer is read back with GetImage un
 changes; the time between is the key's latency. The same key goes to both programs in turn,
 at the same row and column of their text, so that a busy moment of the machine falls on both.
 
-Scenarios (every key is followed by one that puts things back, waited for and not timed):
+Scenarios (every key timed is followed by keys that put things back, waited for, not timed):
   type        a letter typed on the top row, column 26 (then Left); kvor in overwrite mode,
               Vim in Replace mode, both through the Russian typewriter's keys (layout B,
               Vim's russian-jcuken keymap), so the same letters show
-  enter       Enter at the end of the bottom row, which scrolls the text (then a letter in the
-              new line, so that the next Enter moves it away)
+  enter       Enter at the end of the last line, on the bottom row, which scrolls the page by
+              a row (then the new line is taken away and the page put back)
   pgdn        PgDn over a text of 300 lines (then PgUp)
   fullscreen  the typing of `type` with both fullscreen on 1920 x 1080 under a window manager
               (openbox): kvor by its own F11, xterm through the window manager
@@ -22,7 +22,7 @@ median of the per-key ratios kvor / Vim, and the resident memory of kvor's windo
 xterm with Vim.
 
   bench/window_latency.py [BUILD_DIR] [--keys N] [--runs N] [--scenarios type,enter,...]
-                          [--perf DIR] [--raw FILE]
+                          [--timeout S] [--size WxH] [--perf DIR] [--raw FILE] [--shots DIR]
 
 Needs Debian's xvfb, xterm, vim, openbox, fonts-dejavu-core and python3-xlib (run with
 Debian's /usr/bin/python3, which sees python3-xlib): `make bench-window` installs them.
@@ -30,6 +30,7 @@ Debian's /usr/bin/python3, which sees python3-xlib): `make bench-window` install
 
 import argparse
 import json
+import math
 import os
 import select
 import shutil
@@ -66,7 +67,7 @@ KVOR_SCREEN = (640, 200)
 KVOR_CELL = (13, 9)
 KVOR_TEXT_ORIGIN = (3, 0)
 KVOR_PAGE_ROWS = 16
-KVOR_MAX_LINES = 300
+KVOR_MAX_LINES = 300  # the longest text, PgDn's
 # xterm: DejaVu Sans Mono at 26 pixels has cells of 16 x 32, so 80 x 30 of them make a window of
 # 1284 x 964, about kvor's 1280 x 960, with letters about as large as kvor's.
 XTERM_FONT = 'DejaVu Sans Mono:pixelsize=26'
@@ -367,6 +368,14 @@ class KvorSide(Side):
         self.server.key('F11')
         self.wait_fullscreen()
 
+    def resize(self, width, height):
+        """Resizes the window through X, as a user's drag would, and waits for the picture."""
+        self.window.configure(width=width, height=height)
+        self.server.display.sync()
+        wait_until(f'kvor to be {width} x {height}', lambda: self.size() == (width, height),
+                   START_TIMEOUT_S)
+        self.wait_idle()
+
     def pids(self):
         return [self.proc.pid]
 
@@ -507,8 +516,9 @@ def poll_round_trip_ms(side, rect, count=200):
 
 
 def percentile(values, fraction):
+    """The nearest-rank percentile: the smallest value with `fraction` of them at or below it."""
     ordered = sorted(values)
-    return ordered[max(0, min(len(ordered) - 1, int(round(fraction * len(ordered) + 0.5)) - 1))]
+    return ordered[max(0, math.ceil(fraction * len(ordered)) - 1)]
 
 
 def run_scenario(scenario, args, work, perf_dir, run_index):
@@ -528,6 +538,8 @@ def run_scenario(scenario, args, work, perf_dir, run_index):
                       scenario.vim_commands)
         sides = [kvor, vim]
         sizes = {side.name: side.size() for side in sides}
+        if args.size and not scenario.window_manager:
+            kvor.resize(*args.size)
         if scenario.window_manager:
             for side in sides:
                 side.fullscreen()
@@ -536,7 +548,7 @@ def run_scenario(scenario, args, work, perf_dir, run_index):
         if perf_dir:
             os.makedirs(perf_dir, exist_ok=True)
             data = os.path.join(perf_dir, f'kvor-{scenario.name}-{run_index}.data')
-            perf = processes.start('perf', ['perf', 'record', '-F', '2000', '--call-graph',
+            perf = processes.start('perf', ['perf', 'record', '-F', '5000', '--call-graph',
                                             'dwarf,16384', '-p', str(kvor.proc.pid), '-o', data],
                                    os.environ.copy())
             time.sleep(1.0)
@@ -648,8 +660,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split('\n')[0])
     parser.add_argument('build', nargs='?', default='build', help='the build folder (build)')
     parser.add_argument('--keys', type=int, default=KEYS_DEFAULT,
-                        help=f'keys timed per program and scenario ({KEYS_DEFAULT}; Enter at most '
-                        f'{KVOR_MAX_LINES - KVOR_PAGE_ROWS - 1})')
+                        help=f'keys timed per program and scenario ({KEYS_DEFAULT})')
     parser.add_argument('--runs', type=int, default=1, help='times to run every scenario (1)')
     parser.add_argument('--scenarios', default=','.join(SCENARIOS),
                         help=f'which, separated by commas ({",".join(SCENARIOS)})')
@@ -658,6 +669,9 @@ def main():
     parser.add_argument('--perf', metavar='DIR',
                         help="record kvor's processor time with perf while it is typed at, into "
                         'DIR/kvor-SCENARIO-RUN.data')
+    parser.add_argument('--size', metavar='WxH',
+                        help="resize kvor's window to W x H through X before the keys (not in "
+                        'fullscreen), instead of the size it opens at')
     parser.add_argument('--raw', metavar='FILE', help='write every latency to FILE as JSON')
     parser.add_argument('--shots', metavar='DIR',
                         help='write both windows as PNG pictures to DIR after each scenario')
@@ -668,6 +682,14 @@ def main():
             parser.error(f'no scenario {s!r} (there are {", ".join(SCENARIOS)})')
     if args.keys < 1 or args.runs < 1:
         parser.error('--keys and --runs must be at least 1')
+    if args.size:
+        try:
+            size = tuple(int(n) for n in args.size.lower().split('x'))
+            if len(size) != 2 or min(size) < 1:
+                raise ValueError
+        except ValueError:
+            parser.error(f'--size takes a width and a height, as 640x480, not {args.size!r}')
+        args.size = size
     build = os.path.abspath(args.build)
     args.program = os.path.join(build, 'src', 'main', 'kvor')
     args.converter = os.path.join(build, 'tools', 'convert', 'kvor-convert')
@@ -695,7 +717,7 @@ def main():
                 label = name if args.runs == 1 else f'{name} (run {run})'
                 summary[name].append(report(label, result))
                 raw.append(dict(scenario=name, run=run, **result))
-    except HarnessError as e:
+    except (HarnessError, xerror.XError, xerror.DisplayError, xerror.ConnectionClosedError) as e:
         failed = True
         print(f'window_latency: {e}\n  (logs and pictures kept in {work})', file=sys.stderr)
     except KeyboardInterrupt:
