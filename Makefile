@@ -7,6 +7,7 @@
 # make test-web  runs the web page in headless Chromium against the headless program
 # make build-gcc  builds the program and its tools with GCC in Release, warnings as errors
 # make fuzz   builds the text file reader's fuzz target (sanitizer build) and runs it a short while
+# make bench  builds and runs the benchmarks; make bench-window only the window's key latency
 # make format        formats every C++ and JavaScript file; make format-check says whether one
 #                    is not, lints the JavaScript, and says whether the includes of src/ keep to
 #                    the layers
@@ -41,8 +42,10 @@ TEST_PACKAGES = libgtest-dev libgmock-dev xvfb xauth xdotool xclip x11-apps x11-
 # The GCC build's compiler.
 GCC_PACKAGES = g++
 # What the benchmarks need besides: Google Benchmark, hyperfine to time whole processes, and
-# Vim (with its keymaps) to time them beside.
-BENCH_PACKAGES = libbenchmark-dev hyperfine vim
+# Vim (with its keymaps) to time them beside; for the window's key latency, X servers of their
+# own (Xvfb), xterm with its font to run Vim in, openbox to make both fullscreen, and Python's
+# X client library, which sends the keys and reads the screen back.
+BENCH_PACKAGES = libbenchmark-dev hyperfine vim xvfb xterm fonts-dejavu-core openbox python3-xlib
 # The web page's build (Debian's emscripten, which runs under node; cmark-gfm and w3m write
 # its guide), and what its test and benchmark drive it with (poppler's tools read back the
 # PDFs it prints).
@@ -76,9 +79,9 @@ CONFIGURE = $(CXX_CLANG) cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelW
 # folder that `make test` has set up.
 TESTS_IF_INSTALLED = -DBUILD_TESTING=$(if $(call missing,$(TEST_PACKAGES)),OFF,ON)
 
-.PHONY: all build run test test-sanitize fuzz bench install docs-pictures format format-check \
-        clean deps-program deps-test deps-bench web web-serve test-web deps-web deps-web-test \
-        deps-format build-gcc deps-gcc deps-node deps-npm
+.PHONY: all build run test test-sanitize fuzz bench bench-window install docs-pictures format \
+        format-check clean deps-program deps-test deps-bench web web-serve test-web deps-web \
+        deps-web-test deps-format build-gcc deps-gcc deps-node deps-npm
 
 all: build
 
@@ -139,6 +142,14 @@ bench: deps-bench
 	cmake --build $(BUILD) -j $(JOBS)
 	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b; done
 	@echo "== bench/vim_compare.sh"; bench/vim_compare.sh $(BUILD)
+	@echo "== bench/window_latency.py"; bench/window_latency.py $(BUILD) $(BENCH_WINDOW_ARGS)
+
+# A key's latency in the real window beside Vim in xterm, each on an X server of its own;
+# BENCH_WINDOW_ARGS gives the script more, e.g. BENCH_WINDOW_ARGS="--runs 3".
+bench-window: deps-bench
+	$(CONFIGURE) $(TESTS_IF_INSTALLED)
+	cmake --build $(BUILD) -j $(JOBS) --target kvor kvor-convert
+	bench/window_latency.py $(BUILD) $(BENCH_WINDOW_ARGS)
 
 # Debian's emscripten runs its JavaScript optimiser under node, which finds the acorn module
 # of Debian's node-acorn only here when the machine's node is not Debian's own.

@@ -1,8 +1,10 @@
 #!/bin/sh
 # The whole program beside Vim (Debian's `vim` package), timed with hyperfine in one run:
 #  - typing: 300 lines of 49 characters (14,999 keys with the Enters), saved with F7 and
-#    quit, headless; beside Vim in Ex mode typing the same keys through its russian-jcuken
-#    keymap (so that they become Cyrillic letters, as they do here) and writing the file;
+#    quit, headless, in layout B (whose keys are those of the Russian typewriter); beside Vim
+#    in Ex mode typing the same keys through its russian-jcuken keymap, which puts the same
+#    letters on them, and writing the file. Both must have written the same text: the saved
+#    file, converted to UTF-8 by kvor-convert, byte for byte as Vim's;
 #  - start: a headless run that quits at once ({Esc}q), beside `vim -es -c q`.
 # Each comparison runs ROUNDS times (default 3), the two commands one after the other in
 # each round; every round prints both medians and their ratio, and the last line the median
@@ -12,17 +14,21 @@ set -eu
 build=$(cd "${1:-build}" && pwd)
 rounds=${2:-3}
 kvor="$build/src/main/kvor"
+convert="$build/tools/convert/kvor-convert"
 for tool in hyperfine vim python3; do
   command -v "$tool" >/dev/null || { echo "$tool is not installed (make bench installs it)" >&2; exit 1; }
 done
-[ -x "$kvor" ] || { echo "no program at $kvor: build first" >&2; exit 1; }
+for program in "$kvor" "$convert"; do
+  [ -x "$program" ] || { echo "no program at $program: build first" >&2; exit 1; }
+done
 vim -u NONE -N -i NONE -n -es -c 'if globpath(&rtp, "keymap/russian-jcuken.vim") == "" | cquit | endif' -c q ||
   { echo "Vim has no russian-jcuken keymap (Debian's vim-runtime)" >&2; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 
-printf '\r\nA\r\n16\r\n' >kvor.cfg
+# Layout B, the page of 16 lines: no questions at the start.
+printf '\r\nB\r\n16\r\n' >kvor.cfg
 # The same 300 lines as editor_typing_process.sh: letters and the punctuation keys that the
 # layouts turn into letters.
 python3 - <<'PY'
@@ -52,12 +58,19 @@ vim_typing="vim -u NONE -N -i NONE -n -es -S typing.vim"
 kvor_start="$kvor --headless --keys=quit.keys"
 vim_start="vim -u NONE -N -i NONE -n -es -c q"
 
-# Both sides must have done the work: the saved text and Vim's file of 300 Cyrillic lines.
+# Both sides must have done the same work: Vim's file of 300 Cyrillic lines, and the text
+# that kvor saved, in UTF-8, the same bytes.
 $kvor_typing >/dev/null
 $vim_typing
 [ "$(wc -l <typed-by-vim.txt)" -eq 300 ] || { echo "Vim did not write its 300 lines" >&2; exit 1; }
 grep -q 'ж' typed-by-vim.txt || { echo "Vim's keymap did not apply" >&2; exit 1; }
 [ -s typed.txt ] || { echo "kvor did not save typed.txt" >&2; exit 1; }
+"$convert" --to-utf8 typed.txt typed-by-kvor.txt
+cmp -s typed-by-kvor.txt typed-by-vim.txt || {
+  echo "kvor and Vim typed different texts (typed-by-kvor.txt, typed-by-vim.txt):" >&2
+  diff typed-by-kvor.txt typed-by-vim.txt | head -n 6 >&2
+  exit 1
+}
 
 # compare NAME RUNS KVOR_COMMAND VIM_COMMAND
 compare() {
@@ -88,6 +101,7 @@ PY
 }
 
 echo "Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')," \
+  "$(awk '/^MemTotal/ {printf "%.0f GB", $2 / 1048576}' /proc/meminfo)," \
   "load $(cut -d' ' -f1-3 /proc/loadavg)"
 compare typing 30 "$kvor_typing" "$vim_typing" 2>&1
 compare start 300 "$kvor_start" "$vim_start" 2>&1
