@@ -68,10 +68,10 @@ constexpr std::array<Typographic, 29> TypographicCharacters = {{
     {U'\u2018', U"’"},    // left single quotation mark
     {U'\u201A', U"’"},    // single low-9 quotation mark
     {U'\u201B', U"’"},    // single high-reversed-9 quotation mark
-    {U'\u201C', U"\""},  // left double quotation mark
-    {U'\u201D', U"\""},  // right double quotation mark
-    {U'\u201E', U"\""},  // double low-9 quotation mark
-    {U'\u201F', U"\""},  // double high-reversed-9 quotation mark
+    {U'\u201C', U"\""},   // left double quotation mark
+    {U'\u201D', U"\""},   // right double quotation mark
+    {U'\u201E', U"\""},   // double low-9 quotation mark
+    {U'\u201F', U"\""},   // double high-reversed-9 quotation mark
     {U'\u2026', U"..."},  // horizontal ellipsis
     {U'\u202F', U" "},    // narrow no-break space
     {U'\u205F', U" "},    // medium mathematical space
@@ -87,9 +87,9 @@ static_assert(std::is_sorted(TypographicCharacters.begin(), TypographicCharacter
 }  // namespace
 
 std::u32string_view TypographicReplacement(char32_t code) {
-  const auto found = std::lower_bound(
-      TypographicCharacters.begin(), TypographicCharacters.end(), code,
-      [](const Typographic& entry, char32_t c) { return entry.code < c; });
+  const auto found =
+      std::lower_bound(TypographicCharacters.begin(), TypographicCharacters.end(), code,
+                       [](const Typographic& entry, char32_t c) { return entry.code < c; });
   return found != TypographicCharacters.end() && found->code == code ? found->reads_as
                                                                      : std::u32string_view();
 }
@@ -288,10 +288,9 @@ void AddWithinWidth(DecodedLine decoded, size_t line_number, Conversion& convers
   if (decoded.glyphs.size() > width && conversion.reading.wrap) {
     for (WrappedLine& piece : WrapGlyphLine(decoded.glyphs, width)) {
       if (piece.cut) {
-        text.notes.push_back(
-            conversion.Problem(TextProblemKind::WordCut, line_number,
-                               decoded.ColumnOf(piece.start + piece.glyphs.size()), 0,
-                               static_cast<uint32_t>(width)));
+        text.notes.push_back(conversion.Problem(TextProblemKind::WordCut, line_number,
+                                                decoded.ColumnOf(piece.start + piece.glyphs.size()),
+                                                0, static_cast<uint32_t>(width)));
       }
       text.sources.push_back({line_number, decoded.ColumnOf(piece.start)});
       text.lines.push_back(std::move(piece.glyphs));
@@ -309,9 +308,10 @@ void AddWithinWidth(DecodedLine decoded, size_t line_number, Conversion& convers
 
 // Puts `problems` in order of place; those of one place stay in the order they were found.
 void SortByPlace(std::vector<TextProblem>& problems) {
-  std::stable_sort(problems.begin(), problems.end(), [](const TextProblem& a, const TextProblem& b) {
-    return a.line != b.line ? a.line < b.line : a.column < b.column;
-  });
+  std::stable_sort(problems.begin(), problems.end(),
+                   [](const TextProblem& a, const TextProblem& b) {
+                     return a.line != b.line ? a.line < b.line : a.column < b.column;
+                   });
 }
 
 // A text of more lines than `max_lines` is an error at the first line beyond them, and

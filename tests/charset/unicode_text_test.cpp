@@ -287,13 +287,13 @@ TEST(Utf8ToGlyphLines, CharactersWithoutAGlyphAndTabsCanBeReadAsGlyphs) {
   GlyphLine second(16, 77);
   second.insert(second.end(), {78, 6});
   EXPECT_EQ(text.lines[1], second);
-  EXPECT_EQ(Described(text.notes),
-            (std::vector<std::string>{
-                "1:2 no glyph for U+0051 \"Q\"",
-                "1:3 a tab read as blanks up to the next multiple of 8 columns",
-                "2:1 a tab read as blanks up to the next multiple of 8 columns",
-                "2:2 a tab read as blanks up to the next multiple of 8 columns",
-                "2:3 malformed UTF-8 (byte 0xFF)"}));
+  EXPECT_EQ(
+      Described(text.notes),
+      (std::vector<std::string>{"1:2 no glyph for U+0051 \"Q\"",
+                                "1:3 a tab read as blanks up to the next multiple of 8 columns",
+                                "2:1 a tab read as blanks up to the next multiple of 8 columns",
+                                "2:2 a tab read as blanks up to the next multiple of 8 columns",
+                                "2:3 malformed UTF-8 (byte 0xFF)"}));
 }
 
 TEST(GlyphLinesToUtf8, EveryLineEndsAsAsked) {
