@@ -286,6 +286,7 @@ void AddWithinWidth(DecodedLine decoded, size_t line_number, Conversion& convers
   const size_t width = conversion.reading.line_width;
   GlyphText& text = conversion.text;
   if (decoded.glyphs.size() > width && conversion.reading.wrap) {
+    text.wrapped.push_back(line_number);
     for (WrappedLine& piece : WrapGlyphLine(decoded.glyphs, width)) {
       if (piece.cut) {
         text.notes.push_back(conversion.Problem(TextProblemKind::WordCut, line_number,
@@ -342,6 +343,7 @@ GlyphText Utf8ToGlyphLines(std::string_view text, const Utf8Reading& reading) {
   if (!conversion.text.errors.empty()) {
     conversion.text.lines.clear();
     conversion.text.sources.clear();
+    conversion.text.wrapped.clear();
   }
   return std::move(conversion.text);
 }

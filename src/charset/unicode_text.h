@@ -100,6 +100,7 @@ struct TextPlace {
 struct GlyphText {
   std::vector<GlyphLine> lines;
   std::vector<TextPlace> sources;  // for each of `lines`, where its first character was read
+  std::vector<size_t> wrapped;     // the input lines longer than the width, wrapped, in order
   std::vector<TextProblem> errors;
   std::vector<TextProblem> notes;
 };
