@@ -97,8 +97,7 @@ uint8_t GlyphOfTextByte(uint8_t byte, bool fixup, uint32_t& replaced_bytes) {
 }
 
 // The KVOR branch: the format's reader within the text's limits.
-void ReadKvorText(std::string_view bytes, const TextReadingOptions& options,
-                  TextReading& reading) {
+void ReadKvorText(std::string_view bytes, const TextReadingOptions& options, TextReading& reading) {
   TextFile file;
   OpenTextBytes(file, std::string(bytes));
   const TextFileLines read =
@@ -124,8 +123,8 @@ bool Before(const TextProblem& problem, const TextPlace& place) {
 }
 
 // The UTF-8 branch: the converter's reading, wrapped, keeping what it can.
-void ReadUtf8Text(std::string_view bytes, const Utf8Shape& shape,
-                  const TextReadingOptions& options, TextReading& reading) {
+void ReadUtf8Text(std::string_view bytes, const Utf8Shape& shape, const TextReadingOptions& options,
+                  TextReading& reading) {
   GlyphText text = Utf8ToGlyphLines(bytes, {.ukrainian = options.ukrainian,
                                             .wrap = true,
                                             .line_width = TextLineCapacity,

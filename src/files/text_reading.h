@@ -60,7 +60,7 @@ struct TextFileFormat {
 // How the caller reads: what the rule takes from the run.
 struct TextReadingOptions {
   bool ukrainian = false;  // the reading of UTF-8 (the font in use)
-  char layout = 'A';       // the layout in use: B, C and D read a KVOR file's ’ « » — as F8 does
+  char layout = 'A';  // the layout in use: B, C and D read a KVOR file's ’ « » — as F8 does
 };
 
 // A text read by the rule.
