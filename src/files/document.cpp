@@ -27,22 +27,23 @@ namespace {
 static_assert(MaxLineLength == TextLineCapacity && MaxLineCount == TextLineLimit,
               "the text buffer holds a text of the format");
 
-// The bytes that the rule reads of `file`: its lines as the text file reads them, each but
-// the last ended by LF. Of a KVOR text file the first 49 bytes of a line and one more tell a
-// line cut, and a 301st line that more follow, as the reader of the format reads no more;
-// any other file is read on while it may be a UTF-8 text.
+// The bytes that the rule reads of `file`: its lines as the text file reads them, each
+// ended by LF (an empty last line too, which a last line without its end would not give).
+// Of a KVOR text file the first 49 bytes of a line and one more tell a line cut, and a
+// 301st line, left empty, that more follow, as the reader of the format reads no more; any
+// other file is read on while it may be a UTF-8 text.
 std::string TextFileBytes(TextFile& file) {
-  std::string bytes = ReadTextLine(file, MaxTextFileBytes);
-  const bool kvor = IsFileHeader(bytes);
-  if (!kvor && !IsUtf8TextLine(bytes)) return bytes;
+  std::string line = ReadTextLine(file, MaxTextFileBytes);
+  const bool kvor = IsFileHeader(line);
+  std::string bytes = line + '\n';
+  if (!kvor && !IsUtf8TextLine(line)) return bytes;
   for (size_t lines = 0; !AtEndOfText(file); ++lines) {
-    bytes += '\n';
     if (kvor && lines == TextLineLimit) {
-      bytes += '\n';  // an empty 301st line: the text goes on, and what it holds is not read
+      bytes += '\n';
       break;
     }
-    const std::string line = ReadTextLine(file, kvor ? TextLineCapacity + 1 : MaxTextFileBytes);
-    bytes += line;
+    line = ReadTextLine(file, kvor ? TextLineCapacity + 1 : MaxTextFileBytes);
+    bytes += line + '\n';
     if (!kvor && !IsUtf8TextLine(line)) break;
   }
   return bytes;

@@ -122,7 +122,9 @@ bool Before(const TextProblem& problem, const TextPlace& place) {
   return problem.line != place.line ? problem.line < place.line : problem.column < place.column;
 }
 
-// The UTF-8 branch: the converter's reading, wrapped, keeping what it can.
+// The UTF-8 branch: the converter's reading, wrapped, keeping what it can; under layouts B,
+// C and D with the fixups of a KVOR file, so that the text holds only what it would hold
+// retrieved from the text file it is saved as.
 void ReadUtf8Text(std::string_view bytes, const Utf8Shape& shape, const TextReadingOptions& options,
                   TextReading& reading) {
   GlyphText text = Utf8ToGlyphLines(bytes, {.ukrainian = options.ukrainian,
@@ -144,6 +146,11 @@ void ReadUtf8Text(std::string_view bytes, const Utf8Shape& shape, const TextRead
     text.lines.resize(TextLineLimit);
   }
   reading.lines = std::move(text.lines);
+  if (InFixupLayouts(options.layout)) {
+    for (GlyphLine& line : reading.lines) {
+      for (uint8_t& glyph : line) glyph = GlyphOfFileByte(RetrieveFixup(FileByteOfGlyph(glyph)));
+    }
+  }
   for (const TextProblem& note : text.notes) {
     if (!Before(note, end)) break;
     switch (note.kind) {
@@ -252,7 +259,9 @@ WrittenText WriteTextInFormat(const std::vector<GlyphLine>& lines, const TextFil
     Utf8Text text = GlyphLinesToUtf8(lines, format.ukrainian, format.crlf ? "\r\n" : "\n");
     written.errors = std::move(text.errors);
     if (written.errors.empty()) {
-      if (!format.final_line_end && !lines.empty()) {
+      // An empty last line is there only by its line end: a text cut short or edited may
+      // end in one where the file's last line had none.
+      if (!format.final_line_end && !lines.empty() && !lines.back().empty()) {
         text.text.resize(text.text.size() - (format.crlf ? 2 : 1));
       }
       written.bytes = (format.byte_order_mark ? std::string(Utf8ByteOrderMark) : "") + text.text;

@@ -12,7 +12,9 @@
 //   read as the converter reads it with --wrap: lines of more than 49 characters wrapped at
 //   blanks, typographic characters read as the glyphs that read the same; and as F8 keeps
 //   what it can, the first 300 lines (counted after wrapping), every character without a
-//   glyph read as ?, and a tab as the blanks up to the next multiple of 8 columns.
+//   glyph read as ?, and a tab as the blanks up to the next multiple of 8 columns; under
+//   layouts B, C and D with the fixups of a KVOR file, as the text would be retrieved from
+//   the KVOR file it is saved as.
 // - Anything else, a text of ASCII alone among it, is not a text of either format.
 #pragma once
 
@@ -60,7 +62,9 @@ struct TextFileFormat {
 // How the caller reads: what the rule takes from the run.
 struct TextReadingOptions {
   bool ukrainian = false;  // the reading of UTF-8 (the font in use)
-  char layout = 'A';  // the layout in use: B, C and D read a KVOR file's ’ « » — as F8 does
+  // The layout in use: B, C and D read ’ « » — as the quotation mark and the hyphen, as F8
+  // has always read them of a KVOR file (RetrieveFixup), since they have no keys for them.
+  char layout = 'A';
 };
 
 // A text read by the rule.
@@ -110,6 +114,7 @@ struct WrittenText {
 };
 
 // Writes `lines` as a file of `format`: a KVOR text file as F7 writes it, or UTF-8 in the
-// format's reading, line ends, byte order mark and last line end. UTF-8 cannot hold the
+// format's reading, line ends, byte order mark and last line end (an empty last line gets
+// its line end, without which it would be no line). UTF-8 cannot hold the
 // cursor bar, and neither format a glyph outside 1 to 108: such a text is refused.
 WrittenText WriteTextInFormat(const std::vector<GlyphLine>& lines, const TextFileFormat& format);

@@ -86,35 +86,98 @@ TEST(ReadText, TakesKvorFilesAndUtf8TextsEachByItsOwnReading) {
        kKvor,
        {.cut_lines = 1, .replaced_bytes = 3},
        false},
-      {"301 lines", "cyrillic\r\n" + Repeated("*\r\n", 300) + b60 + "\r\n", {},
-       Lines(300, G({10})), kKvor, {.lines_dropped = true}, false},
-      {"’ « » — under layout A", "cyrillic\r\nu~\x7F\x80\r\n", {}, {G({85, 94, 95, 96})}, kKvor,
-       {}, true},
-      {"’ « » — fixed up under layout B", "cyrillic\r\nu~\x7F\x80\r\n", {.layout = 'B'},
-       {G({84, 84, 84, 98})}, kKvor, {}, false},
+      {"301 lines",
+       "cyrillic\r\n" + Repeated("*\r\n", 300) + b60 + "\r\n",
+       {},
+       Lines(300, G({10})),
+       kKvor,
+       {.lines_dropped = true},
+       false},
+      {"’ « » — under layout A",
+       "cyrillic\r\nu~\x7F\x80\r\n",
+       {},
+       {G({85, 94, 95, 96})},
+       kKvor,
+       {},
+       true},
+      {"’ « » — fixed up under layout B",
+       "cyrillic\r\nu~\x7F\x80\r\n",
+       {.layout = 'B'},
+       {G({84, 84, 84, 98})},
+       kKvor,
+       {},
+       false},
       // UTF-8 texts, as the converter reads them with --wrap, keeping what it can.
       {"Russian", "да\n", {}, {G({10, 2})}, kUtf8Lf, {}, true},
       {"no end to the last line", "да\nа", {}, {G({10, 2}), G({2})}, kUtf8NoEnd, {}, true},
       {"an empty last line", "да\n\n", {}, {G({10, 2}), {}}, kUtf8Lf, {}, true},
       {"CR LF", "да\r\nа\r\n", {}, {G({10, 2}), G({2})}, kUtf8CrLf, {}, true},
-      {"a byte order mark", "\xEF\xBB\xBF" "да\r\n", {}, {G({10, 2})}, kUtf8Bom, {}, true},
+      {"a byte order mark",
+       "\xEF\xBB\xBF"
+       "да\r\n",
+       {},
+       {G({10, 2})},
+       kUtf8Bom,
+       {},
+       true},
       {"mixed line ends", "да\r\nа\n", {}, {G({10, 2}), G({2})}, kUtf8CrLf, {}, false},
+      {"’ « » — fixed up under layout C",
+       "’«»—\n",
+       {.layout = 'C'},
+       {G({84, 84, 84, 98})},
+       kUtf8Lf,
+       {},
+       false},
       {"Ukrainian", "Ґі’\n", {.ukrainian = true}, {G({51, 54, 85})}, kUkrainian, {}, true},
-      {"a Russian letter in the Ukrainian reading", "Ыа\n", {.ukrainian = true},
-       {G({78, 2})}, kUkrainian, {.no_glyph = 1}, false},
-      {"Latin letters and an emoji", "даQz\xF0\x9F\x98\x80\n", {}, {G({10, 2, 78, 78, 78})},
-       kUtf8Lf, {.no_glyph = 3}, false},
-      {"typographic characters", "„да…“\u00A0–\n", {},
-       {G({84, 10, 2, 76, 76, 76, 84, 77, 98})}, kUtf8Lf, {.typographic = 5}, false},
+      {"a Russian letter in the Ukrainian reading",
+       "Ыа\n",
+       {.ukrainian = true},
+       {G({78, 2})},
+       kUkrainian,
+       {.no_glyph = 1},
+       false},
+      {"Latin letters and an emoji",
+       "даQz\xF0\x9F\x98\x80\n",
+       {},
+       {G({10, 2, 78, 78, 78})},
+       kUtf8Lf,
+       {.no_glyph = 3},
+       false},
+      {"typographic characters",
+       "„да…“\u00A0–\n",
+       {},
+       {G({84, 10, 2, 76, 76, 76, 84, 77, 98})},
+       kUtf8Lf,
+       {.typographic = 5},
+       false},
       {"the ASCII apostrophe", "п'а\n", {}, {G({30, 85, 2})}, kUtf8Lf, {}, false},
-      {"tabs", "\tа\tб\n", {}, {G({77, 77, 77, 77, 77, 77, 77, 77, 2, 77, 77, 77, 77, 77, 77, 77,
-                                  4})},
-       kUtf8Lf, {.tabs = 2}, false},
-      {"a long line", "а " + word_of_60 + "\n", {},
-       {G({2}), GlyphLine(49, 10), GlyphLine(11, 10)}, kUtf8Lf, {.wrapped_lines = 1}, false},
-      {"ASCII with a letter beyond it", "abc д\n", {}, {G({78, 78, 78, 77, 10})}, kUtf8Lf,
-       {.no_glyph = 3}, false},
-      {"a text of 49 characters", Repeated("д", 49) + "\n", {}, {GlyphLine(49, 10)}, kUtf8Lf, {},
+      {"tabs",
+       "\tа\tб\n",
+       {},
+       {G({77, 77, 77, 77, 77, 77, 77, 77, 2, 77, 77, 77, 77, 77, 77, 77, 4})},
+       kUtf8Lf,
+       {.tabs = 2},
+       false},
+      {"a long line",
+       "а " + word_of_60 + "\n",
+       {},
+       {G({2}), GlyphLine(49, 10), GlyphLine(11, 10)},
+       kUtf8Lf,
+       {.wrapped_lines = 1},
+       false},
+      {"ASCII with a letter beyond it",
+       "abc д\n",
+       {},
+       {G({78, 78, 78, 77, 10})},
+       kUtf8Lf,
+       {.no_glyph = 3},
+       false},
+      {"a text of 49 characters",
+       Repeated("д", 49) + "\n",
+       {},
+       {GlyphLine(49, 10)},
+       kUtf8Lf,
+       {},
        true},
   };
   for (const ReadCase& row : rows) {
@@ -137,9 +200,11 @@ TEST(ReadText, KeepsTheFirst300LinesAndCountsOnlyWhatTheyHold) {
     Counts counts;
   } rows[] = {
       {"301 lines", Repeated("д\n", 301), {.lines_dropped = true}},
-      {"what lies past them", Repeated("д\n", 300) + "Q…\t" + word_of_60 + "\n",
+      {"what lies past them",
+       Repeated("д\n", 300) + "Q…\t" + word_of_60 + "\n",
        {.lines_dropped = true}},
-      {"a line wrapped into the 301st", Repeated("д\n", 299) + "Q… " + word_of_60 + " Q…\n",
+      {"a line wrapped into the 301st",
+       Repeated("д\n", 299) + "Q… " + word_of_60 + " Q…\n",
        {.lines_dropped = true, .wrapped_lines = 1, .typographic = 1, .no_glyph = 1}},
       {"300 lines", Repeated("д\n", 299) + "Q…\n", {.typographic = 1, .no_glyph = 1}},
   };
@@ -164,7 +229,9 @@ TEST(ReadText, RefusesWhatIsNoTextOfEitherFormat) {
       {"a capital C", "Cyrillic\r\n*\"\r\n"},
       {"a capital C and bytes beyond ASCII", "Cyrillic\r\n*\x81\x8C\r\n"},
       {"a PNG", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16)},
-      {"an ELF program", std::string("\x7F" "ELF\x02\x01\x01\0\0", 9)},
+      {"an ELF program", std::string("\x7F"
+                                     "ELF\x02\x01\x01\0\0",
+                                     9)},
       {"windows-1251", "\xE4\xE0\r\n"},
       {"a lone CR", "да\rа\n"},
       {"a NUL", std::string("да\0\n", 6)},
@@ -233,8 +300,12 @@ TEST(TextReadingNotices, SayEachLossOrChangeOnceInOrder) {
                 "3 lines wrapped at 49 characters", "1 typographic character replaced",
                 "1 tab read as blanks", "2 bytes without a glyph read as ?",
                 "1 character without a glyph read as ?"}));
-  reading = {.cut_lines = 2, .replaced_bytes = 1, .wrapped_lines = 1, .typographic = 2,
-             .tabs = 2, .no_glyph = 2};
+  reading = {.cut_lines = 2,
+             .replaced_bytes = 1,
+             .wrapped_lines = 1,
+             .typographic = 2,
+             .tabs = 2,
+             .no_glyph = 2};
   EXPECT_EQ(TextReadingNotices(reading),
             (std::vector<std::string>{
                 "2 lines cut at 49 characters", "1 line wrapped at 49 characters",
@@ -249,7 +320,8 @@ TEST(WriteTextInFormat, WritesTheTextAsItsFileWas) {
       "cyrillic\r\n*\"\r\n\r\n",
       "да\nа",
       "да\r\n\r\n",
-      "\xEF\xBB\xBF" "да\r\nа",
+      "\xEF\xBB\xBF"
+      "да\r\nа",
       "п’ять «а» — б\n",
   };
   for (const std::string& bytes : files) {
@@ -263,6 +335,8 @@ TEST(WriteTextInFormat, WritesTheTextAsItsFileWas) {
   const TextReading ukrainian = ReadText("Ґі\n", {.ukrainian = true});
   EXPECT_EQ(WriteTextInFormat(ukrainian.lines, ukrainian.format).bytes, "Ґі\n");
   EXPECT_EQ(WriteTextInFormat(ukrainian.lines, kUtf8Lf).bytes, "Ъы\n");
+  // An empty last line keeps its line end where the file's last line had none.
+  EXPECT_EQ(WriteTextInFormat({G({10}), {}}, kUtf8NoEnd).bytes, "д\n\n");
   // A text read otherwise is written as it is now: the file is not made again.
   const TextReading changed = ReadText("„да…“\r\n");
   EXPECT_EQ(WriteTextInFormat(changed.lines, changed.format).bytes, "\"да...\"\r\n");
@@ -275,7 +349,8 @@ TEST(WriteTextInFormat, RefusesWhatTheFormatCannotHold) {
   WrittenText written = WriteTextInFormat(lines, kUtf8Lf);
   EXPECT_FALSE(written.written);
   EXPECT_EQ(written.bytes, "");
-  EXPECT_EQ(written.refusal, "line 2, column 2: glyph 79, the cursor bar, is no character of a text");
+  EXPECT_EQ(written.refusal,
+            "line 2, column 2: glyph 79, the cursor bar, is no character of a text");
   EXPECT_EQ(written.errors.size(), 2u);
   // KVOR holds the cursor bar as its byte, as F7 writes it.
   written = WriteTextInFormat(lines, kKvor);

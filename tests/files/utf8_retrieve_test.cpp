@@ -85,49 +85,75 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Utf8RetrieveCase{"Russian under A", 'A', false, "да\nа\n", {"da", "a"}, {}},
         Utf8RetrieveCase{"Russian under B", 'B', false, "да\nа\n", {"lf", "f"}, {}},
+        // ’ « » — as F8 reads them of a KVOR file: layout B has no keys for them.
+        Utf8RetrieveCase{"marks fixed up under B", 'B', false, "«да» — ’\n", {"4lf4 2 4"}, {}},
+        Utf8RetrieveCase{"marks kept under A", 'A', false, "«да» — ’\n", {"<da> ? @"}, {}},
+        Utf8RetrieveCase{"empty lines at the end", 'A', false, "да\n\n\n", {"da", "", ""}, {}},
         // Ґ and і on the keys of Ъ and ы under layout A; ’ is the apostrophe of both readings.
         Utf8RetrieveCase{"Ukrainian under A", 'A', true, "Ґі’\n", {"}-@"}, {}},
-        Utf8RetrieveCase{"a Russian letter in the Ukrainian reading", 'A', true, "Ыа\n",
+        Utf8RetrieveCase{"a Russian letter in the Ukrainian reading",
+                         'A',
+                         true,
+                         "Ыа\n",
                          {"/a"},
                          {Notice("1 character without a glyph read as ?")}},
         Utf8RetrieveCase{
             "CR LF and a byte order mark", 'A', false, "\xEF\xBB\xBFда\r\nа", {"da", "a"}, {}},
         // A lone CR ends a line in every file the system reads, a UTF-8 one at F8 too.
         Utf8RetrieveCase{"a lone CR", 'A', false, "да\rа", {"da", "a"}, {}},
-        Utf8RetrieveCase{"a long line wrapped", 'A', false, "а " + kWord60 + "\n",
+        Utf8RetrieveCase{"a long line wrapped",
+                         'A',
+                         false,
+                         "а " + kWord60 + "\n",
                          {"a", std::string(49, 'd'), std::string(11, 'd')},
                          {Notice("1 line wrapped at 49 characters")}},
         // Under A the quotation mark is on #, the question mark on /.
-        Utf8RetrieveCase{"typographic characters", 'A', false, "„да…“\n", {"#da...#"},
+        Utf8RetrieveCase{"typographic characters",
+                         'A',
+                         false,
+                         "„да…“\n",
+                         {"#da...#"},
                          {Notice("3 typographic characters replaced")}},
-        Utf8RetrieveCase{"Latin letters", 'A', false, "даQz\n", {"da//"},
+        Utf8RetrieveCase{"Latin letters",
+                         'A',
+                         false,
+                         "даQz\n",
+                         {"da//"},
                          {Notice("2 characters without a glyph read as ?")}},
-        Utf8RetrieveCase{"a tab", 'A', false, "\tда\n", {"        da"},
-                         {Notice("1 tab read as blanks")}},
-        Utf8RetrieveCase{"400 lines", 'A', false, Repeated("д\n", 400),
+        Utf8RetrieveCase{
+            "a tab", 'A', false, "\tда\n", {"        da"}, {Notice("1 tab read as blanks")}},
+        Utf8RetrieveCase{"400 lines",
+                         'A',
+                         false,
+                         Repeated("д\n", 400),
                          std::vector<std::string>(300, "d"),
                          {Notice("Only the first 300 lines were read")}},
-        Utf8RetrieveCase{"all of them, in order", 'B', false,
-                         "а " + kWord60 + "\n„Q\t\n" + Repeated("д\n", 300),
-                         [] {
-                           std::vector<std::string> text = {"f", std::string(49, 'l'),
-                                                            std::string(11, 'l'),
-                                                            "49      "};
-                           text.resize(300, "l");
-                           return text;
-                         }(),
-                         {Notice("Only the first 300 lines were read"),
-                          Notice("1 line wrapped at 49 characters"),
-                          Notice("1 typographic character replaced"), Notice("1 tab read as blanks"),
-                          Notice("1 character without a glyph read as ?")}},
+        Utf8RetrieveCase{
+            "all of them, in order",
+            'B',
+            false,
+            "а " + kWord60 + "\n„Q\t\n" + Repeated("д\n", 300),
+            [] {
+              std::vector<std::string> text = {"f", std::string(49, 'l'), std::string(11, 'l'),
+                                               "49      "};
+              text.resize(300, "l");
+              return text;
+            }(),
+            {Notice("Only the first 300 lines were read"),
+             Notice("1 line wrapped at 49 characters"), Notice("1 typographic character replaced"),
+             Notice("1 tab read as blanks"), Notice("1 character without a glyph read as ?")}},
         // What is neither format is refused as ever, and the text stays.
         Utf8RetrieveCase{"ASCII alone", 'A', false, "hello\n", kRefused, {kNotCorrect}},
-        Utf8RetrieveCase{"a PNG", 'A', false, std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16),
-                         kRefused, {kNotCorrect}},
+        Utf8RetrieveCase{"a PNG",
+                         'A',
+                         false,
+                         std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16),
+                         kRefused,
+                         {kNotCorrect}},
         Utf8RetrieveCase{"windows-1251", 'A', false, "\xE4\xE0\r\n", kRefused, {kNotCorrect}},
         Utf8RetrieveCase{"a control byte", 'A', false, "да\x01\n", kRefused, {kNotCorrect}},
-        Utf8RetrieveCase{"a bad line after good ones", 'A', false, "да\nа\n\xFF\n", kRefused,
-                         {kNotCorrect}}),
+        Utf8RetrieveCase{
+            "a bad line after good ones", 'A', false, "да\nа\n\xFF\n", kRefused, {kNotCorrect}}),
     [](const auto& param_info) {
       std::string id = param_info.param.name;
       for (char& ch : id) {
