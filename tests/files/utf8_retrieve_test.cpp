@@ -162,16 +162,6 @@ INSTANTIATE_TEST_SUITE_P(
       return id;
     });
 
-// Pixels lit at or right of the 49th cell's end in a prompt row.
-int PixelsPastTheRow(const std::vector<uint8_t>& row) {
-  const size_t width = static_cast<size_t>(TheMachine().screen.width);
-  int lit = 0;
-  for (size_t i = 0; i < row.size(); ++i) {
-    if (i % width >= static_cast<size_t>(MaxLineLength * CellWidth) && row[i] != 0) ++lit;
-  }
-  return lit;
-}
-
 // The longest notice, with the largest count a text can have, stays within the prompt row's
 // 49 cells on the narrowest cells (VGA) and on the widest (Hercules).
 TEST(Utf8RetrieveNotices, FitThePromptRow) {
