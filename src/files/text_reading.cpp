@@ -214,7 +214,11 @@ std::vector<std::string> TextReadingNotices(const TextReading& reading) {
   std::vector<std::string> notices;
   const std::string width = std::to_string(TextLineCapacity);
   if (reading.lines_dropped) {
-    notices.push_back("Only the first " + std::to_string(TextLineLimit) + " lines were read");
+    // Appended piece by piece: GCC 12 at -O3 takes a literal + a number's string for an
+    // overflow.
+    std::string& notice = notices.emplace_back("Only the first ");
+    notice += std::to_string(TextLineLimit);
+    notice += " lines were read";
   }
   if (reading.cut_lines > 0) {
     notices.push_back(Counted(reading.cut_lines, "line", "lines") + " cut at " + width +
@@ -256,13 +260,15 @@ WrittenText WriteTextInFormat(const std::vector<GlyphLine>& lines, const TextFil
     }
     if (written.errors.empty()) written.bytes = FormatTextFile(lines);
   } else {
-    Utf8Text text = GlyphLinesToUtf8(lines, format.ukrainian, format.crlf ? "\r\n" : "\n");
+    const std::string_view line_end = format.crlf ? "\r\n" : "\n";
+    Utf8Text text = GlyphLinesToUtf8(lines, format.ukrainian, line_end);
     written.errors = std::move(text.errors);
     if (written.errors.empty()) {
       // An empty last line is there only by its line end: a text cut short or edited may
       // end in one where the file's last line had none.
-      if (!format.final_line_end && !lines.empty() && !lines.back().empty()) {
-        text.text.resize(text.text.size() - (format.crlf ? 2 : 1));
+      if (!format.final_line_end && !lines.empty() && !lines.back().empty() &&
+          text.text.ends_with(line_end)) {
+        text.text.erase(text.text.size() - line_end.size());
       }
       written.bytes = (format.byte_order_mark ? std::string(Utf8ByteOrderMark) : "") + text.text;
     }
