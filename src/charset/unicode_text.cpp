@@ -39,7 +39,60 @@ const char* ReadingName(bool ukrainian) {
   return ukrainian ? "the Ukrainian reading" : "the Russian reading";
 }
 
+// A typographic character and what it reads as, sorted by code point. Only characters the
+// font has no glyph for: « » — ’ are glyphs; – is narrower than the font's —, as the
+// hyphen is, so it reads as the hyphen.
+struct Typographic {
+  char32_t code;
+  std::u32string_view reads_as;
+};
+constexpr std::array<Typographic, 29> TypographicCharacters = {{
+    {U'\u00A0', U" "},    // no-break space
+    {U'\u02BC', U"’"},    // modifier letter apostrophe, the Ukrainian apostrophe
+    {U'\u2000', U" "},    // en quad
+    {U'\u2001', U" "},    // em quad
+    {U'\u2002', U" "},    // en space
+    {U'\u2003', U" "},    // em space
+    {U'\u2004', U" "},    // three-per-em space
+    {U'\u2005', U" "},    // four-per-em space
+    {U'\u2006', U" "},    // six-per-em space
+    {U'\u2007', U" "},    // figure space
+    {U'\u2008', U" "},    // punctuation space
+    {U'\u2009', U" "},    // thin space
+    {U'\u200A', U" "},    // hair space
+    {U'\u2010', U"-"},    // hyphen
+    {U'\u2011', U"-"},    // non-breaking hyphen
+    {U'\u2012', U"-"},    // figure dash
+    {U'\u2013', U"-"},    // en dash
+    {U'\u2015', U"—"},    // horizontal bar
+    {U'\u2018', U"’"},    // left single quotation mark
+    {U'\u201A', U"’"},    // single low-9 quotation mark
+    {U'\u201B', U"’"},    // single high-reversed-9 quotation mark
+    {U'\u201C', U"\""},   // left double quotation mark
+    {U'\u201D', U"\""},   // right double quotation mark
+    {U'\u201E', U"\""},   // double low-9 quotation mark
+    {U'\u201F', U"\""},   // double high-reversed-9 quotation mark
+    {U'\u2026', U"..."},  // horizontal ellipsis
+    {U'\u202F', U" "},    // narrow no-break space
+    {U'\u205F', U" "},    // medium mathematical space
+    {U'\u2212', U"-"},    // minus sign
+}};
+
+static_assert(std::is_sorted(TypographicCharacters.begin(), TypographicCharacters.end(),
+                             [](const Typographic& a, const Typographic& b) {
+                               return a.code < b.code;
+                             }),
+              "the table is searched by code point");
+
 }  // namespace
+
+std::u32string_view TypographicReplacement(char32_t code) {
+  const auto found =
+      std::lower_bound(TypographicCharacters.begin(), TypographicCharacters.end(), code,
+                       [](const Typographic& entry, char32_t c) { return entry.code < c; });
+  return found != TypographicCharacters.end() && found->code == code ? found->reads_as
+                                                                     : std::u32string_view();
+}
 
 std::vector<WrappedLine> WrapGlyphLine(std::span<const uint8_t> line, size_t width) {
   return WrapGlyphLine(line, width, width);
@@ -115,24 +168,25 @@ std::string DescribeTextProblem(const TextProblem& problem) {
              CodePointName(GlyphToUnicode(static_cast<int>(problem.value), problem.ukrainian)) +
              " in " + ReadingName(problem.ukrainian) + ", as glyph " + limit +
              " does, and converts back as glyph " + limit;
+    case TextProblemKind::Replaced: {
+      std::string replacement;
+      for (const char32_t code : TypographicReplacement(problem.value)) {
+        AppendUtf8(replacement, code);
+      }
+      return CodePointName(problem.value) + " replaced by '" + replacement + "'";
+    }
+    case TextProblemKind::TabExpanded:
+      return "a tab read as blanks up to the next multiple of " + limit + " columns";
   }
   return "";
 }
 
 namespace {
 
-// Where a line of the converted text came from: the line of the input, and the column of
-// its first character there.
-struct LineSource {
-  size_t line = 0;
-  size_t column = 1;
-};
-
 // A text being converted: the text so far, with the source of each of its lines.
 struct Conversion {
   const Utf8Reading& reading;
   GlyphText text;
-  std::vector<LineSource> sources;
 
   TextProblem Problem(TextProblemKind kind, size_t line, size_t column, uint32_t value,
                       uint32_t limit) const {
@@ -156,54 +210,109 @@ std::vector<std::string_view> SplitUtf8Lines(std::string_view text) {
   return lines;
 }
 
-// The glyphs of the characters of input line `line_number`: a malformed sequence or a
-// character without a glyph is an error at its column, kept as glyph 0, or under
-// `leave_out` a note, and left out.
-GlyphLine DecodeLine(std::string_view bytes, size_t line_number, Conversion& conversion) {
-  const Utf8Reading& reading = conversion.reading;
+// The glyphs of one input line, and for each the column of the character it was read from:
+// a character may give several glyphs (…, a tab) or none (one left out).
+struct DecodedLine {
   GlyphLine glyphs;
+  std::vector<size_t> columns;
+
+  void Add(uint8_t glyph, size_t column) {
+    glyphs.push_back(glyph);
+    columns.push_back(column);
+  }
+  // The column of the character that glyph `index` was read from; past the last glyph, the
+  // column after the last character's.
+  size_t ColumnOf(size_t index) const {
+    if (index < columns.size()) return columns[index];
+    return columns.empty() ? 1 : columns.back() + 1;
+  }
+};
+
+// The glyphs of the characters of input line `line_number`: a malformed sequence or a
+// character without a glyph is an error at its column, kept as glyph 0, or a note and read
+// as `no_glyph_as`, or under `leave_out` a note, and left out. A typographic character is
+// read as its replacement and a tab (with a tab width) as blanks, each noted.
+DecodedLine DecodeLine(std::string_view bytes, size_t line_number, Conversion& conversion) {
+  const Utf8Reading& reading = conversion.reading;
+  std::vector<TextProblem>& notes = conversion.text.notes;
+  DecodedLine decoded;
   size_t column = 0;  // of the character being read, counting those left out
   for (size_t at = 0; at < bytes.size();) {
     ++column;
     const Utf8Char character = NextUtf8(bytes, at);
-    const uint8_t glyph = character.valid ? UnicodeToGlyph(character.code, reading.ukrainian) : 0;
-    if (glyph == 0) {
-      const TextProblemKind kind =
-          character.valid ? TextProblemKind::NoGlyph : TextProblemKind::MalformedUtf8;
-      (reading.leave_out ? conversion.text.notes : conversion.text.errors)
-          .push_back(conversion.Problem(kind, line_number, column, character.code, 0));
-      if (reading.leave_out) continue;
+    if (character.valid && character.code == U'\t' && reading.tab_width > 0) {
+      do {
+        decoded.Add(BlankGlyph, column);
+      } while (decoded.glyphs.size() % reading.tab_width != 0);
+      notes.push_back(conversion.Problem(TextProblemKind::TabExpanded, line_number, column, 0,
+                                         static_cast<uint32_t>(reading.tab_width)));
+      continue;
     }
-    glyphs.push_back(glyph);
+    const uint8_t glyph = character.valid ? UnicodeToGlyph(character.code, reading.ukrainian) : 0;
+    if (glyph != 0) {
+      decoded.Add(glyph, column);
+      continue;
+    }
+    const std::u32string_view replacement =
+        character.valid ? TypographicReplacement(character.code) : std::u32string_view();
+    if (!replacement.empty()) {
+      for (const char32_t code : replacement) {
+        decoded.Add(UnicodeToGlyph(code, reading.ukrainian), column);
+      }
+      notes.push_back(
+          conversion.Problem(TextProblemKind::Replaced, line_number, column, character.code, 0));
+      continue;
+    }
+    const TextProblemKind kind =
+        character.valid ? TextProblemKind::NoGlyph : TextProblemKind::MalformedUtf8;
+    const TextProblem problem = conversion.Problem(kind, line_number, column, character.code, 0);
+    if (reading.no_glyph_as != 0) {
+      notes.push_back(problem);
+      decoded.Add(reading.no_glyph_as, column);
+    } else if (reading.leave_out) {
+      notes.push_back(problem);
+    } else {
+      conversion.text.errors.push_back(problem);
+      decoded.Add(0, column);
+    }
   }
-  return glyphs;
+  return decoded;
 }
 
 // Adds the glyphs of input line `line_number` to the text within the line width: whole
 // when they fit, else wrapped with a note at each word cut, or without `wrap` whole with
 // an error.
-void AddWithinWidth(GlyphLine glyphs, size_t line_number, Conversion& conversion) {
+void AddWithinWidth(DecodedLine decoded, size_t line_number, Conversion& conversion) {
   const size_t width = conversion.reading.line_width;
   GlyphText& text = conversion.text;
-  if (glyphs.size() > width && conversion.reading.wrap) {
-    for (WrappedLine& piece : WrapGlyphLine(glyphs, width)) {
+  if (decoded.glyphs.size() > width && conversion.reading.wrap) {
+    text.wrapped.push_back(line_number);
+    for (WrappedLine& piece : WrapGlyphLine(decoded.glyphs, width)) {
       if (piece.cut) {
         text.notes.push_back(conversion.Problem(TextProblemKind::WordCut, line_number,
-                                                piece.start + piece.glyphs.size() + 1, 0,
-                                                static_cast<uint32_t>(width)));
+                                                decoded.ColumnOf(piece.start + piece.glyphs.size()),
+                                                0, static_cast<uint32_t>(width)));
       }
-      conversion.sources.push_back({line_number, piece.start + 1});
+      text.sources.push_back({line_number, decoded.ColumnOf(piece.start)});
       text.lines.push_back(std::move(piece.glyphs));
     }
     return;
   }
-  if (glyphs.size() > width) {
+  if (decoded.glyphs.size() > width) {
     text.errors.push_back(conversion.Problem(TextProblemKind::LineTooLong, line_number, 0,
-                                             static_cast<uint32_t>(glyphs.size()),
+                                             static_cast<uint32_t>(decoded.glyphs.size()),
                                              static_cast<uint32_t>(width)));
   }
-  conversion.sources.push_back({line_number, 1});
-  text.lines.push_back(std::move(glyphs));
+  text.sources.push_back({line_number, 1});
+  text.lines.push_back(std::move(decoded.glyphs));
+}
+
+// Puts `problems` in order of place; those of one place stay in the order they were found.
+void SortByPlace(std::vector<TextProblem>& problems) {
+  std::stable_sort(problems.begin(), problems.end(),
+                   [](const TextProblem& a, const TextProblem& b) {
+                     return a.line != b.line ? a.line < b.line : a.column < b.column;
+                   });
 }
 
 // A text of more lines than `max_lines` is an error at the first line beyond them, and
@@ -212,27 +321,30 @@ void LimitLines(Conversion& conversion) {
   const size_t max_lines = conversion.reading.max_lines;
   GlyphText& text = conversion.text;
   if (max_lines == 0 || text.lines.size() <= max_lines) return;
-  const LineSource& first_beyond = conversion.sources[max_lines];
+  const TextPlace& first_beyond = text.sources[max_lines];
   text.errors.push_back(conversion.Problem(TextProblemKind::TooManyLines, first_beyond.line,
                                            first_beyond.column == 1 ? 0 : first_beyond.column,
                                            static_cast<uint32_t>(text.lines.size()),
                                            static_cast<uint32_t>(max_lines)));
-  std::stable_sort(text.errors.begin(), text.errors.end(),
-                   [](const TextProblem& a, const TextProblem& b) {
-                     return a.line != b.line ? a.line < b.line : a.column < b.column;
-                   });
+  SortByPlace(text.errors);
 }
 
 }  // namespace
 
 GlyphText Utf8ToGlyphLines(std::string_view text, const Utf8Reading& reading) {
-  Conversion conversion{reading, {}, {}};
+  Conversion conversion{reading, {}};
   const std::vector<std::string_view> lines = SplitUtf8Lines(text);
   for (size_t index = 0; index < lines.size(); ++index) {
     AddWithinWidth(DecodeLine(lines[index], index + 1, conversion), index + 1, conversion);
   }
   LimitLines(conversion);
-  if (!conversion.text.errors.empty()) conversion.text.lines.clear();
+  // Word cuts are found after the notes of their line's characters.
+  SortByPlace(conversion.text.notes);
+  if (!conversion.text.errors.empty()) {
+    conversion.text.lines.clear();
+    conversion.text.sources.clear();
+    conversion.text.wrapped.clear();
+  }
   return std::move(conversion.text);
 }
 

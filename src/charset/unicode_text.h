@@ -1,5 +1,6 @@
 // Whole texts between UTF-8 and lines of glyph codes, and the wrapping of long lines at
-// blanks: what the converter and the desktop clipboard share.
+// blanks: what the converter, the desktop clipboard and the reading of a text into the
+// editor share.
 #pragma once
 
 #include <cstddef>
@@ -44,6 +45,9 @@ enum class TextProblemKind : uint8_t {
   NotACharacter,      // value: a glyph that stands for no character (the cursor bar)
   WordCut,            // a note; limit: the line width at which a long word was cut
   ReadsAsOtherGlyph,  // a note; value: the glyph; limit: the glyph it reads back as
+  Replaced,           // a note; value: the typographic character read as the glyphs of
+                      // its TypographicReplacement
+  TabExpanded,        // a note; limit: the tab width that the tab's blanks fill up to
 };
 
 // One problem, at a line and column counted from 1 (column 0: the line as a whole). In
@@ -60,7 +64,15 @@ struct TextProblem {
 // The problem in words, without its place, e.g. `no glyph for U+0051 "Q"`.
 std::string DescribeTextProblem(const TextProblem& problem);
 
-// How a UTF-8 text is read into lines of glyphs.
+// The characters that typographic character `code` reads as, each with a glyph in both
+// readings: … as "...", ‘ ‚ ‛ and the modifier letter apostrophe as ’, “ ” „ ‟ as the
+// quotation mark, the hyphens, – ‒ and the minus sign as the hyphen, ― as —, the no-break
+// and the other fixed-width spaces as the blank. Empty for any other character: « » — ’
+// are glyphs of their own, and nothing else is taken for a look-alike.
+std::u32string_view TypographicReplacement(char32_t code);
+
+// How a UTF-8 text is read into lines of glyphs. A typographic character without a glyph
+// is always read as its TypographicReplacement, with a note.
 struct Utf8Reading {
   bool ukrainian = false;  // the Ukrainian reading, else the Russian
   bool wrap = false;       // wrap lines longer than line_width, else refuse them
@@ -69,12 +81,26 @@ struct Utf8Reading {
   // Leave out malformed sequences and characters without a glyph, each noted, instead of
   // refusing the text: a paste types what it can.
   bool leave_out = false;
+  // Not 0: read a malformed sequence or a character without a glyph as this glyph, each
+  // noted, instead of refusing the text (before leave_out).
+  uint8_t no_glyph_as = 0;
+  // Not 0: a tab is read as the blanks up to the next multiple of this many glyphs of its
+  // line, noted; 0: a tab is a character without a glyph.
+  size_t tab_width = 0;
+};
+
+// A place in the text read: a line and a column (of characters), counted from 1.
+struct TextPlace {
+  size_t line = 0;
+  size_t column = 1;
 };
 
 // A text converted, with what kept it from converting (`errors`) and what was converted
 // all the same but is worth knowing (`notes`).
 struct GlyphText {
   std::vector<GlyphLine> lines;
+  std::vector<TextPlace> sources;  // for each of `lines`, where its first character was read
+  std::vector<size_t> wrapped;     // the input lines longer than the width, wrapped, in order
   std::vector<TextProblem> errors;
   std::vector<TextProblem> notes;
 };
@@ -84,7 +110,8 @@ struct GlyphText {
 // empty line, as the editor's new text is. Every malformed sequence, every character
 // without a glyph, every line that is too long (unless wrapped) and a text of too many
 // lines is an error, reported at its line and column of `text`; a word cut by wrapping is
-// a note, and so is a character left out. The lines are whole only when there is no error.
+// a note, and so are a character left out or read otherwise (a typographic character, a
+// tab, a character read as `no_glyph_as`). The lines are whole only when there is no error.
 GlyphText Utf8ToGlyphLines(std::string_view text, const Utf8Reading& reading);
 
 // A text converted to UTF-8, with the glyphs that stand for no character (`errors`) and

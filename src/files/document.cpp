@@ -4,6 +4,7 @@
 
 #include "charset/glyph_patterns.h"
 #include "charset/keyboard_layouts.h"
+#include "config/configuration.h"
 #include "files/text_format.h"
 
 std::string EncodeLine(const LineText& line) {
@@ -26,18 +27,26 @@ namespace {
 static_assert(MaxLineLength == TextLineCapacity && MaxLineCount == TextLineLimit,
               "the text buffer holds a text of the format");
 
-// The key character of the layout in use for file byte `byte`.
-uint8_t KeyOfFileByte(uint8_t byte, bool fixup, uint32_t& replaced_bytes) {
-  if (fixup) byte = RetrieveFixup(byte);
-  uint8_t glyph = GlyphOfFileByte(byte);
-  // The cursor bar is a glyph but no character: in the text it would pass for the cursor.
-  if (glyph == 0 || glyph == CursorGlyph) {
-    glyph = UnknownByteGlyph;
-    ++replaced_bytes;
+// The bytes that the rule reads of `file`: its lines as the text file reads them, each
+// ended by LF (an empty last line too, which a last line without its end would not give).
+// Of a KVOR text file the first 49 bytes of a line and one more tell a line cut, and a
+// 301st line, left empty, that more follow, as the reader of the format reads no more; any
+// other file is read on while it may be a UTF-8 text.
+std::string TextFileBytes(TextFile& file) {
+  std::string line = ReadTextLine(file, MaxTextFileBytes);
+  const bool kvor = IsFileHeader(line);
+  std::string bytes = line + '\n';
+  if (!kvor && !IsUtf8TextLine(line)) return bytes;
+  for (size_t lines = 0; !AtEndOfText(file); ++lines) {
+    if (kvor && lines == TextLineLimit) {
+      bytes += '\n';
+      break;
+    }
+    line = ReadTextLine(file, kvor ? TextLineCapacity + 1 : MaxTextFileBytes);
+    bytes += line + '\n';
+    if (!kvor && !IsUtf8TextLine(line)) break;
   }
-  // Every glyph has a key character: the layout's key, or one of the glyph characters
-  // above 127 for a glyph that the layout has no key for.
-  return GlyphToKey[glyph];
+  return bytes;
 }
 
 }  // namespace
@@ -45,37 +54,34 @@ uint8_t KeyOfFileByte(uint8_t byte, bool fixup, uint32_t& replaced_bytes) {
 RetrievedDocument ReadDocument(TextFile& file) {
   RetrievedDocument document;
   LimitTextInput(file, MaxTextFileBytes);
-  const TextFileLines read =
-      ReadTextFileLines(file, {.line_bytes = MaxLineLength, .lines = MaxLineCount});
-  if (read.has_header) {
-    document.outcome = RetrievedDocument::Outcome::Read;
-    document.lines_dropped = read.more_lines;
-    document.cut_lines = static_cast<uint32_t>(read.cut_lines);
-    const bool fixup = InFixupLayouts(LayoutLetter);
-    for (const std::string& bytes : read.lines) {
-      LineText& line = document.lines.emplace_back();
-      line.length = static_cast<uint8_t>(bytes.size());
-      for (size_t i = 0; i < bytes.size(); ++i) {
-        line.characters[i] =
-            KeyOfFileByte(static_cast<uint8_t>(bytes[i]), fixup, document.replaced_bytes);
-      }
-    }
-    // A text is never without a line: the header alone is one empty line.
-    if (document.lines.empty()) document.lines.emplace_back();
-  }
+  const std::string bytes = TextFileBytes(file);
   // A read error is known only once reading stopped; it counts over the format, since the
   // header may have been cut by it.
   if (CloseTextFile(file) != 0 || file.error != 0) {
     document.outcome = IoFailureOf(file) == IoFailure::TooBig
                            ? RetrievedDocument::Outcome::TooBig
                            : RetrievedDocument::Outcome::ReadError;
+    return document;
   }
-  if (document.outcome != RetrievedDocument::Outcome::Read) {
-    document.lines.clear();
-    document.lines_dropped = false;
-    document.cut_lines = 0;
-    document.replaced_bytes = 0;
+  TextReading reading = ReadText(bytes, {.ukrainian = UkrainianFont, .layout = LayoutLetter});
+  switch (reading.outcome) {
+    case TextReading::Outcome::Read:
+      break;
+    case TextReading::Outcome::NotCorrectFormat:
+      return document;
+    case TextReading::Outcome::TooBig:
+      document.outcome = RetrievedDocument::Outcome::TooBig;
+      return document;
   }
+  document.outcome = RetrievedDocument::Outcome::Read;
+  for (const GlyphLine& glyphs : reading.lines) {
+    LineText& line = document.lines.emplace_back();
+    line.length = static_cast<uint8_t>(glyphs.size());
+    // Every glyph has a key character: the layout's key, or one of the glyph characters
+    // above 127 for a glyph that the layout has no key for.
+    for (size_t i = 0; i < glyphs.size(); ++i) line.characters[i] = GlyphToKey[glyphs[i]];
+  }
+  document.reading = std::move(reading);
   return document;
 }
 

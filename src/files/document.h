@@ -1,6 +1,7 @@
 // The text as a file: the lines of the text buffer written in the file format, and a file
-// read whole into lines of key characters for the layout in use. No screen, no prompts:
-// save, retrieve and the hang-up save build on these, and the fuzzer drives the reader.
+// read whole by the rule of files/text_reading.h into lines of key characters for the layout
+// in use. No screen, no prompts: save, retrieve and the hang-up save build on these, and the
+// fuzzer drives the reader.
 #pragma once
 
 #include <cstdint>
@@ -9,13 +10,7 @@
 
 #include "editor/text_buffer.h"
 #include "emulated_pc/dos.h"
-
-// The glyph that a file byte naming no character is read as: the question mark.
-constexpr uint8_t UnknownByteGlyph = 78;
-
-// The most bytes a file that retrieve reads may have. A text of 300 lines of 49
-// characters is 15 KB; far larger files are no texts, and are not read to their end.
-constexpr uint32_t MaxTextFileBytes = 1 << 20;
+#include "files/text_reading.h"
 
 // The bytes of `line` as a file line stores them, glyph code + 32 for each key character
 // (through KeyToGlyph), without the line end.
@@ -29,25 +24,26 @@ void WriteDocument(TextFile& file);
 struct RetrievedDocument {
   enum class Outcome : uint8_t {
     Read,              // `lines` holds the text
-    NotCorrectFormat,  // line 1 is neither header (or there is none)
+    NotCorrectFormat,  // neither a KVOR text file nor a UTF-8 text
     ReadError,         // the file could not be read to its end
     TooBig,            // the file holds more than MaxTextFileBytes
   };
   Outcome outcome = Outcome::NotCorrectFormat;
-  // 1 to 300 lines of at most 49 key characters: a file line's first 49 bytes, each through
-  // RetrieveFixup (layouts B, C and D) and GlyphToKey; a file of the header alone is one
-  // empty line.
+  // 1 to 300 lines of at most 49 key characters: the glyphs of the rule's reading through
+  // GlyphToKey.
   std::vector<LineText> lines;
-  bool lines_dropped = false;  // the file has more than 300 text lines; the first are kept
-  uint32_t cut_lines = 0;      // lines that had more than 49 bytes, of which 49 are kept
-  // Bytes kept that named no character, read as UnknownByteGlyph: those outside 33 to 140,
-  // and 111, the cursor bar's, which would show as a second cursor.
-  uint32_t replaced_bytes = 0;
+  // The rule's reading: the glyphs, what the text does not hold of the file (each said by
+  // TextReadingNotices) and the file's format. Empty unless Read.
+  TextReading reading;
 };
 
-// Reads `file`, opened for reading with IoCheck::ReportAll, through the format's reader
-// (ReadTextFileLines), and closes it. Stops after the 300th text line when more follow;
-// reads no more than MaxTextFileBytes and one byte.
+// Reads `file`, opened for reading with IoCheck::ReportAll, by the rule (ReadText) under the
+// layout and the font in use, and closes it. The rule is given the file's lines as the
+// platform's text files read them, each ended by LF: their own line ends are the text
+// files' (CR LF, a lone CR, a lone LF), and byte 26 ends the data, as for every file the
+// system reads. A KVOR text file is read no further than its 301st text line, and no file
+// further than MaxTextFileBytes and one byte, or than its first line that cannot be one of
+// a UTF-8 text.
 RetrievedDocument ReadDocument(TextFile& file);
 
 // Makes `lines` the text: slots 1 to its size hold them, every other slot is empty,

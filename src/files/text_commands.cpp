@@ -95,11 +95,6 @@ void ShowRetrievedText(const std::vector<LineText>& lines) {
   ClosePrompt();
 }
 
-// "1 line", "2 lines".
-std::string Counted(uint32_t count, std::string_view one, std::string_view many) {
-  return std::to_string(count) + " " + std::string(count == 1 ? one : many);
-}
-
 // Why a retrieve could not read the file it found, on the prompt row.
 void ShowReadFailure(const std::string& name) {
   ShowMessage(
@@ -177,25 +172,14 @@ void Retrieve(const std::string& name) {
       break;
   }
   ShowRetrievedText(document.lines);
-  // What the text does not hold of the file is told once it is on the screen, with the
-  // cursor on it as at every prompt. The cursor kept for them is the text's top, where
-  // ClearText put it.
-  if (document.lines_dropped || document.cut_lines > 0 || document.replaced_bytes > 0) {
-    ShowCursor();
-  }
-  if (document.lines_dropped) {
-    ShowMessage(11, "   Only the first 300 lines were read ... Press any key ");
-    ClosePrompt();
-  }
-  // A line cut here is cut in the file too at the next save: the user is told.
-  if (document.cut_lines > 0) {
-    ShowMessage(11, "   " + Counted(document.cut_lines, "line", "lines") +
-                        " cut at 49 characters ... Press any key ");
-    ClosePrompt();
-  }
-  if (document.replaced_bytes > 0) {
-    ShowMessage(11, "   " + Counted(document.replaced_bytes, "byte", "bytes") +
-                        " without a glyph read as ? ... Press any key ");
+  // What the text does not hold of the file, or holds otherwise, is told once it is on the
+  // screen, with the cursor on it as at every prompt, one message after another. The cursor
+  // kept for them is the text's top, where ClearText put it. A line cut here is cut in the
+  // file too at the next save: the user is told.
+  const std::vector<std::string> notices = TextReadingNotices(document.reading);
+  if (!notices.empty()) ShowCursor();
+  for (const std::string& notice : notices) {
+    ShowMessage(11, "   " + notice + " ... Press any key ");
     ClosePrompt();
   }
 }

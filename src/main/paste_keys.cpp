@@ -37,7 +37,11 @@ PastedKeys PasteKeys(std::string_view text) {
   const GlyphText glyphs = Utf8ToGlyphLines(text, reading);
 
   PastedKeys pasted;
-  pasted.left_out = !glyphs.notes.empty();
+  // A typographic character is typed as the glyphs it reads as: only what has no glyph is
+  // left out.
+  pasted.left_out = std::any_of(glyphs.notes.begin(), glyphs.notes.end(), [](const auto& note) {
+    return note.kind == TextProblemKind::NoGlyph || note.kind == TextProblemKind::MalformedUtf8;
+  });
   const BiosKey enter = *TranslatePcKey(PcKey::Enter, KeyModifiers{});
   // The paste starts at the cursor; each of its lines after Enter on a new empty line.
   const size_t first_columns = ColumnsAtTheCursor();

@@ -214,6 +214,88 @@ TEST(Utf8ToGlyphLines, WrappingCutsALongWordWithANote) {
   EXPECT_EQ(text.lines[2], (GlyphLine{14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 77, 6}));
 }
 
+// A typographic character without a glyph reads as the glyphs that read as it, each noted
+// at its place; one with a glyph of its own (« » — ’) is itself, in both readings.
+TEST(Utf8ToGlyphLines, TypographicCharactersReadAsTheGlyphsThatReadTheSame) {
+  const struct {
+    std::string text;
+    std::string reads_as;  // the text of the glyphs, in UTF-8
+    std::vector<std::string> notes;
+  } rows[] = {
+      {"а…", "а...", {"1:2 U+2026 \"…\" replaced by '...'"}},
+      {"‘а’", "’а’", {"1:1 U+2018 \"‘\" replaced by '’'"}},
+      {"‚а‛", "’а’", {"1:1 U+201A \"‚\" replaced by '’'", "1:3 U+201B \"‛\" replaced by '’'"}},
+      {"пʼять", "п’ять", {"1:2 U+02BC \"ʼ\" replaced by '’'"}},
+      {"“а” „б‟",
+       "\"а\" \"б\"",
+       {"1:1 U+201C \"“\" replaced by '\"'", "1:3 U+201D \"”\" replaced by '\"'",
+        "1:5 U+201E \"„\" replaced by '\"'", "1:7 U+201F \"‟\" replaced by '\"'"}},
+      {"«а» — б", "«а» — б", {}},
+      {"1–2", "1-2", {"1:2 U+2013 \"–\" replaced by '-'"}},
+      {"а‐б‑в‒г−д",
+       "а-б-в-г-д",
+       {"1:2 U+2010 \"‐\" replaced by '-'", "1:4 U+2011 \"‑\" replaced by '-'",
+        "1:6 U+2012 \"‒\" replaced by '-'", "1:8 U+2212 \"−\" replaced by '-'"}},
+      {"а―б", "а—б", {"1:2 U+2015 \"―\" replaced by '—'"}},
+      {"1\u00A02\u202F3\u20094",
+       "1 2 3 4",
+       {"1:2 U+00A0 \"\u00A0\" replaced by ' '", "1:4 U+202F \"\u202F\" replaced by ' '",
+        "1:6 U+2009 \"\u2009\" replaced by ' '"}},
+      {"а\n\nб…", "а\n\nб...", {"3:2 U+2026 \"…\" replaced by '...'"}},
+  };
+  for (const bool ukrainian : {false, true}) {
+    for (const auto& row : rows) {
+      const GlyphText text = Utf8ToGlyphLines(row.text, Reading(ukrainian));
+      EXPECT_TRUE(text.errors.empty()) << row.text;
+      EXPECT_EQ(GlyphLinesToUtf8(text.lines, ukrainian, "\n").text, row.reads_as + "\n")
+          << row.text;
+      EXPECT_EQ(Described(text.notes), row.notes) << row.text;
+    }
+  }
+}
+
+// Places count the characters of the input, though … gives three glyphs: a word cut, and
+// the line that wrapping begins there, are at the character the glyph came from.
+TEST(Utf8ToGlyphLines, PlacesCountCharactersWhereOneGivesSeveralGlyphs) {
+  const GlyphText text = Utf8ToGlyphLines("а " + Repeated("…", 20), Reading(false, true));
+  ASSERT_TRUE(text.errors.empty());
+  ASSERT_EQ(text.lines.size(), 3u);
+  EXPECT_EQ(text.lines[0], GlyphLine{2});
+  EXPECT_EQ(text.lines[1], GlyphLine(49, 76));
+  EXPECT_EQ(text.lines[2], GlyphLine(11, 76));
+  ASSERT_EQ(text.sources.size(), 3u);
+  EXPECT_EQ(text.sources[1].line, 1u);
+  EXPECT_EQ(text.sources[1].column, 3u);
+  EXPECT_EQ(text.sources[2].column, 19u);  // the 17th … gave the 49th to 51st dots
+  // The notes in order of place: the word cut among the 20 replacements.
+  const std::vector<std::string> notes = Described(text.notes);
+  ASSERT_EQ(notes.size(), 21u);
+  EXPECT_EQ(notes[16], "1:19 U+2026 \"…\" replaced by '...'");
+  EXPECT_EQ(notes[17], "1:19 a word longer than 49 characters is cut before this character");
+}
+
+// Read for the editor, a character without a glyph is the glyph asked for, and a tab the
+// blanks up to the next multiple of the tab width; each is noted.
+TEST(Utf8ToGlyphLines, CharactersWithoutAGlyphAndTabsCanBeReadAsGlyphs) {
+  Utf8Reading reading = Reading();
+  reading.no_glyph_as = 78;
+  reading.tab_width = 8;
+  const GlyphText text = Utf8ToGlyphLines("аQ\tб\n\t\t\xFFв", reading);
+  ASSERT_TRUE(text.errors.empty());
+  ASSERT_EQ(text.lines.size(), 2u);
+  EXPECT_EQ(text.lines[0], (GlyphLine{2, 78, 77, 77, 77, 77, 77, 77, 4}));
+  GlyphLine second(16, 77);
+  second.insert(second.end(), {78, 6});
+  EXPECT_EQ(text.lines[1], second);
+  EXPECT_EQ(
+      Described(text.notes),
+      (std::vector<std::string>{"1:2 no glyph for U+0051 \"Q\"",
+                                "1:3 a tab read as blanks up to the next multiple of 8 columns",
+                                "2:1 a tab read as blanks up to the next multiple of 8 columns",
+                                "2:2 a tab read as blanks up to the next multiple of 8 columns",
+                                "2:3 malformed UTF-8 (byte 0xFF)"}));
+}
+
 TEST(GlyphLinesToUtf8, EveryLineEndsAsAsked) {
   const Lines lines = {{2, 4}, {}, {51, 85, 77, 54}};
   EXPECT_EQ(GlyphLinesToUtf8(lines, false, "\n").text, "аб\n\nЪ’ ы\n");

@@ -91,6 +91,18 @@ INSTANTIATE_TEST_SUITE_P(DigitsAndSigns, PasteKeysTest,
                                                      "б",
                                                      "ab", true}));
 
+// A typographic character is typed as the glyphs it reads as: the keys of ... and " are
+// those of the full stop and the quotation mark of each layout; a no-break space is a
+// blank. ’ and — are glyphs that only layout A types, typed or read from ‘ and ―.
+INSTANTIATE_TEST_SUITE_P(Typographic, PasteKeysTest,
+                         ::testing::Values(PasteCase{'A', false, "“а…”\u00A0б", "#a...# b", false},
+                                           PasteCase{'B', false, "“а…”\u00A0б", "4f6664 ,", false},
+                                           PasteCase{'A', false, "‘а’ ―", "@a@ ?", false},
+                                           PasteCase{'B', false, "‘а’ – б", "f 2 ,", true},
+                                           // Wrapping counts the three glyphs of … in its columns.
+                                           PasteCase{'A', false, Repeat("…", 17),
+                                                     Repeat(".", 49) + "{Enter}..", false}));
+
 INSTANTIATE_TEST_SUITE_P(LineEnds, PasteKeysTest,
                          ::testing::Values(PasteCase{'A', false, "", "", false},
                                            PasteCase{'A', false, "а\nб", "a{Enter}b", false},

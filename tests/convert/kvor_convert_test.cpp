@@ -233,13 +233,31 @@ TEST(KvorConvert, EachMistakeHasItsMessageAndStatus) {
        "blanks\n"},
       {"301 lines", "--from-utf8 in out", Repeated("ж\r\n", 301), 1,
        "in:301: the text has 301 lines, more than 300: line 301 begins here\n"
-       "kvor-convert: a text holds 300 lines of 49 characters; --wrap wraps long lines at "
-       "blanks\n"},
+       "kvor-convert: a text holds 300 lines of 49 characters; --split writes a longer text as "
+       "several files\n"},
       {"301 lines after wrapping", "--from-utf8 --wrap in out",
        Repeated("ж\n", 299) + line_of_49 + " " + line_of_49, 1,
        "in:300:51: the text has 301 lines, more than 300: line 301 begins here\n"
+       "kvor-convert: a text holds 300 lines of 49 characters; --split writes a longer text as "
+       "several files\n"},
+      {"301 lines, one of 50", "--from-utf8 in out", line_of_49 + "ж\n" + Repeated("ж\n", 300), 1,
+       "in:1: the line has 50 characters, more than 49\n"
+       "in:301: the text has 301 lines, more than 300: line 301 begins here\n"
        "kvor-convert: a text holds 300 lines of 49 characters; --wrap wraps long lines at "
-       "blanks\n"},
+       "blanks, --split writes a longer text as several files\n"},
+      {"--split the other way", "--to-utf8 --split in out", "", 64,
+       std::string("kvor-convert: --split goes with --from-utf8 only\n") + TryHelp},
+      {"--split to standard output", "--from-utf8 --split in", "", 64,
+       std::string("kvor-convert: --split writes files named after OUT (OUT-1, OUT-2, ...): "
+                   "name OUT, not standard output\n") +
+           TryHelp},
+      {"--split to standard output named", "--from-utf8 --split in -", "", 64,
+       std::string("kvor-convert: --split writes files named after OUT (OUT-1, OUT-2, ...): "
+                   "name OUT, not standard output\n") +
+           TryHelp},
+      // Its header's Latin letters and its bytes are not listed: which way round matters.
+      {"a KVOR text file", "--from-utf8 in out", "cyrillic\r\n*\"\x90\r\n", 1,
+       "kvor-convert: in is a KVOR text file; --to-utf8 converts it to UTF-8\n"},
   };
   for (const auto& row : rows) {
     WriteFile("in", row.input);
@@ -279,14 +297,102 @@ TEST(KvorConvert, StandardInputAndOutputAreDash) {
   EXPECT_EQ(run.err,
             "kvor-convert: cannot read standard input: larger than 1 MiB, far more than a text "
             "of 300 lines\n");
-  // A text file given the wrong way round: the problems, and a hint.
+  // A text file given the wrong way round: the one line that helps.
   run = RunConvert("--from-utf8 - -", "in.kvr");
   EXPECT_EQ(run.exit_status, 1);
-  EXPECT_TRUE(run.err.starts_with("standard input:1:1: no glyph for U+0063 \"c\"\n")) << run.err;
-  EXPECT_TRUE(
-      run.err.ends_with("kvor-convert: standard input is a KVOR text file; --to-utf8 "
-                        "converts it to UTF-8\n"))
-      << run.err;
+  EXPECT_EQ(run.err,
+            "kvor-convert: standard input is a KVOR text file; --to-utf8 converts it to UTF-8\n");
+}
+
+// Typographic characters convert as the glyphs that read the same, each listed as a
+// warning at its place; the rest of the text stays exact.
+TEST(KvorConvert, TypographicCharactersAreReplacedAndListed) {
+  ScratchDirectory scratch;
+  WriteFile("in.txt", "„Да…“ – «нет»\n");
+  const ProgramRun run = RunConvert("--from-utf8 in.txt out.kvr");
+  EXPECT_EQ(run.exit_status, 0) << run.err;
+  EXPECT_EQ(run.err,
+            "in.txt:1:1: warning: U+201E \"„\" replaced by '\"'\n"
+            "in.txt:1:4: warning: U+2026 \"…\" replaced by '...'\n"
+            "in.txt:1:5: warning: U+201C \"“\" replaced by '\"'\n"
+            "in.txt:1:7: warning: U+2013 \"–\" replaced by '-'\n");
+  EXPECT_EQ(RunConvert("--to-utf8 out.kvr").out, "\"Да...\" - «нет»\n");
+}
+
+// --split writes a text of any length as files of at most 300 lines, named after OUT and
+// listed on standard output, each a text file of its own; every part waits for the others.
+TEST(KvorConvert, SplitWritesFilesOfAtMost300LinesNamedAfterOut) {
+  ScratchDirectory scratch;
+  fs::create_directory("dir.d");
+  std::string text;
+  for (int k = 1; k <= 650; ++k) text += (k % 2 == 1 ? "да\n" : "нет\n");
+  WriteFile("in.txt", text);
+  const struct {
+    std::string output;
+    std::vector<std::string> names;
+  } rows[] = {
+      {"out.txt", {"out-1.txt", "out-2.txt", "out-3.txt"}},
+      {"dir.d/LETTER", {"dir.d/LETTER-1", "dir.d/LETTER-2", "dir.d/LETTER-3"}},
+      {".text", {".text-1", ".text-2", ".text-3"}},
+      {"a.b.kvr", {"a.b-1.kvr", "a.b-2.kvr", "a.b-3.kvr"}},
+  };
+  for (const auto& row : rows) {
+    const ProgramRun run = RunConvert("--from-utf8 --split in.txt " + row.output);
+    EXPECT_EQ(run.exit_status, 0) << run.err;
+    EXPECT_EQ(run.err, "") << row.output;
+    EXPECT_EQ(run.out, row.names[0] + "\n" + row.names[1] + "\n" + row.names[2] + "\n");
+    const std::string lines = Repeated("*\"\r\n:,D\r\n", 150);  // да, нет
+    EXPECT_EQ(ReadFile(row.names[0]), "cyrillic\r\n" + lines) << row.output;
+    EXPECT_EQ(ReadFile(row.names[1]), "cyrillic\r\n" + lines) << row.output;
+    EXPECT_EQ(ReadFile(row.names[2]), "cyrillic\r\n" + Repeated("*\"\r\n:,D\r\n", 25))
+        << row.output;
+    EXPECT_FALSE(fs::exists(row.output)) << row.output;
+  }
+  // A text of up to 300 lines is one part.
+  WriteFile("short.txt", "да\n");
+  const ProgramRun run = RunConvert("--from-utf8 --split short.txt s.txt");
+  EXPECT_EQ(run.exit_status, 0) << run.err;
+  EXPECT_EQ(run.out, "s-1.txt\n");
+  EXPECT_EQ(ReadFile("s-1.txt"), "cyrillic\r\n*\"\r\n");
+}
+
+// A part that cannot be written leaves every target as it was: none is put in its place
+// before all are written.
+TEST(KvorConvert, SplitWritesNoneUnlessAllAreWritten) {
+  ScratchDirectory scratch;
+  WriteFile("in.txt", Repeated("да\n", 301));
+  WriteFile("out-1.txt", "old");
+  fs::create_directory("out-2.txt");
+  ProgramRun run = RunConvert("--from-utf8 --split in.txt out.txt");
+  EXPECT_EQ(run.exit_status, 73);
+  EXPECT_EQ(run.err, "kvor-convert: cannot write out-2.txt: Is a directory\n");
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(ReadFile("out-1.txt"), "old");
+  EXPECT_EQ(FilesHere(), (std::set<std::string>{"in.txt", "out-1.txt", "out-2.txt"}));
+  // A text that does not convert writes no part either.
+  WriteFile("in.txt", Repeated("да\n", 301) + "Q\n");
+  run = RunConvert("--from-utf8 --split in.txt out.txt");
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_EQ(run.err, "in.txt:302:1: no glyph for U+0051 \"Q\"\n");
+  EXPECT_EQ(ReadFile("out-1.txt"), "old");
+}
+
+// A part that cannot take its place once the parts before it have (here the file-size limit,
+// which the second part passes when it is flushed) is said, with those that were written,
+// and those are listed.
+TEST(KvorConvert, SplitSaysWhichPartsWereWrittenWhenOneFailsToTakeItsPlace) {
+  ScratchDirectory scratch;
+  WriteFile("in.txt", Repeated("д\n", 300) + Repeated(Repeated("д", 49) + "\n", 40));
+  const ProgramRun run = RunToEnd(Convert("--from-utf8 --split in.txt out.txt")
+                                      .Output(Stream::Captured())
+                                      .Limit(RLIMIT_FSIZE, 1024));
+  EXPECT_EQ(run.exit_status, 73);
+  EXPECT_EQ(run.err, "kvor-convert: cannot write out-2.txt: " + std::string(std::strerror(EFBIG)) +
+                         "\n"
+                         "kvor-convert: only the first 1 of the 2 files were written\n");
+  EXPECT_EQ(run.out, "out-1.txt\n");
+  EXPECT_EQ(ReadFile("out-1.txt"), "cyrillic\r\n" + Repeated("*\r\n", 300));
+  EXPECT_EQ(FilesHere(), (std::set<std::string>{"in.txt", "out-1.txt"}));
 }
 
 TEST(KvorConvert, AnOutputThatCannotBeWrittenIsStatus73AndLeavesNoFile) {

@@ -107,3 +107,12 @@ CheckedRun RunCheckedLooking(const std::string& script,
   checked.run = RunEditorWith({.adapter = adapter}, Keys(script), hooks);
   return checked;
 }
+
+int PixelsPastTheRow(const std::vector<uint8_t>& row) {
+  const size_t width = static_cast<size_t>(TheMachine().screen.width);
+  int lit = 0;
+  for (size_t i = 0; i < row.size(); ++i) {
+    if (i % width >= static_cast<size_t>(MaxLineLength * CellWidth) && row[i] != 0) ++lit;
+  }
+  return lit;
+}

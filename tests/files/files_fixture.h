@@ -42,6 +42,10 @@ std::vector<uint8_t> PromptRowPixels();
 // The prompt row as it is when it shows `message` alone, written as every prompt writes it.
 std::vector<uint8_t> PromptRowShowing(std::string_view message);
 
+// Pixels lit in `row` (PromptRowPixels) at or right of the 49th cell's end: a message must
+// end within the 49 cells that the prompt row's blanking covers.
+int PixelsPastTheRow(const std::vector<uint8_t>& row);
+
 // Runs `command` with the keys of `script`, which end in a message's key, and gives the
 // prompt row as the command waits for that last key.
 std::vector<uint8_t> RunCommandShowing(void (*command)(), std::string_view script);

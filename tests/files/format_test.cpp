@@ -135,6 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "cyrillic\r\n" + std::string(49, 'B') + "\r\n",
                      {std::string(49, 'c')}},
         RetrieveCase{"a last line without CR LF", 'A', "cyrillic\r\n*\r\n\"", {"d", "a"}},
+        RetrieveCase{"empty lines at the end", 'A', "cyrillic\r\n*\r\n\r\n\r\n", {"d", "", ""}},
         RetrieveCase{"lone LF and lone CR line ends", 'A', "cyrillic\n*\r\"\n", {"d", "a"}},
         RetrieveCase{"Ctrl-Z ends the data", 'A', "cyrillic\r\n*\r\n\x1A\"\r\n", {"d"}},
         RetrieveCase{"the old header", 'A', "KVOR3\r\n*\"\r\n", {"da"}},

@@ -397,16 +397,6 @@ std::string LongName(size_t length) {
   return name;
 }
 
-// Pixels lit at or right of the 49th cell's end in a prompt row.
-int PixelsPastTheRow(const std::vector<uint8_t>& row) {
-  const size_t width = static_cast<size_t>(TheMachine().screen.width);
-  int lit = 0;
-  for (size_t i = 0; i < row.size(); ++i) {
-    if (i % width >= static_cast<size_t>(MaxLineLength * CellWidth) && row[i] != 0) ++lit;
-  }
-  return lit;
-}
-
 enum class Message { Saved, CannotSave, CannotFind, NotCorrectFormat, CannotRead, TooBig };
 
 // The name shown whole in the message.

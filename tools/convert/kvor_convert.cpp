@@ -2,10 +2,13 @@
 //
 // The whole input is read and converted before anything is written, and a file is written
 // under a temporary name beside the target and renamed over it at the end, so a failed
-// conversion leaves the target as it was.
+// conversion leaves the target as it was. A text split into several files is written so
+// too, every part before the first takes its place.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -36,6 +39,7 @@ constexpr size_t MaxInputBytes = 1 << 20;
 constexpr const char* HelpText =
     "Usage: kvor-convert --to-utf8 [--ukrainian] [--crlf] IN [OUT]\n"
     "  or:  kvor-convert --from-utf8 [--ukrainian] [--wrap] IN [OUT]\n"
+    "  or:  kvor-convert --from-utf8 [--ukrainian] [--wrap] --split IN OUT\n"
     "Converts a KVOR text file to UTF-8 text, or UTF-8 text to a KVOR text file.\n"
     "IN or OUT '-' is standard input or output; OUT defaults to standard output.\n"
     "\n"
@@ -51,13 +55,20 @@ constexpr const char* HelpText =
     "  --wrap        with --from-utf8: wrap lines longer than 49 characters at\n"
     "                blanks (a word longer than 49 is cut, with a warning) instead\n"
     "                of refusing them\n"
+    "  --split       with --from-utf8: write the text as KVOR text files of at most\n"
+    "                300 lines each, named after OUT with -1, -2, ... before its\n"
+    "                extension (out.txt: out-1.txt, out-2.txt, ...), and list them\n"
+    "                on standard output; a text of up to 300 lines is one file\n"
     "  -h, --help    show this text and exit\n"
     "      --version show the version and exit\n"
     "\n"
     "A text holds at most 300 lines of at most 49 characters. Every character of the\n"
     "UTF-8 text must have a glyph: the Russian and Ukrainian letters (the Ukrainian\n"
     "reading has no Ъ ъ Ы ы Э э Ё ё), ѣ, the digits, the blank and , . ? ( ) \" ’ ; : !\n"
-    "+ = « » — № - / _ % §; the ASCII apostrophe ' is taken as ’. Latin letters are\n"
+    "+ = « » — № - / _ % §; the ASCII apostrophe ' is taken as ’. Typographic\n"
+    "characters are replaced by the glyphs that read the same, each with a warning:\n"
+    "… by ..., ‘ ‚ ‛ ʼ by ’, “ ” „ ‟ by \", – ‒ − and the hyphens U+2010 U+2011 by -,\n"
+    "― by —, a no-break or other fixed-width space by a blank. Latin letters are\n"
     "not transliterated. Empty input is a text of one empty line.\n"
     "Each problem is reported as FILE:LINE:COLUMN: message (the first 100 of them,\n"
     "then their number) and nothing is written unless the whole input converts.\n"
@@ -72,6 +83,7 @@ struct Options {
   bool ukrainian = false;
   bool crlf = false;
   bool wrap = false;
+  bool split = false;
   std::string input;
   std::string output = "-";
 };
@@ -120,6 +132,8 @@ int ParseOptions(int argc, char** argv, Options& options) {
       options.crlf = true;
     } else if (arg == "--wrap") {
       options.wrap = true;
+    } else if (arg == "--split") {
+      options.split = true;
     } else {
       return UsageError("unknown option '" + std::string(arg) + "'");
     }
@@ -135,6 +149,9 @@ int ParseOptions(int argc, char** argv, Options& options) {
   if (options.wrap && options.direction != Direction::FromUtf8) {
     return UsageError("--wrap goes with --from-utf8 only");
   }
+  if (options.split && options.direction != Direction::FromUtf8) {
+    return UsageError("--split goes with --from-utf8 only");
+  }
   if (operands.empty()) return UsageError("no input file named");
   for (const std::string& operand : operands) {
     if (operand.empty()) return UsageError("an empty file name");
@@ -142,6 +159,11 @@ int ParseOptions(int argc, char** argv, Options& options) {
   if (operands.size() > 2) return UsageError("extra operand '" + operands[2] + "'");
   options.input = operands[0];
   if (operands.size() == 2) options.output = operands[1];
+  if (options.split && options.output == "-") {
+    return UsageError(
+        "--split writes files named after OUT (OUT-1, OUT-2, ...): name OUT, not standard "
+        "output");
+  }
   return -1;
 }
 
@@ -252,30 +274,104 @@ int ToUtf8(const Options& options, const std::string& input) {
   return WriteResult(options.output, text.text) ? 0 : ExitCannotCreate;
 }
 
+// The name of part `number` of a text split for `output`: the number after a hyphen, before
+// the extension of its last component ("out.txt": "out-1.txt"; "LETTER": "LETTER-1").
+std::string PartName(const std::string& output, size_t number) {
+  const size_t slash = output.rfind('/');
+  const size_t base = slash == std::string::npos ? 0 : slash + 1;
+  size_t dot = output.rfind('.');
+  // A name whose only dot opens it (".text") has no extension.
+  if (dot == std::string::npos || dot <= base) dot = output.size();
+  return output.substr(0, dot) + "-" + std::to_string(number) + output.substr(dot);
+}
+
+// Writes each of `parts` to its name of `names`, each through the safe replacement. All are
+// written beside their targets first, and only then does each take its place, in order: a
+// failure on the way (a full disk, a name that takes no file) leaves every target as it
+// was, a failure to put one in its place leaves those before it in theirs. Lists on
+// standard output the names of the files in their places. False after a failure.
+bool WriteParts(const std::vector<std::string>& names, const std::vector<std::string>& parts) {
+  std::vector<OutputFile> outputs(names.size());
+  for (size_t k = 0; k < names.size(); ++k) {
+    if (!OpenOutput(names[k], OutputName::Replace, outputs[k]) ||
+        !WriteOutput(outputs[k], parts[k].data(), parts[k].size())) {
+      Message(OutputFailureText(outputs[k]));
+      for (size_t opened = 0; opened < k; ++opened) DiscardOutput(outputs[opened]);
+      if (outputs[k].file != nullptr) DiscardOutput(outputs[k]);
+      return false;
+    }
+  }
+  std::string listed;
+  for (size_t k = 0; k < names.size(); ++k) {
+    if (!CommitOutput(outputs[k])) {
+      Message(OutputFailureText(outputs[k]));
+      for (size_t rest = k + 1; rest < names.size(); ++rest) DiscardOutput(outputs[rest]);
+      if (k > 0)
+        Message("only the first " + std::to_string(k) + " of the " + std::to_string(names.size()) +
+                " files were written");
+      WriteStandardOutput(listed);
+      return false;
+    }
+    listed += names[k] + "\n";
+  }
+  return WriteStandardOutput(listed);
+}
+
+// The text written as `options.output` says: one file, or its parts of TextLineLimit lines.
+int WriteText(const Options& options, const std::vector<GlyphLine>& lines) {
+  if (!options.split) {
+    return WriteResult(options.output, FormatTextFile(lines)) ? 0 : ExitCannotCreate;
+  }
+  std::vector<std::string> names;
+  std::vector<std::string> parts;
+  for (size_t first = 0; first < lines.size(); first += TextLineLimit) {
+    const auto begin = lines.begin() + static_cast<std::ptrdiff_t>(first);
+    const auto end =
+        lines.begin() + static_cast<std::ptrdiff_t>(std::min(first + TextLineLimit, lines.size()));
+    names.push_back(PartName(options.output, names.size() + 1));
+    parts.push_back(FormatTextFile(std::vector<GlyphLine>(begin, end)));
+  }
+  return WriteParts(names, parts) ? 0 : ExitCannotCreate;
+}
+
+// Why a text does not fit: a hint to the option that takes it.
+void HintAtOptions(const Options& options, const std::vector<TextProblem>& errors) {
+  const auto has = [&errors](TextProblemKind kind) {
+    return std::any_of(errors.begin(), errors.end(),
+                       [kind](const TextProblem& problem) { return problem.kind == kind; });
+  };
+  std::string hints;
+  if (has(TextProblemKind::LineTooLong) && !options.wrap) {
+    hints = "--wrap wraps long lines at blanks";
+  }
+  if (has(TextProblemKind::TooManyLines)) {
+    hints +=
+        std::string(hints.empty() ? "" : ", ") + "--split writes a longer text as several files";
+  }
+  if (hints.empty()) return;
+  Message("a text holds " + std::to_string(TextLineLimit) + " lines of " +
+          std::to_string(TextLineCapacity) + " characters; " + hints);
+}
+
 int FromUtf8(const Options& options, const std::string& input) {
   const std::string name = DisplayName(options.input, false);
+  // A text file of the system holds Latin letters in its header, and bytes that are no
+  // UTF-8 after it: what matters is which way round to convert it, and nothing else.
+  if (ParseTextFile(input).has_header) {
+    Message(name + " is a KVOR text file; --to-utf8 converts it to UTF-8");
+    return ExitConversionFailed;
+  }
   const GlyphText text = Utf8ToGlyphLines(input, {.ukrainian = options.ukrainian,
                                                   .wrap = options.wrap,
                                                   .line_width = TextLineCapacity,
-                                                  .max_lines = TextLineLimit});
+                                                  .max_lines = options.split ? 0 : TextLineLimit});
   ReportProblems(name, text.errors, DescribeTextProblem);
   if (!text.errors.empty()) {
-    for (const TextProblem& problem : text.errors) {
-      if (problem.kind == TextProblemKind::LineTooLong ||
-          problem.kind == TextProblemKind::TooManyLines) {
-        Message("a text holds " + std::to_string(TextLineLimit) + " lines of " +
-                std::to_string(TextLineCapacity) +
-                " characters; --wrap wraps long lines at blanks");
-        break;
-      }
-    }
-    if (ParseTextFile(input).has_header) {
-      Message(name + " is a KVOR text file; --to-utf8 converts it to UTF-8");
-    }
+    HintAtOptions(options, text.errors);
     return ExitConversionFailed;
   }
   ReportProblems(name, text.notes, DescribeTextProblem, true);
-  return WriteResult(options.output, FormatTextFile(text.lines)) ? 0 : ExitCannotCreate;
+  return WriteText(options, text.lines);
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
-// libFuzzer target of the text file reader: any bytes, read under any layout as F8 reads
-// them (through the platform's file services), give a text that keeps the buffer's
-// invariants and holds only characters that draw, save and print, none of them the cursor
-// bar; and that text saved and read again is the same text.
+// libFuzzer target of the text file reader and the rule it reads by: any bytes, read under
+// any layout and in either reading as F8 reads them (through the platform's file services),
+// give a text that keeps the buffer's invariants and holds only characters that draw, save
+// and print, none of them the cursor bar; and that text saved and read again is the same
+// text. Read by the rule from the bytes themselves, a text holds only glyphs of characters
+// within the limits, written back in its format it is the file again when the reading says
+// it is exact, and that file reads back as the same text.
 //
-// The first byte picks the layout (A to D), the rest is the file.
+// The first byte picks the layout (A to D, its value modulo 4) and the reading (Ukrainian
+// when its bit 2 is set), the rest is the file.
 #include <unistd.h>
 
 #include <cstdint>
@@ -16,9 +20,11 @@
 
 #include "charset/glyph_patterns.h"
 #include "charset/keyboard_layouts.h"
+#include "config/configuration.h"
 #include "editor/text_buffer.h"
 #include "files/document.h"
 #include "files/text_format.h"
+#include "files/text_reading.h"
 #include "main/system_reset.h"
 #include "run/headless.h"
 
@@ -41,6 +47,40 @@ RetrievedDocument Read(const std::string& bytes) {
   return ReadDocument(file);
 }
 
+// The lines of a text read by the rule: 1 to 300 lines of at most 49 glyphs, each a character.
+void RequireTextLines(const std::vector<GlyphLine>& lines) {
+  Require(!lines.empty() && lines.size() <= MaxLineCount, "a reading of no lines or over 300");
+  for (const GlyphLine& line : lines) {
+    Require(line.size() <= MaxLineLength, "a line read longer than 49");
+    for (const uint8_t glyph : line) {
+      Require(glyph >= 1 && glyph <= GlyphCount && glyph != CursorGlyph,
+              "a glyph read that is no character");
+    }
+  }
+}
+
+// The rule on the bytes themselves, and its way back.
+void CheckReading(const std::string& bytes, const TextReadingOptions& options) {
+  const TextReading reading = ReadText(bytes, options);
+  if (reading.outcome != TextReading::Outcome::Read) {
+    Require(reading.lines.empty() && TextReadingNotices(reading).empty(),
+            "a text refused gives lines or notices");
+    return;
+  }
+  Require(KindOfText(bytes) != TextKind::None, "a text read that is of neither kind");
+  RequireTextLines(reading.lines);
+  const WrittenText written = WriteTextInFormat(reading.lines, reading.format);
+  Require(written.written, "a text read cannot be written back");
+  Require(written.bytes == bytes || !reading.exact, "an exact reading writes another file");
+  // Of a UTF-8 text only ASCII may be left ("?" for every character without a glyph): that
+  // is no text of the rule any more.
+  if (KindOfText(written.bytes) == TextKind::None) return;
+  const TextReading again = ReadText(written.bytes, options);
+  Require(again.outcome == TextReading::Outcome::Read, "a text written back is refused");
+  Require(again.exact, "a text written back reads otherwise");
+  Require(again.lines == reading.lines, "a text written back reads as other lines");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
@@ -61,13 +101,16 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   LayoutLetter = "ABCD"[data[0] % 4];
+  UkrainianFont = (data[0] & 4) != 0;
   BuildKeyMaps();
   const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
+  CheckReading(bytes, {.ukrainian = UkrainianFont, .layout = LayoutLetter});
   const RetrievedDocument document = Read(bytes);
   if (document.outcome != RetrievedDocument::Outcome::Read) {
     Require(document.lines.empty(), "a refused file gives lines");
     return 0;
   }
+  RequireTextLines(document.reading.lines);
   Require(!document.lines.empty() && document.lines.size() <= MaxLineCount,
           "a text of no lines or of more than 300");
 
@@ -94,7 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The text saved and read again is the same text: nothing left to replace or fix up.
   const RetrievedDocument again = Read(saved);
   Require(again.outcome == RetrievedDocument::Outcome::Read, "a saved text is refused");
-  Require(again.replaced_bytes == 0 && !again.lines_dropped, "a saved text reads with losses");
+  Require(TextReadingNotices(again.reading).empty(), "a saved text reads with losses");
   Require(again.lines.size() == document.lines.size(), "a saved text reads with other lines");
   for (size_t i = 0; i < again.lines.size(); ++i) {
     Require(again.lines[i].Text() == document.lines[i].Text(), "a saved line reads otherwise");
