@@ -1,16 +1,27 @@
 // Puts the page's script and index.html into the site's folder: the modules of web/src
 // bundled by esbuild into one script, page-HASH.js, whose name changes with its contents (so
 // that a browser may keep it for good), with its source map; index.html with that name where
-// it loads src/page.js. Bundles of earlier builds are taken away. The web build runs it:
+// it loads src/page.js. What the page knows of the program is the module that the program's
+// build writes from src/web/page_bridge.h, which the script imports as 'kvor:page-bridge'.
+// Bundles of earlier builds are taken away. The web build runs it:
 //
-//   node web/build.mjs SITE_FOLDER
-import {readFileSync, readdirSync, renameSync, rmSync, writeFileSync} from 'node:fs';
+//   node web/build.mjs SITE_FOLDER PAGE_BRIDGE_MODULE
+import {existsSync, readFileSync, readdirSync, renameSync, rmSync, writeFileSync} from 'node:fs';
 import path from 'node:path';
 import {fileURLToPath} from 'node:url';
 
 const web = path.dirname(fileURLToPath(import.meta.url));
 const entry = path.join(web, 'src', 'page.js');
 const kSourceTag = '<script type="module" src="src/page.js"></script>';
+const kBridgeImport = 'kvor:page-bridge';
+
+// Resolves the import of the program's module to the file that the build wrote.
+const BridgeModule = (file) => ({
+  name: 'page-bridge',
+  setup(build) {
+    build.onResolve({filter: new RegExp(`^${kBridgeImport}$`)}, () => ({path: file}));
+  },
+});
 
 // A cycle of imports among esbuild's `inputs`, as the list of its files, else null. The
 // modules import one way only: in a cycle one would run before a module it uses, whose
@@ -37,7 +48,7 @@ function ImportCycle(inputs) {
   return null;
 }
 
-async function Build(site) {
+async function Build(site, bridge) {
   let esbuild;
   try {
     esbuild = await import('esbuild');
@@ -55,6 +66,7 @@ async function Build(site) {
     outdir: site,
     metafile: true,
     logLevel: 'warning',
+    plugins: [BridgeModule(bridge)],
   });
   const cycle = ImportCycle(result.metafile.inputs);
   if (cycle) throw new Error(`the modules import each other: ${cycle.join(' -> ')}`);
@@ -78,13 +90,16 @@ async function Build(site) {
   return script;
 }
 
-const [site] = process.argv.slice(2);
-if (!site) {
-  console.error('Usage: node web/build.mjs SITE_FOLDER');
+const [site, bridge] = process.argv.slice(2);
+if (!site || !bridge) {
+  console.error('Usage: node web/build.mjs SITE_FOLDER PAGE_BRIDGE_MODULE');
   process.exit(2);
 }
 try {
-  console.log(`The page's script: ${await Build(path.resolve(site))}`);
+  if (!existsSync(bridge)) {
+    throw new Error(`${bridge}, the program's module ${kBridgeImport}, is not there`);
+  }
+  console.log(`The page's script: ${await Build(path.resolve(site), path.resolve(bridge))}`);
 } catch (error) {
   console.error(`web/build.mjs: ${error.message}`);
   process.exit(1);

@@ -13,8 +13,8 @@
 // run removed meanwhile is worth nothing.
 //
 // In the web page flock takes every lock at once: the page runs one program on its folder
-// at a time (web/page.js holds a lock of the browser's for it while the page is open), so
-// every KVORn.LCK that a start finds there is of a run that is over.
+// at a time (web/src/one_tab.js holds a lock of the browser's for it while the page is
+// open), so every KVORn.LCK that a start finds there is of a run that is over.
 #include "beyond_pc/recovery_copy.h"
 
 #include <fcntl.h>
@@ -36,9 +36,6 @@
 #include "host/host.h"
 
 namespace {
-
-// The numbers a run may take: KVOR1 to KVOR999.
-constexpr int kLastNumber = 999;
 
 struct RecoveryCopy {
   RecoveryTextHook hook = nullptr;  // from the editor's start to its end
@@ -62,22 +59,21 @@ struct RecoveryCopy {
 RecoveryCopy state;
 
 std::string LockName(int number) {
-  return "KVOR" + std::to_string(number) + ".LCK";
+  return std::string(kRecoveryStem) + std::to_string(number) + std::string(kRecoveryLockExtension);
 }
 
 std::string CopyName(int number) {
-  return "KVOR" + std::to_string(number) + ".REC";
+  return std::string(kRecoveryStem) + std::to_string(number) + std::string(kRecoveryCopyExtension);
 }
 
-// The n of a name KVORn.LCK (of KVORn.REC with `extension` ".REC"), 0 for any other name.
+// The n of a name KVORn.LCK (of KVORn.REC with the copy's `extension`), 0 for any other.
 int NumberOf(const std::string& name, std::string_view extension) {
-  constexpr std::string_view kStem = "KVOR";
-  if (name.size() <= kStem.size() + extension.size() || name.rfind(kStem, 0) != 0 ||
+  if (name.size() <= kRecoveryStem.size() + extension.size() || name.rfind(kRecoveryStem, 0) != 0 ||
       name.compare(name.size() - extension.size(), extension.size(), extension) != 0) {
     return 0;
   }
   const std::string digits =
-      name.substr(kStem.size(), name.size() - kStem.size() - extension.size());
+      name.substr(kRecoveryStem.size(), name.size() - kRecoveryStem.size() - extension.size());
   if (digits.size() > 3 || digits[0] == '0' ||
       !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
     return 0;
@@ -103,7 +99,7 @@ bool LockIsTaken(int fd, const std::string& path) {
 // of that name that no run of ours made is somebody else's). False, with `error`, when the
 // folder takes no lock file.
 bool ClaimNumber(std::string& error) {
-  for (int number = 1; number <= kLastNumber; ++number) {
+  for (int number = 1; number <= kLastRecoveryNumber; ++number) {
     const std::string lock = LockName(number);
     const int fd = open(lock.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
     if (fd < 0) {
@@ -125,7 +121,7 @@ bool ClaimNumber(std::string& error) {
     state.lock_fd = fd;
     return true;
   }
-  error = LockName(1) + " to " + LockName(kLastNumber) + " all exist";
+  error = LockName(1) + " to " + LockName(kLastRecoveryNumber) + " all exist";
   return false;
 }
 
@@ -261,7 +257,8 @@ std::vector<std::string> LeftBehindRecoveryCopies() {
   std::error_code error;
   std::vector<int> numbers;
   for (const auto& entry : std::filesystem::directory_iterator(".", error)) {
-    if (const int number = NumberOf(entry.path().filename().string(), ".LCK"); number != 0) {
+    if (const int number = NumberOf(entry.path().filename().string(), kRecoveryLockExtension);
+        number != 0) {
       numbers.push_back(number);
     }
   }
@@ -291,7 +288,7 @@ std::vector<std::string> LeftBehindRecoveryCopies() {
 }
 
 void ReleaseLeftBehindCopy(const std::string& name) {
-  const int number = NumberOf(name, ".REC");
+  const int number = NumberOf(name, kRecoveryCopyExtension);
   const auto found = state.left_behind.find(number);
   if (found == state.left_behind.end()) return;
   if (!EntryExists(name)) unlink(LockName(number).c_str());

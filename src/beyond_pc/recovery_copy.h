@@ -3,6 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
+
+// The names of a run's files: the copy KVORn.REC and its lock KVORn.LCK, n from 1 to
+// kLastRecoveryNumber in decimal without leading zeros, in the current folder.
+inline constexpr std::string_view kRecoveryStem = "KVOR";
+inline constexpr std::string_view kRecoveryCopyExtension = ".REC";
+inline constexpr std::string_view kRecoveryLockExtension = ".LCK";
+inline constexpr int kLastRecoveryNumber = 999;
 
 // The most often the copy is written: once in this many milliseconds of the frontend's
 // clock, so that it is never more than this behind the text while the program waits.

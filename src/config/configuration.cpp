@@ -52,7 +52,7 @@ void LoadConfiguration() {
   ConfigLayout = 'A';
   ConfigPageMode = 0;
 
-  BindFileName(ConfigFile, "kvor.cfg");
+  BindFileName(ConfigFile, ConfigFileName);
   if (OpenTextFile(ConfigFile, IoCheck::Report) != 0) {
     ConfigLoaded = false;
   } else {

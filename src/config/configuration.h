@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "emulated_pc/dos.h"
 
@@ -21,7 +22,9 @@ extern uint8_t ConfigPageMode;
 // True when the configuration came from the file or has just been saved; false while the
 // user is still to be shown it and offered to save it.
 extern bool ConfigLoaded;
-// The configuration file, bound once to "kvor.cfg" in the current directory.
+// The configuration file's name, in the current directory.
+inline constexpr std::string_view ConfigFileName = "kvor.cfg";
+// The configuration file, bound once to ConfigFileName.
 extern TextFile ConfigFile;
 // 49 blanks: one whole text row, for blanking it.
 extern std::string BlankLine;

@@ -14,6 +14,12 @@
 // needs it, even when drawing a frame or the host's scheduler holds the program up a while.
 inline constexpr uint32_t kToneCushionMs = 20;
 
+// The speaker's square wave in the window and the web page: its level as a share of full
+// scale (a quarter is loud enough, less a little), and how long the ramp lasts that starts
+// and stops it, so that neither edge clicks.
+inline constexpr double kSpeakerLevel = 6000.0 / 32768;
+inline constexpr uint32_t kSpeakerRampMs = 1;
+
 class Frontend {
  public:
   virtual ~Frontend() = default;

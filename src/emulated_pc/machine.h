@@ -51,14 +51,17 @@ struct ProgramExit {
 // error number.
 constexpr int kScriptEndedExitCode = 124;
 
+// The printer's file when --printer names no other destination: in the current folder.
+inline constexpr std::string_view kDefaultPrinterFile = "LPT1.PRN";
+
 // How the platform runs, from the platform's own command-line options.
 struct MachineOptions {
   bool headless = false;
-  std::string keys_path;             // key script, empty for none
-  std::string adapter = "vga";       // what DetectGraph reports
-  std::string printer = "LPT1.PRN";  // file, "|COMMAND", or a .pdf/.png rendering
-  std::string screenshot_path;       // PNG written at the end of the run
-  std::string tones_path;            // tone log, appended
+  std::string keys_path;                     // key script, empty for none
+  std::string adapter = "vga";               // what DetectGraph reports
+  std::string printer{kDefaultPrinterFile};  // file, "|COMMAND", or a .pdf/.png rendering
+  std::string screenshot_path;               // PNG written at the end of the run
+  std::string tones_path;                    // tone log, appended
   bool mute = false;
   bool visual_bell = false;  // show each tone signal in the window or page (outside the screen)
   bool stats = false;        // print latency figures at the end (window)

@@ -84,16 +84,19 @@ KeyboardAction PcKeyboard::HandleKey(const PcKeyEvent& event) {
   if (!press || event.key == PcKey::None) return {};
 
   const PcKey key = event.key;
-  const KeyModifiers mods = Modifiers();
+  KeyModifiers mods = Modifiers();
+  if (event.host_ctrl) mods.ctrl = true;
   // The host's own keys: the BIOS keyboard read has no code for the fullscreen ones, and
   // never sees the clipboard's. They leave the Alt digits typed so far alone.
+  KeyboardAction::Kind host = KeyboardAction::Kind::None;
   if (key == PcKey::F11 || (mods.alt && (key == PcKey::Enter || key == PcKey::KeypadEnter))) {
-    if (event.repeat) return {};
-    return {KeyboardAction::Kind::ToggleFullscreen, {}};
+    host = KeyboardAction::Kind::ToggleFullscreen;
+  } else if (mods.ctrl && mods.shift && !mods.alt && (key == PcKey::V || key == PcKey::C)) {
+    host = key == PcKey::V ? KeyboardAction::Kind::Paste : KeyboardAction::Kind::Copy;
   }
-  if (mods.ctrl && mods.shift && !mods.alt && (key == PcKey::V || key == PcKey::C)) {
+  if (host != KeyboardAction::Kind::None || event.host_ctrl) {
     if (event.repeat) return {};
-    return {key == PcKey::V ? KeyboardAction::Kind::Paste : KeyboardAction::Kind::Copy, {}};
+    return {host, {}};
   }
   if (mods.alt) {
     if (const int digit = KeypadDigit(key); digit >= 0) {

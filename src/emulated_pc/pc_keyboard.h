@@ -34,6 +34,11 @@ struct PcKeyEvent {
   // The locks as the host reports them with the event, if it does; they are then taken as
   // they are, and the lock keys toggle nothing themselves.
   std::optional<PcLocks> locks;
+  // A host's modifier that the PC has not, and that the host takes for Ctrl in its own keys
+  // alone, is held (the Mac's Command, in the web page): the key is one of the host's own
+  // keys as with Ctrl, or else the host keeps it and it types nothing. The PC's shift keys
+  // pressed or released meanwhile count as ever.
+  bool host_ctrl = false;
 };
 
 // What one key event does.

@@ -38,10 +38,10 @@ std::string FollowLinks(std::string path) {
   return {};
 }
 
-// Hidden names beside the target: a new file being written (a dead run's is removed), and
-// the old contents copied aside while a file is written in place (a dead run's is removed
-// only where its file holds them still: else it may hold the only whole copy of a text).
-constexpr std::string_view kNewPrefix = ".kvor-save-";
+// Hidden names beside the target: a new file being written (kNewFilePrefix; a dead run's is
+// removed), and the old contents copied aside while a file is written in place (a dead run's
+// is removed only where its file holds them still: else it may hold the only whole copy of a
+// text).
 constexpr std::string_view kKeptPrefix = ".kvor-keep-";
 
 // The directory of `path`, "." for a bare name.
@@ -213,7 +213,7 @@ void RemoveDeadLeftovers(const std::string& directory) {
   fs::directory_iterator entries(directory, error);
   for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {
     const std::string name = entries->path().filename().string();
-    const bool new_file = name.starts_with(kNewPrefix);
+    const bool new_file = name.starts_with(kNewFilePrefix);
     const ino_t copy_of = InodeOfKeptName(name);
     if (!new_file && copy_of == 0) continue;
     const std::string path = entries->path().string();
@@ -349,7 +349,7 @@ CommitStep WriteInPlace(Replacement& replacement, int& error) {
   // With the new contents all handed to the host, a run that dies leaves the file whole: the
   // copy is then no more than a new file of a dead run, for the next replacement here to
   // take up. This run holds it until the new contents are on the disk.
-  if (written) RenameBeside(replacement.target, kNewPrefix, kept_name);
+  if (written) RenameBeside(replacement.target, kNewFilePrefix, kept_name);
   written = written && fsync(target) == 0;
   CommitStep step = CommitStep::None;
   if (!written) {
@@ -358,7 +358,7 @@ CommitStep WriteInPlace(Replacement& replacement, int& error) {
     const bool back = !FileFaultStrikes(FileFaultPoint::Rename) && CopyContents(kept, target) &&
                       fsync(target) == 0;
     if (!back) {
-      if (kept_name.find(kNewPrefix) != std::string::npos) {
+      if (kept_name.find(kNewFilePrefix) != std::string::npos) {
         RenameBeside(replacement.target, kept_prefix, kept_name);
       }
       replacement.kept = kept_name;
@@ -380,7 +380,7 @@ CommitStep PutInPlace(Replacement& replacement, bool new_only, int& error) {
       done = NameUnnamed(replacement.lock, replacement.target) == 0;
       if (done) return CommitStep::None;
     } else {
-      done = GiveName(replacement.lock, replacement.target, kNewPrefix, replacement.temporary);
+      done = GiveName(replacement.lock, replacement.target, kNewFilePrefix, replacement.temporary);
     }
   }
   const char* from = replacement.temporary.c_str();
@@ -436,7 +436,7 @@ ReplacementStart StartReplacement(const std::string& host_path, bool new_only,
   // starts as the user's alone and gets the old file's mode below, so that no other user
   // can open it meanwhile when the old file is private.
   std::string temporary;
-  const int fd = CreateBeside(target, kNewPrefix, exists ? 0600 : 0666, temporary);
+  const int fd = CreateBeside(target, kNewFilePrefix, exists ? 0600 : 0666, temporary);
   if (fd < 0) return ReplacementStart::Failed;
   // The new file's name would take the place of only this one of the old file's names.
   bool in_place = exists && old.st_nlink > 1;

@@ -13,6 +13,10 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
+
+// The start of a new file's hidden name, `.kvor-save-...`, while it is written beside its target.
+inline constexpr std::string_view kNewFilePrefix = ".kvor-save-";
 
 // A replacement being written.
 struct Replacement {

@@ -77,9 +77,9 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
     std::string value;
     if (arg == "--headless") {
       options.headless = true;
-    } else if (arg == "--mute") {
+    } else if (arg == kMuteOption) {
       options.mute = true;
-    } else if (arg == "--visual-bell") {
+    } else if (arg == kVisualBellOption) {
       options.visual_bell = true;
     } else if (arg == "--stats") {
       options.stats = true;
@@ -102,7 +102,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
                     " for --adapter; the adapters are " + AdapterList(", ", false));
       }
       options.adapter = value;
-    } else if (TakeValue(arg, "--printer=", value)) {
+    } else if (TakeValue(arg, kPrinterOption, value)) {
       if (value.empty() || value == "|") return fail("--printer needs a file or |COMMAND");
       options.printer = value;
     } else if (TakeValue(arg, "--screenshot=", value)) {

@@ -2,8 +2,15 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "emulated_pc/machine.h"
+
+// The options that the web page gives from its address besides the system's words: the
+// printer's destination, and the switches that take no value.
+inline constexpr std::string_view kPrinterOption = "--printer=";
+inline constexpr std::string_view kMuteOption = "--mute";
+inline constexpr std::string_view kVisualBellOption = "--visual-bell";
 
 struct ParsedCommandLine {
   enum class Action { Run, Help, Version, Error };

@@ -16,85 +16,9 @@
 #include "beyond_pc/visual_bell.h"
 #include "emulated_pc/screen_image.h"
 #include "run/key_wait.h"
+#include "web/page_bridge.h"
 #include "web/web_keyboard.h"
 #include "web/web_speaker.h"
-
-// The page's side of each call lives in web/page.js, as methods of `KvorPage`. clang-format
-// reads the bodies below as C++ and would split JavaScript's === and !==: write == and !=.
-
-// Waits until a key event is queued or `timeout_ms` has passed; the browser runs meanwhile.
-// `for_key`: the program waits for a key (not for time to pass in a signal), so the page
-// may write its files back now.
-EM_JS(void, KvorWaitForEvent, (int timeout_ms, int for_key), {
-  Asyncify.handleSleep(function(wakeUp) { KvorPage.waitForEvent(timeout_ms, wakeUp, !!for_key); });
-});
-
-// Takes the oldest queued event: 0 when there is none, 1 for a key, 2 for the focus lost,
-// 3 for a paste (its text is then KvorPastedText's), 4 for a copy. For a key, `flags` gets
-// press, repeat, Caps Lock and Num Lock as bits 0 to 3.
-EM_JS(int, KvorTakeEvent, (char* code, int code_size, int* flags, double* time_ms), {
-  var event = KvorPage.takeEvent();
-  if (!event) return 0;
-  if (event.kind != 1) return event.kind;
-  stringToUTF8(event.code, code, code_size);
-  HEAP32[flags >> 2] = (event.press ? 1 : 0) | (event.repeat ? 2 : 0) | (event.capsLock ? 4 : 0) |
-                       (event.numLock ? 8 : 0);
-  HEAPF64[time_ms >> 3] = event.timeStamp;
-  return event.kind;
-});
-
-// The text of the paste just taken: its size in UTF-8 bytes, and the bytes themselves into
-// `buffer`, which has room for `size` bytes and the NUL after them.
-EM_JS(int, KvorPastedTextSize, (), { return lengthBytesUTF8(KvorPage.pastedText()); });
-EM_JS(void, KvorPastedText, (char* buffer, int size),
-      { stringToUTF8(KvorPage.pastedText(), buffer, size + 1); });
-
-// Puts the `size` bytes of UTF-8 at `text` on the clipboard.
-EM_JS(void, KvorPutOnClipboard, (const char* text, int size),
-      { KvorPage.putOnClipboard(UTF8ToString(text, size)); });
-
-// Shows `width` × `height` RGBA pixels; `graphics` is true while the editor's screen shows.
-EM_JS(void, KvorPresent, (const uint8_t* rgba, int width, int height, int graphics), {
-  KvorPage.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, !!graphics);
-});
-
-// The visual bell `on` or off; the page shows it when `wanted` (--visual-bell) or whenever
-// no sound is heard.
-EM_JS(void, KvorShowBell, (int on, int wanted), { KvorPage.showBell(!!on, !!wanted); });
-
-// The audio clock in milliseconds, or a negative number while the page has no sound (before
-// the first key, as browsers require, or with the sound switched off).
-EM_JS(double, KvorAudioNowMs, (), { return KvorPage.audioNowMs(); });
-EM_JS(void, KvorScheduleTone, (double at_ms, int hz), { KvorPage.scheduleTone(at_ms, hz); });
-
-// A key went into the BIOS keyboard buffer; later its answer was drawn, `latency_ms` after
-// the key event.
-EM_JS(void, KvorKeyDelivered, (), { KvorPage.keyDelivered(); });
-EM_JS(void, KvorKeyAnswered, (double latency_ms), { KvorPage.keyAnswered(latency_ms); });
-EM_JS(void, KvorProgramEnded, (int exit_status), { KvorPage.programEnded(exit_status); });
-
-// A print job has ended: the page gets the run's printer stream so far, `size` bytes, and
-// the byte where the job began in it, and shows the sheets that the job went on.
-EM_JS(void, KvorPrintJobEnded, (const char* stream, int size, int job_start),
-      { KvorPage.printJobEnded(HEAPU8.slice(stream, stream + size), job_start); });
-
-// The screen as text for the page's mirror: in the editor its current line (UTF-8), the
-// prompt row's text, the position and the insert mode; on the console its rows, one a line.
-EM_JS(void, KvorShowEditorText,
-      (const char* line, const char* prompt, int line_number, int line_count, int column,
-       int insert_mode),
-      {
-        KvorPage.showText({
-          line : UTF8ToString(line),
-          prompt : UTF8ToString(prompt),
-          lineNumber : line_number,
-          lineCount : line_count,
-          column : column,
-          insertMode : !!insert_mode
-        });
-      });
-EM_JS(void, KvorShowConsoleText, (const char* text),
-      { KvorPage.showText({console : UTF8ToString(text)}); });
 
 namespace {
 
@@ -130,8 +54,8 @@ class WebFrontend : public Frontend {
                             std::fmod(ElapsedMs(), kCursorBlinkHalfPeriodMs)) +
            1;
   }
-  // Moves the queued key events into the BIOS keyboard buffer, and hands the pastes and
-  // copies among them to the clipboard, in their order.
+  // Moves the queued key events into the BIOS keyboard buffer, and hands the pastes among
+  // them and the clipboard's keys to the clipboard, in their order.
   void TakeEvents();
   void Paste();
   void Copy();
@@ -173,31 +97,44 @@ void WebFrontend::TakeEvents() {
   int flags = 0;
   double time_ms = 0;
   for (;;) {
-    const int kind = KvorTakeEvent(code, kCodeSize, &flags, &time_ms);
-    if (kind == 0) return;
-    if (kind == 2) {
+    const auto kind = static_cast<PageEvent>(KvorTakeEvent(code, kCodeSize, &flags, &time_ms));
+    if (kind == PageEvent::None) return;
+    if (kind == PageEvent::FocusLost) {
       keyboard_.ReleaseAll();
       continue;
     }
-    if (kind == 3) {
+    if (kind == PageEvent::Paste) {
       Paste();
-      continue;
-    }
-    if (kind == 4) {
-      Copy();
       continue;
     }
     WebKeyEvent event;
     event.code = code;
-    event.press = (flags & 1) != 0;
-    event.repeat = (flags & 2) != 0;
-    event.caps_lock = (flags & 4) != 0;
-    event.num_lock = (flags & 8) != 0;
+    event.press = (flags & kKeyPressed) != 0;
+    event.repeat = (flags & kKeyRepeated) != 0;
+    event.caps_lock = (flags & kKeyCapsLock) != 0;
+    event.num_lock = (flags & kKeyNumLock) != 0;
+    event.command = (flags & kKeyCommand) != 0;
     event.time_ms = time_ms;
-    // The host's own keys (fullscreen, the clipboard's) are the page's, which keeps them from
-    // the program; one that comes through all the same types nothing.
+    // The host's own keys never reach the BIOS: the page is told what each means, inside
+    // the browser's key handler, which has woken the program.
     const KeyboardAction action = keyboard_.HandleKey(PcKeyEventFor(event));
-    if (action.kind == KeyboardAction::Kind::Key) PushKey(action.key, time_ms);
+    switch (action.kind) {
+      case KeyboardAction::Kind::None:
+        break;
+      case KeyboardAction::Kind::Key:
+        PushKey(action.key, time_ms);
+        break;
+      case KeyboardAction::Kind::ToggleFullscreen:
+        KvorHostKey(static_cast<int>(PageHostKey::Fullscreen));
+        break;
+      case KeyboardAction::Kind::Paste:
+        KvorHostKey(static_cast<int>(PageHostKey::Paste));
+        break;
+      case KeyboardAction::Kind::Copy:
+        Copy();
+        KvorHostKey(static_cast<int>(PageHostKey::Copy));
+        break;
+    }
   }
 }
 
@@ -357,8 +294,4 @@ bool WebFrontend::Finish(int /*exit_code*/, bool error_report) {
 
 std::unique_ptr<Frontend> CreateWebFrontend(const MachineOptions& options) {
   return std::make_unique<WebFrontend>(options.visual_bell);
-}
-
-void ReportWebProgramEnded(int exit_status) {
-  KvorProgramEnded(exit_status);
 }

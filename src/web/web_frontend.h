@@ -2,8 +2,9 @@
 //
 // The program runs as it does in a window; where it waits (for a key, or for time to pass)
 // the WebAssembly stack is put aside with ASYNCIFY and the browser gets its turn: it draws,
-// delivers key events and plays sound. The page's script (web/page.js) keeps the events in a
-// queue that this frontend reads, so no call ever comes into the program while it waits.
+// delivers key events and plays sound. The page's script (web/src/events.js) keeps the
+// events in a queue that this frontend reads, so no call ever comes into the program while
+// it waits; the calls and events between the two are page_bridge.h's.
 #pragma once
 
 #include <memory>
@@ -12,6 +13,3 @@
 #include "emulated_pc/machine.h"
 
 std::unique_ptr<Frontend> CreateWebFrontend(const MachineOptions& options);
-
-// Tells the page that the program has ended with `exit_status`.
-void ReportWebProgramEnded(int exit_status);

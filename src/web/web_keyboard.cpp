@@ -131,6 +131,8 @@ std::string_view CodeForPcKey(PcKey key) {
 }
 
 PcKeyEvent PcKeyEventFor(const WebKeyEvent& event) {
-  return {PcKeyForCode(event.code), event.press, event.repeat, event.time_ms,
-          PcLocks{event.caps_lock, event.num_lock}};
+  PcKeyEvent pc_event{PcKeyForCode(event.code), event.press, event.repeat, event.time_ms,
+                      PcLocks{event.caps_lock, event.num_lock}};
+  pc_event.host_ctrl = event.command;
+  return pc_event;
 }

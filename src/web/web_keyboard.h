@@ -28,6 +28,9 @@ struct WebKeyEvent {
   bool caps_lock = false;  // getModifierState("CapsLock") at the event
   bool num_lock = false;   // getModifierState("NumLock")
   double time_ms = 0;      // KeyboardEvent.timeStamp
+  // The Mac's Command held (metaKey), which the page takes for Ctrl in the host's own keys
+  // alone: the key is a host key or the browser's (PcKeyEvent::host_ctrl).
+  bool command = false;
 };
 
 // The PC keyboard's event for the page's, with the browser's locks.

@@ -19,7 +19,8 @@ constexpr uint32_t kFadeMarginMs = 8;
 }  // namespace
 
 SquareWave::SquareWave(int sample_rate_hz)
-    : sample_rate_hz_(sample_rate_hz), ramp_samples_(std::max(1, sample_rate_hz / 1000)) {}
+    : sample_rate_hz_(sample_rate_hz),
+      ramp_samples_(std::max(1, sample_rate_hz * static_cast<int>(kSpeakerRampMs) / 1000)) {}
 
 void SquareWave::SetFrequency(uint32_t hz) {
   target_hz_ = hz;

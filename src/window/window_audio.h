@@ -16,11 +16,14 @@
 #include <string>
 #include <vector>
 
-// A square wave that starts and stops with a ramp of about a millisecond, so that neither
-// edge clicks. A change from one frequency to another keeps the phase and needs no ramp.
+#include "emulated_pc/frontend.h"
+
+// A square wave at kSpeakerLevel that starts and stops with a ramp of kSpeakerRampMs, so that
+// neither edge clicks. A change from one frequency to another keeps the phase and needs no
+// ramp.
 class SquareWave {
  public:
-  static constexpr int16_t kAmplitude = 6000;  // a quarter of full scale is loud enough
+  static constexpr int16_t kAmplitude = static_cast<int16_t>(kSpeakerLevel * 32768);
 
   explicit SquareWave(int sample_rate_hz);
   // 0 fades the wave out; any other value fades it in or changes its pitch.

@@ -28,6 +28,10 @@ Step Repeat(PcKey key, double time_ms = 0) {
 Step Release(PcKey key, double time_ms = 0) {
   return {{key, false, false, time_ms, std::nullopt}};
 }
+// A press of `key` with the host's own modifier that stands for Ctrl held (the Mac's Command).
+Step HostCtrlPress(PcKey key, bool repeat = false) {
+  return {{key, true, repeat, 0, std::nullopt, true}};
+}
 Step FocusLost() {
   return {{}, true};
 }
@@ -66,8 +70,8 @@ Steps Reported(PcLocks locks, Steps steps) {
 }
 
 // The input of a row, for its failure message: "+2A" a press of the key with make code 2A,
-// "*2A" its repeat, "-2A" its release, "@100" the time stamp, "{caps num}" the locks the
-// host reports with the event.
+// "*2A" its repeat, "-2A" its release, "@100" the time stamp, "^" with the host's Ctrl,
+// "{caps num}" the locks the host reports with the event.
 std::string Describe(const Steps& steps) {
   std::string text;
   for (const Step& step : steps) {
@@ -84,6 +88,7 @@ std::string Describe(const Steps& steps) {
       std::snprintf(key, sizeof key, "@%g", event.time_ms);
       text += key;
     }
+    if (event.host_ctrl) text += "^";
     if (event.locks) {
       text += std::string("{") + (event.locks->caps_lock ? "caps" : "") +
               (event.locks->caps_lock && event.locks->num_lock ? " " : "") +
@@ -209,6 +214,17 @@ TEST(PcKeyboard, EventsGiveTheBiosCodes) {
              {Press(kLCtrl), Press(kLShift), Press(C), Repeat(C), Release(C), Release(kLShift),
               Release(kLCtrl)}}),
        "[paste] [copy] [paste] [paste] [copy]"},
+      {"with the host's Ctrl the host's keys are its own; any other key types nothing and "
+       "leaves the Alt digits alone",
+       kNoLocks,
+       {Press(kLShift), HostCtrlPress(V), Release(V), HostCtrlPress(C), HostCtrlPress(C, true),
+        Release(kLShift), HostCtrlPress(V), HostCtrlPress(A), HostCtrlPress(F11), Press(kLAlt),
+        Press(Keypad6), HostCtrlPress(X), Press(Keypad5), Release(kLAlt)},
+       "[paste] [copy] [full] 00:41"},
+      {"the shift keys count under the host's Ctrl",
+       kNoLocks,
+       {HostCtrlPress(kLShift), HostCtrlPress(V), Release(kLShift), Press(A), Release(A)},
+       "[paste] 1E:61"},
       {"Ctrl+V, Shift+C and Ctrl+Alt+Shift+V stay the BIOS's", kNoLocks,
        Join({With({kLCtrl}, {V}), With({kLShift}, {C}), With({kLCtrl, kLAlt, kLShift}, {V})}),
        "2F:16 2E:43 2F:00"},

@@ -184,10 +184,12 @@ describe('the web page without a mouse', () => {
       const handed = await Handed(page);
       assert.equal(await PressWith(page, code, modifiers), false, `${modifiers}+${code}`);
       const reached = (await Handed(page)) - handed;
-      // Ctrl itself, pressed and released, is the program's; the key is not.
+      // Ctrl itself, pressed and released, is the program's; the key is not. With Command
+      // (never handed itself) the key goes to the program too, which finds no host key in
+      // it and types nothing.
       assert.equal(
         reached,
-        modifiers.filter((m) => m !== 'Meta').length * 2,
+        modifiers.includes('Meta') ? 2 : modifiers.length * 2,
         `${modifiers}+${code} reached the program`,
       );
     }

@@ -94,7 +94,7 @@ describe('ordinary files in the web page', () => {
     writeFileSync(latin, 'Да\nHi\n');
     assert.equal(
       await Upload(page, latin),
-      'Not uploaded: Hello world.txt is no KVOR text file, and as UTF-8 text it ' +
+      'Not uploaded: Hello world.txt is not a KVOR text file, and as UTF-8 text it ' +
         'does not convert into one:',
     );
     assert.deepEqual(await Problems(page), [

@@ -18,6 +18,7 @@ import {
   HeadlessScreen,
   OpenProgram,
   PageScreen,
+  PressWith,
   PressWithCtrlShift,
   Reload,
   SetUpPageTests,
@@ -105,7 +106,7 @@ describe('the web page', () => {
     await page.Close();
   });
 
-  test("keys the editor needs are kept from the browser; F11 and F12 are not the program's", async () => {
+  test("keys the editor needs are kept from the browser; F11 is the program's host key, F12 the browser's", async () => {
     const page = await context.browser.NewPage();
     await OpenProgram(page, context.served.url, {fresh: true});
     assert.equal(
@@ -127,7 +128,7 @@ describe('the web page', () => {
       ['Escape', true, true],
       ['Space', true, true],
       ['ArrowDown', true, true],
-      ['F11', true, false], // the page's fullscreen
+      ['F11', true, true], // the program's fullscreen, which the page toggles
       ['F12', false, false], // the browser's developer tools
     ];
     for (const [code, kept, handed] of cases) {
@@ -138,12 +139,17 @@ describe('the web page', () => {
       assert.deepEqual(await page.Evaluate('seen.pop()'), [code, kept], `${code} kept`);
       assert.equal(after - before, handed ? 1 : 0, `${code} handed to the program`);
     }
+    // F11 was the program's host key, which the page was told of: the stage is fullscreen,
+    // until Alt+Enter, the other one.
+    await page.WaitFor("document.fullscreenElement?.id === 'stage'");
+    assert.equal(await PressWith(page, 'Enter', ['Alt']), true, 'Alt+Enter kept');
+    await page.WaitFor('document.fullscreenElement === null');
     await page.Close();
   });
 
   test(
-    "the browser's paste types its text, Ctrl+Shift+C copies the text; neither key reaches " +
-      'the program',
+    "the browser's paste types its text, Ctrl+Shift+C copies the text; the program takes " +
+      'either key for its host key and types neither',
     async () => {
       const page = await context.browser.NewPage();
       await OpenProgram(page, context.served.url, {fresh: true});
@@ -175,7 +181,7 @@ describe('the web page', () => {
       await new Promise((resolve) => setTimeout(resolve, 50));
       const state = await page.Evaluate('KvorPage.state()');
       assert.equal(state.pastes, 1, 'pasted once');
-      assert.equal(state.eventsHandedOver - handed, 4, 'only Ctrl and Shift reach the program');
+      assert.equal(state.eventsHandedOver - handed, 6, 'Ctrl, Shift and V reach the program');
       assert.equal(state.unsaved, true, 'a paste is a change to save');
       const copy = path.join(folder, 'copy.txt');
       const shot = path.join(folder, 'shot.png');
@@ -197,18 +203,22 @@ describe('the web page', () => {
       await page.WaitFor('KvorPage.state().waitingForKey');
       assert.equal(
         (await page.Evaluate('KvorPage.state()')).eventsHandedOver - handedBeforeCopy,
-        4,
-        'only Ctrl and Shift reach the program',
+        6,
+        'Ctrl, Shift and C reach the program',
       );
       assert.equal(
         await page.Evaluate('navigator.clipboard.readText()'),
         readFileSync(copy, 'utf8'),
       );
 
-      // Where Ctrl+Shift+V raises no paste event (here an invented key event, which has no
+      // Where Ctrl+Shift+V raises no paste event (here invented key events, which have no
       // default action), the page reads the clipboard itself: the copy, pasted after the text.
-      await page.Evaluate(`window.dispatchEvent(new KeyboardEvent('keydown',
-        {code: 'KeyV', key: 'V', ctrlKey: true, shiftKey: true}))`);
+      await page.Evaluate(`for (const [type, code, ctrlKey, shiftKey] of [
+          ['keydown', 'ControlLeft', true, false], ['keydown', 'ShiftLeft', true, true],
+          ['keydown', 'KeyV', true, true], ['keyup', 'KeyV', true, true],
+          ['keyup', 'ShiftLeft', true, false], ['keyup', 'ControlLeft', false, false]]) {
+        window.dispatchEvent(new KeyboardEvent(type, {code, ctrlKey, shiftKey}));
+      }`);
       await page.WaitFor('KvorPage.state().pastes === 2 && KvorPage.state().waitingForKey');
       const twice = path.join(folder, 'twice.png');
       RunHeadless(

@@ -19,6 +19,7 @@ struct Step {
   bool caps_lock = false;
   bool num_lock = false;
   bool repeat = false;
+  bool command = false;  // the Mac's Command held
 };
 
 Step Down(const char* code, double time_ms = 0) {
@@ -55,8 +56,8 @@ std::vector<Step> Join(std::initializer_list<std::vector<Step>> parts) {
 std::string Play(const std::vector<Step>& steps) {
   PcKeyboard keyboard;
   return ActionsOf(steps, [&keyboard](const Step& step) {
-    return keyboard.HandleKey(PcKeyEventFor(
-        {step.code, step.press, step.repeat, step.caps_lock, step.num_lock, step.time_ms}));
+    return keyboard.HandleKey(PcKeyEventFor({step.code, step.press, step.repeat, step.caps_lock,
+                                             step.num_lock, step.time_ms, step.command}));
   });
 }
 
@@ -97,6 +98,14 @@ TEST(WebKeyboard, CodesArePcKeyPositions) {
        Join({Taps({"CapsLock", "KeyA", "NumLock", "Numpad1"}),
              Taps({"KeyA", "Digit1", "Numpad1"}, true, true)}),
        "1E:61 4F:00 1E:41 02:31 4F:31"},
+      {"with Command a key is a host key as with Ctrl, or types nothing",
+       {Down("ShiftLeft"),
+        {"KeyV", true, 0, false, false, false, true},
+        Up("ShiftLeft"),
+        {"KeyA", true, 0, false, false, false, true},
+        Up("KeyA"),
+        Down("KeyA")},
+       "[paste] 1E:61"},
       {"a key held repeats",
        {Down("KeyB"), {"KeyB", true, 0, false, false, true}, Up("KeyB")},
        "30:62 30:62"},

@@ -15,8 +15,8 @@
 #include <string_view>
 #include <vector>
 
-#include "charset/unicode_text.h"
 #include "files/problem_list.h"
+#include "files/text_conversion.h"
 #include "files/text_format.h"
 #include "host/output_file.h"
 #include "host/regular_file.h"
@@ -238,40 +238,39 @@ bool WriteResult(const std::string& path, const std::string& bytes) {
   return false;
 }
 
-// Reports problems as FILE:LINE:COLUMN: message (LINE alone for a whole line), the first
-// MaxProblemsListed of them and then their number; warnings are marked as such.
-template <typename Problem, typename Describe>
-void ReportProblems(const std::string& file, const std::vector<Problem>& problems,
-                    Describe describe, bool warnings = false) {
-  const std::string more =
-      ListProblems(problems, warnings ? "warnings" : "problems", [&](const Problem& problem) {
+// Reports problems as FILE:LINE:COLUMN: message (LINE alone for a whole line, FILE alone
+// for the whole file), the first MaxProblemsListed of them and then their number; warnings
+// are marked as such.
+void ReportProblems(const std::string& file, const std::vector<ConversionProblem>& problems,
+                    bool warnings = false) {
+  const std::string more = ListProblems(
+      problems, warnings ? "warnings" : "problems", [&](const ConversionProblem& problem) {
+        const std::string what = (warnings ? "warning: " : "") + problem.what;
+        if (problem.line == 0) {
+          Message(file + ": " + what);
+          return;
+        }
         std::string place = file + ":" + std::to_string(problem.line);
         if (problem.column != 0) place += ":" + std::to_string(problem.column);
-        std::fprintf(stderr, "%s: %s%s\n", place.c_str(), warnings ? "warning: " : "",
-                     describe(problem).c_str());
+        std::fprintf(stderr, "%s: %s\n", place.c_str(), what.c_str());
       });
   if (!more.empty()) Message(file + ": " + more);
 }
 
+// Writes the conversion's output, reporting its notes as warnings; else reports its errors.
+int Finish(const Options& options, const std::string& name, const Conversion& conversion) {
+  if (!conversion.converted) {
+    ReportProblems(name, conversion.errors);
+    return ExitConversionFailed;
+  }
+  ReportProblems(name, conversion.notes, true);
+  return WriteResult(options.output, conversion.bytes) ? 0 : ExitCannotCreate;
+}
+
 int ToUtf8(const Options& options, const std::string& input) {
   const std::string name = DisplayName(options.input, false);
-  const TextFileContents contents = ParseTextFile(input);
-  if (!contents.has_header) {
-    Message(name + ": not a KVOR text file: the first line is neither \"" +
-            std::string(FileHeader) + "\" nor \"" + std::string(OldFileHeader) + "\"");
-    return ExitConversionFailed;
-  }
-  if (!contents.bad_bytes.empty()) {
-    ReportProblems(name, contents.bad_bytes, DescribeFileByteProblem);
-    return ExitConversionFailed;
-  }
-  // The header is line 1 of the file, so text line 1 is file line 2.
-  const Utf8Text text =
-      GlyphLinesToUtf8(contents.lines, options.ukrainian, options.crlf ? "\r\n" : "\n", 2);
-  ReportProblems(name, text.errors, DescribeTextProblem);
-  if (!text.errors.empty()) return ExitConversionFailed;
-  ReportProblems(name, text.notes, DescribeTextProblem, true);
-  return WriteResult(options.output, text.text) ? 0 : ExitCannotCreate;
+  return Finish(options, name,
+                ConvertToUtf8(input, options.ukrainian, options.crlf ? "\r\n" : "\n"));
 }
 
 // The name of part `number` of a text split for `output`: the number after a hyphen, before
@@ -335,16 +334,10 @@ int WriteText(const Options& options, const std::vector<GlyphLine>& lines) {
 }
 
 // Why a text does not fit: a hint to the option that takes it.
-void HintAtOptions(const Options& options, const std::vector<TextProblem>& errors) {
-  const auto has = [&errors](TextProblemKind kind) {
-    return std::any_of(errors.begin(), errors.end(),
-                       [kind](const TextProblem& problem) { return problem.kind == kind; });
-  };
+void HintAtOptions(const Options& options, const Conversion& conversion) {
   std::string hints;
-  if (has(TextProblemKind::LineTooLong) && !options.wrap) {
-    hints = "--wrap wraps long lines at blanks";
-  }
-  if (has(TextProblemKind::TooManyLines)) {
+  if (conversion.line_too_long && !options.wrap) hints = "--wrap wraps long lines at blanks";
+  if (conversion.too_many_lines) {
     hints +=
         std::string(hints.empty() ? "" : ", ") + "--split writes a longer text as several files";
   }
@@ -355,23 +348,19 @@ void HintAtOptions(const Options& options, const std::vector<TextProblem>& error
 
 int FromUtf8(const Options& options, const std::string& input) {
   const std::string name = DisplayName(options.input, false);
-  // A text file of the system holds Latin letters in its header, and bytes that are no
-  // UTF-8 after it: what matters is which way round to convert it, and nothing else.
-  if (ParseTextFile(input).has_header) {
+  const Conversion conversion =
+      ConvertFromUtf8(input, options.ukrainian, options.wrap, options.split ? 0 : TextLineLimit);
+  if (conversion.is_text_file) {
     Message(name + " is a KVOR text file; --to-utf8 converts it to UTF-8");
     return ExitConversionFailed;
   }
-  const GlyphText text = Utf8ToGlyphLines(input, {.ukrainian = options.ukrainian,
-                                                  .wrap = options.wrap,
-                                                  .line_width = TextLineCapacity,
-                                                  .max_lines = options.split ? 0 : TextLineLimit});
-  ReportProblems(name, text.errors, DescribeTextProblem);
-  if (!text.errors.empty()) {
-    HintAtOptions(options, text.errors);
+  if (!conversion.converted) {
+    ReportProblems(name, conversion.errors);
+    HintAtOptions(options, conversion);
     return ExitConversionFailed;
   }
-  ReportProblems(name, text.notes, DescribeTextProblem, true);
-  return WriteText(options, text.lines);
+  ReportProblems(name, conversion.notes, true);
+  return WriteText(options, conversion.lines);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // memory, its file system and its calls as it loads (loading.js gives it the page's part), and
 // the program's calls that do not wait, which the page may make at any time: the keyboard
 // strip's keys, the converter, and the printer emulator, on bytes copied into its memory
-// (src/main/web_page_calls.cpp and src/main/web_printout_calls.cpp).
+// (src/web/page_bridge.h names them).
 export const Module = {};
 window.Module = Module;
 

@@ -1,6 +1,6 @@
 // The clipboard. A paste is handed to the program as its text, which the program types as
-// keys behind the keys queued before it; a copy asks the program for its text when it takes
-// the request, and puts that on the clipboard.
+// keys behind the keys queued before it; the program's copy key has it put its text on the
+// clipboard.
 import {QueuePaste} from './events.js';
 import {Notice} from './messages.js';
 import {ErrorText, run} from './state.js';
@@ -19,25 +19,29 @@ function Paste(text) {
 }
 
 // The browser raises its paste event as the key's default action, at once. A held key
-// pastes once, as in the window. Where Ctrl+Shift+V or Cmd+V (outside a Mac) raises no
-// paste event, the page reads the clipboard itself, which the browser may first ask the
-// visitor to allow.
-export function PasteKey(event, shifted) {
+// pastes once, as in the window. Where the key raises no paste event (when `readItself`: the
+// program's paste key, or Cmd+V outside a Mac), the page reads the clipboard itself.
+export function PasteKey(event, readItself) {
   const key = {repeat: event.repeat, pasted: false};
-  const readItself = shifted || event.metaKey;
   pasteKey = key;
   setTimeout(() => {
     if (pasteKey === key) pasteKey = null;
     if (key.repeat || key.pasted || !readItself || run.ended) return;
-    if (!navigator.clipboard || !navigator.clipboard.readText) return;
-    navigator.clipboard.readText().then(Paste, (error) => {
-      const why = ErrorText(error);
-      Notice(
-        `Nothing pasted: the browser did not let the page read the clipboard (${why}); ` +
-          'Ctrl+V pastes.',
-      );
-    });
+    ReadClipboard();
   }, 0);
+}
+
+// The page's own reading of the clipboard, pasted; the browser may first ask the visitor to
+// allow it.
+export function ReadClipboard() {
+  if (!navigator.clipboard || !navigator.clipboard.readText) return;
+  navigator.clipboard.readText().then(Paste, (error) => {
+    const why = ErrorText(error);
+    Notice(
+      `Nothing pasted: the browser did not let the page read the clipboard (${why}); ` +
+        'Ctrl+V pastes.',
+    );
+  });
 }
 
 document.addEventListener('paste', (event) => {
@@ -49,7 +53,7 @@ document.addEventListener('paste', (event) => {
   Paste(event.clipboardData ? event.clipboardData.getData('text/plain') : '');
 });
 
-// The program's text for Ctrl+Shift+C: through a copy event of the page's own, which the
+// The program's text for its copy key: through a copy event of the page's own, which the
 // key being handled allows without asking, else through the Clipboard API.
 document.addEventListener('copy', (event) => {
   if (copyText === null) return; // the browser's own copy, of what is selected

@@ -1,6 +1,8 @@
 // The events queued for the program, which takes them when it waits: keys (real or tapped),
-// the focus lost, pastes and copies, in their order; and the program's wait for them.
-import {EventKind} from './program.js';
+// the focus lost and pastes, in their order; and the program's wait for them. An event queued
+// while the program waits wakes it at once: it takes the event before the call that queued
+// it returns.
+import {EventKind, KeyFlag} from './program.js';
 
 const queue = [];
 let waiter = null; // the program's wake-up while it waits, else null
@@ -52,34 +54,23 @@ export function SetLocks(reported) {
   locks = reported;
 }
 
-export function QueueKey(code, press, repeat, timeStamp) {
+// A key pressed or released at `code`, with the Mac's Command held when `command`, which the
+// program takes for Ctrl in its host keys alone.
+export function QueueKey(code, press, repeat, timeStamp, command = false) {
   eventsHandedOver += 1;
-  Queue({
-    kind: EventKind.KEY,
-    code,
-    press,
-    repeat,
-    capsLock: locks.capsLock,
-    numLock: locks.numLock,
-    timeStamp,
-  });
+  const flags =
+    (press ? KeyFlag.PRESSED : 0) |
+    (repeat ? KeyFlag.REPEATED : 0) |
+    (locks.capsLock ? KeyFlag.CAPS_LOCK : 0) |
+    (locks.numLock ? KeyFlag.NUM_LOCK : 0) |
+    (command ? KeyFlag.COMMAND : 0);
+  Queue({kind: EventKind.KEY, code, flags, timeStamp});
 }
 
 // Keys held when the keyboard goes elsewhere are released there, unseen by the program.
-export function QueueFocusLost() {
-  Queue({
-    kind: EventKind.FOCUS_LOST,
-    code: '',
-    press: false,
-    repeat: false,
-    capsLock: false,
-    numLock: false,
-    timeStamp: performance.now(),
-  });
-}
+export const QueueFocusLost = () => Queue({kind: EventKind.FOCUS_LOST});
 
 export const QueuePaste = (text) => Queue({kind: EventKind.PASTE, text});
-export const QueueCopy = () => Queue({kind: EventKind.COPY});
 
 export const KeyAnswered = (ms) => latencies.push(ms);
 export const Latencies = () => latencies.slice();

@@ -1,19 +1,21 @@
 // The keyboard and whose it is. Keys are the program's while the focus is on the screen or on
-// nothing, kept from the browser but for the browser's own; the host's keys (fullscreen, the
-// clipboard's) and Ctrl+Shift+L, which hands the keyboard to the page's controls, never reach
-// the program.
-import {PasteKey} from './clipboard.js';
-import {QueueCopy, QueueFocusLost, QueueKey, SetLocks} from './events.js';
+// nothing, kept from the browser but for the browser's own. The program alone decides which
+// are its host keys (fullscreen, the clipboard's): each key goes to it, and it says what a
+// host key means while the key's handler runs. Ctrl+Shift+L, which hands the keyboard to the
+// page's controls, never reaches the program.
+import {PasteKey, ReadClipboard} from './clipboard.js';
+import {QueueFocusLost, QueueKey, SetLocks} from './events.js';
 import {Announce} from './messages.js';
 import {HostKey} from './program.js';
 import {ToggleFullscreen, stage} from './screen.js';
 import {StartAudio} from './sound.js';
 import {run} from './state.js';
 
-// The browser's own keys, which the program has no use for: zoom (Ctrl with = + - 0) and
-// find (Ctrl+F, Ctrl+G), and everything with the Mac's Command key, which the PC has not.
+// The browser's own keys, which the program has no use for: zoom (Ctrl with = + - 0), find
+// (Ctrl+F, Ctrl+G) and the developer tools (F12). The Mac's Command key itself, which the PC
+// has not: the keys pressed with it are the browser's, but for the program's host keys.
 function BrowserKey(event) {
-  if (event.metaKey || event.code === 'MetaLeft' || event.code === 'MetaRight') return true;
+  if (event.code === 'F12' || event.code === 'MetaLeft' || event.code === 'MetaRight') return true;
   if (!event.ctrlKey || event.altKey) return false;
   return [
     'Equal',
@@ -27,11 +29,47 @@ function BrowserKey(event) {
   ].includes(event.code);
 }
 
+// Plain Ctrl (or Command) with V, C or Insert: the browser's own paste and copy.
+const BrowserClipboardKey = (event) =>
+  (event.ctrlKey || event.metaKey) &&
+  !event.shiftKey &&
+  !event.altKey &&
+  ['KeyV', 'KeyC', 'Insert'].includes(event.code);
+
 // Keys are the program's while the focus is on the screen or on nothing; a control of the
 // page that has the focus (after Ctrl+Shift+L or Tab, or a form field) takes them itself.
 function KeysAreProgram() {
   const focus = document.activeElement;
   return !focus || focus === document.body || focus === stage;
+}
+
+// The key being handed to the program, which says what it means while it takes the key
+// (HostKeyTold), or null.
+let handing = null;
+
+// Hands the key of `event` to the program; gives the HostKey that the program said it is,
+// or null: for an ordinary key, and when the program does not wait and takes it later.
+function HandToProgram(event, press, command) {
+  const handed = {host: null};
+  handing = handed;
+  try {
+    QueueKey(event.code, press, event.repeat, event.timeStamp, command);
+  } finally {
+    handing = null;
+  }
+  return handed.host;
+}
+
+// The program has taken a host key: a key handed just now, which its handler acts on, or
+// one taken later (queued before the program started), acted on here.
+export function HostKeyTold(host) {
+  if (handing) {
+    handing.host = host;
+  } else if (host === HostKey.FULLSCREEN) {
+    ToggleFullscreen();
+  } else if (host === HostKey.PASTE) {
+    ReadClipboard();
+  }
 }
 
 function OnKey(event) {
@@ -50,45 +88,34 @@ function OnKey(event) {
     return;
   }
   const press = event.type === 'keydown';
-  // On a Mac Command takes Ctrl's place for the host's keys.
-  const command = (event.ctrlKey || event.metaKey) && !event.altKey;
-  const host = HostKey(event.code, {
-    ctrl: event.ctrlKey || event.metaKey,
-    shift: event.shiftKey,
-    alt: event.altKey,
-  });
-  if (host === 'fullscreen') {
-    event.preventDefault();
-    if (press && !event.repeat) ToggleFullscreen();
-    return;
-  }
   if (event.code === 'KeyL' && event.ctrlKey && event.shiftKey && !event.altKey) {
     event.preventDefault();
     if (press && !event.repeat) HandKeyboardToPage();
     return;
   }
-  // The clipboard's keys never reach the program: Ctrl+Shift+C copies its text; Ctrl+V and
-  // Ctrl+Shift+V are left to the browser, whose paste event brings the text.
-  if (host === 'copy') {
-    event.preventDefault();
-    if (press && !event.repeat) QueueCopy();
+  if (BrowserKey(event)) return;
+  // Ctrl+V and Cmd+V are left to the browser, whose paste event brings the text.
+  if (BrowserClipboardKey(event)) {
+    if (press && event.code === 'KeyV') PasteKey(event, event.metaKey);
     return;
   }
-  if (host === 'paste' || (command && event.code === 'KeyV')) {
-    if (press) PasteKey(event, event.shiftKey);
-    return;
-  }
-  // The browser keeps its developer tools and its own copy and paste with Insert.
-  if (event.code === 'F12' || BrowserKey(event)) return;
-  if (event.ctrlKey && (event.code === 'KeyC' || event.code === 'Insert')) return;
-  // Everything else is the program's: F1 to F10, Backspace, Tab, Esc, Alt, the arrows
-  // and Space would otherwise scroll, go back, move the focus or open a menu.
-  event.preventDefault();
   SetLocks({
     capsLock: event.getModifierState('CapsLock'),
     numLock: event.getModifierState('NumLock'),
   });
-  QueueKey(event.code, press, event.repeat, event.timeStamp);
+  // On a Mac Command takes Ctrl's place in the host keys; its other keys are the browser's.
+  const command = press && event.metaKey;
+  const host = HandToProgram(event, press, command);
+  // The program's paste key is left to the browser too, whose paste event brings the text.
+  if (host === HostKey.PASTE) {
+    PasteKey(event, true);
+    return;
+  }
+  if (event.metaKey && host === null) return;
+  // Everything else is the program's: F1 to F10, Backspace, Tab, Esc, Alt, the arrows
+  // and Space would otherwise scroll, go back, move the focus or open a menu.
+  event.preventDefault();
+  if (host === HostKey.FULLSCREEN) ToggleFullscreen();
 }
 window.addEventListener('keydown', OnKey, true);
 window.addEventListener('keyup', OnKey, true);

@@ -1,7 +1,7 @@
 // The page around the program: the canvas, the keyboard, the speaker, the files in the
-// browser's storage, and the page's side of the calls that the program's web frontend makes
-// (src/platform/web/web_frontend.cpp), as the methods of the global `KvorPage`. Its parts
-// are the modules beside this one; the build bundles them into one script.
+// browser's storage, and the page's side of the events that the program gives it
+// (src/web/page_bridge.h), as the methods of the global `KvorPage`. Its parts are the modules
+// beside this one; the build bundles them into one script.
 import {ClipboardState, PutOnClipboard} from './clipboard.js';
 import {
   EventsQueued,
@@ -13,7 +13,7 @@ import {
   WaitForEvent,
 } from './events.js';
 import {FilesState, SyncStorage, WhenStored} from './files.js';
-import './keys.js';
+import {HostKeyTold} from './keys.js';
 import {LoadFailed, LoadProgram, LoadingState, ProgramEnded} from './loading.js';
 import {ShowText} from './mirror.js';
 import {TakeFolder} from './one_tab.js';
@@ -56,11 +56,12 @@ function State() {
 }
 
 window.KvorPage = {
-  // The program's calls.
+  // The program's events.
   waitForEvent: WaitForProgramEvent,
   takeEvent: TakeEvent,
   pastedText: PastedText,
   putOnClipboard: PutOnClipboard,
+  hostKey: HostKeyTold,
   present: Present,
   showBell: ShowBell,
   audioNowMs: AudioNowMs,

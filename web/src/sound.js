@@ -2,14 +2,13 @@
 // program schedules on the audio clock. Browsers start sound only from a user's gesture, so
 // the audio clock begins with the first key. And the visual bell, for a signal not heard.
 import {Notice} from './messages.js';
-import {MUTE_OPTION} from './program.js';
+import {MUTE_OPTION, SPEAKER_LEVEL, SPEAKER_RAMP_MS} from './program.js';
 import {BackToEditorAfterClick, screen, stage} from './screen.js';
 import {$, args} from './state.js';
 
-// The speaker's loudness: the window's square wave is a quarter of full scale less a little.
-const SPEAKER_LEVEL = 0.18;
-// A square wave starts and stops with a ramp this long, so that neither edge clicks.
-const SPEAKER_RAMP_S = 0.001;
+// The window's square wave: its level, and the ramp that starts and stops it, so that
+// neither edge clicks.
+const SPEAKER_RAMP_S = SPEAKER_RAMP_MS / 1000;
 
 let audio = null;
 

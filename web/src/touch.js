@@ -128,7 +128,7 @@ function OnStripTap(event, canvas, area) {
   if (!key) return;
   event.preventDefault(); // no focus change, no text selection, no double-tap zoom
   stage.focus({preventScroll: true});
-  const shifted = key.row === 0 && key.shown === 'shifted';
+  const shifted = key.row === 0 && key.shownShifted;
   // Before the tap, which takes off a Shift that held for one key.
   const glyph = shifted || shift !== 'off' ? key.shifted : key.plain;
   TapKey(key.code, shifted);

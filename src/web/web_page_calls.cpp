@@ -1,6 +1,5 @@
-// kvor in a web page: the calls that the page's script (web/page.js) makes into the program
-// besides the frontend's, while the program waits. None of them waits itself, so the page may
-// call them at any time: the keyboard strip's places, for the on-screen keyboard, and the
+// kvor in a web page: the calls that the page's script makes into the program besides the
+// frontend's (page_bridge.h): the keyboard strip's places, for the on-screen keyboard, and the
 // converter's code between UTF-8 text and the system's text files, for uploads and downloads.
 #include <emscripten.h>
 
@@ -11,15 +10,16 @@
 
 #include "charset/glyph_unicode.h"
 #include "charset/keyboard_layouts.h"
-#include "charset/unicode_text.h"
 #include "charset/utf8.h"
 #include "config/configuration.h"
 #include "emulated_pc/bios_keyboard.h"
 #include "emulated_pc/dos.h"
 #include "files/problem_list.h"
+#include "files/text_conversion.h"
 #include "files/text_format.h"
 #include "screen/graphics_setup.h"
 #include "screen/screen_layout.h"
+#include "web/page_bridge.h"
 #include "web/web_keyboard.h"
 
 namespace {
@@ -48,36 +48,37 @@ std::string ShownGlyph(uint8_t ch) {
   return text;
 }
 
-// "Line L, column C: what" (the line alone for a whole line), one a line, as
-// ListProblems lists them: the first MaxProblemsListed and then their number.
-template <typename Problem, typename Describe>
-std::string ProblemLines(const std::vector<Problem>& problems, Describe describe,
-                         std::string_view what) {
+// "Line L, column C: what" (the line alone for a whole line, the words alone, begun with a
+// capital, for the whole file), one a line, as ListProblems lists them: the first
+// MaxProblemsListed and then their number.
+std::string ProblemLines(const std::vector<ConversionProblem>& problems, std::string_view what) {
   std::string lines;
-  const std::string more = ListProblems(problems, what, [&](const Problem& problem) {
+  const std::string more = ListProblems(problems, what, [&](const ConversionProblem& problem) {
+    std::string words = problem.what;
+    if (problem.line == 0) {
+      if (!words.empty()) words[0] = static_cast<char>(ToUpper(static_cast<uint8_t>(words[0])));
+      lines += words + "\n";
+      return;
+    }
     lines += "Line " + std::to_string(problem.line);
     if (problem.column != 0) lines += ", column " + std::to_string(problem.column);
-    lines += ": " + describe(problem) + "\n";
+    lines += ": " + words + "\n";
   });
   if (!more.empty()) lines += more + "\n";
   return lines;
 }
 
-void Converted(std::string bytes, const std::vector<TextProblem>& errors,
-               const std::vector<TextProblem>& notes) {
-  converted_bytes = std::move(bytes);
-  conversion_errors = ProblemLines(errors, DescribeTextProblem, "problems");
-  conversion_notes = ProblemLines(notes, DescribeTextProblem, "notes");
+int Converted(Conversion conversion) {
+  converted_bytes = std::move(conversion.bytes);
+  conversion_errors = ProblemLines(conversion.errors, "problems");
+  conversion_notes = ProblemLines(conversion.notes, "notes");
+  return conversion.converted ? 1 : 0;
 }
 
 }  // namespace
 
 extern "C" {
 
-// The keys of the keyboard strip where the screen shows them, as JSON: the cell size and,
-// for each key, the pixel box of its cell, its `KeyboardEvent.code`, whether the strip shows
-// it shifted, the strip row (0 to 4) and the glyph it types unshifted and shifted. Empty
-// before the strip is built.
 EMSCRIPTEN_KEEPALIVE const char* KvorStripKeys() {
   answer_text.clear();
   if (KeyboardStripImage == nullptr) return answer_text.c_str();
@@ -101,7 +102,7 @@ EMSCRIPTEN_KEEPALIVE const char* KvorStripKeys() {
                      ",\"width\":" + std::to_string(2 * CellWidth) +
                      ",\"height\":" + std::to_string(CellHeight) + ",\"code\":";
       AppendJsonString(answer_text, CodeForPcKey(key.key));
-      answer_text += ",\"shown\":" + std::string(key.shift ? "\"shifted\"" : "\"plain\"") +
+      answer_text += ",\"shownShifted\":" + std::string(key.shift ? "true" : "false") +
                      ",\"row\":" + std::to_string(row) + ",\"plain\":";
       AppendJsonString(answer_text, plain ? ShownGlyph(plain->character) : "");
       answer_text += ",\"shifted\":";
@@ -113,8 +114,7 @@ EMSCRIPTEN_KEEPALIVE const char* KvorStripKeys() {
   return answer_text.c_str();
 }
 
-// True when the `size` bytes at `bytes` are a text file of the system (its header first):
-// the reader reads the first line and no text line after it.
+// The reader reads the first line and no text line after it.
 EMSCRIPTEN_KEEPALIVE int KvorIsTextFile(const char* bytes, int size) {
   TextFile file;
   OpenTextBytes(file, std::string(bytes, static_cast<size_t>(size)));
@@ -123,41 +123,12 @@ EMSCRIPTEN_KEEPALIVE int KvorIsTextFile(const char* bytes, int size) {
   return has_header ? 1 : 0;
 }
 
-// Converts the UTF-8 text of `size` bytes at `text` to a text file of the system, as
-// `kvor-convert --from-utf8` (with `--wrap` when `wrap`) does, in the reading of the font in
-// use. True when it converted: the file is then KvorConvertedBytes'. The problems that kept it
-// from converting are KvorConversionErrors', the notes KvorConversionNotes'.
 EMSCRIPTEN_KEEPALIVE int KvorConvertFromUtf8(const char* text, int size, int wrap) {
-  const GlyphText glyphs =
-      Utf8ToGlyphLines({text, static_cast<size_t>(size)}, {.ukrainian = UkrainianFont,
-                                                           .wrap = wrap != 0,
-                                                           .line_width = TextLineCapacity,
-                                                           .max_lines = TextLineLimit});
-  Converted(glyphs.errors.empty() ? FormatTextFile(glyphs.lines) : "", glyphs.errors, glyphs.notes);
-  return glyphs.errors.empty() ? 1 : 0;
+  return Converted(ConvertFromUtf8({text, static_cast<size_t>(size)}, UkrainianFont, wrap != 0));
 }
 
-// Converts the text file of `size` bytes at `bytes` to UTF-8 text, "\n" after every line, as
-// `kvor-convert --to-utf8` does, in the reading of the font in use; the answer as above.
 EMSCRIPTEN_KEEPALIVE int KvorConvertToUtf8(const char* bytes, int size) {
-  const TextFileContents contents = ParseTextFile({bytes, static_cast<size_t>(size)});
-  if (!contents.has_header) {
-    converted_bytes.clear();
-    conversion_errors = "Not a KVOR text file: the first line is neither \"" +
-                        std::string(FileHeader) + "\" nor \"" + std::string(OldFileHeader) + "\"\n";
-    conversion_notes.clear();
-    return 0;
-  }
-  if (!contents.bad_bytes.empty()) {
-    converted_bytes.clear();
-    conversion_errors = ProblemLines(contents.bad_bytes, DescribeFileByteProblem, "problems");
-    conversion_notes.clear();
-    return 0;
-  }
-  // The header is line 1 of the file, so text line 1 is file line 2.
-  const Utf8Text text = GlyphLinesToUtf8(contents.lines, UkrainianFont, "\n", 2);
-  Converted(text.errors.empty() ? text.text : "", text.errors, text.notes);
-  return text.errors.empty() ? 1 : 0;
+  return Converted(ConvertToUtf8({bytes, static_cast<size_t>(size)}, UkrainianFont, "\n"));
 }
 
 EMSCRIPTEN_KEEPALIVE const char* KvorConvertedBytes() {

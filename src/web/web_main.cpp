@@ -9,6 +9,7 @@
 #include "main/startup.h"
 #include "run/key_script.h"
 #include "run/options.h"
+#include "web/page_bridge.h"
 #include "web/web_frontend.h"
 
 namespace {
@@ -38,6 +39,6 @@ int Run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   const int status = RunCatchingEverything(Run, argc, argv);
-  ReportWebProgramEnded(status);
+  KvorProgramEnded(status);
   return status;
 }

@@ -10,6 +10,7 @@
 
 #include "printer_emulator/page_files.h"
 #include "printer_emulator/printer_emulator.h"
+#include "web/page_bridge.h"
 
 namespace {
 
