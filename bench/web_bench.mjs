@@ -1,15 +1,22 @@
 // The web page in headless Chromium: how long from a key event to the canvas showing the
 // program's answer (median and 99th percentile over 1,000 keys typed in the editor), and how
 // long a load takes from the start of navigation to the first frame, which shows the
-// start-up dialogue's first lines. Figures go to bench/README.md, not into tests.
+// start-up dialogue's first lines; and printing: from F6 on a full text of 300 lines of 49
+// characters (five sheets) to its sheets shown as PNG pages, and the PDF of the five sheets,
+// made and sized. Figures go to bench/README.md, not into tests.
 //
-// node bench/web_bench.mjs [SITE_FOLDER]   (default build-web/site; make web builds it)
+// node bench/web_bench.mjs [SITE_FOLDER] [PROGRAM]   (default build-web/site and
+// build/src/main/kvor, which saves the text that the page prints; make web, make build)
+import {mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
+import {tmpdir} from 'node:os';
 import path from 'node:path';
 
 import {Browser, TypeKeys} from '../tests/web/browser.mjs';
-import {ServeSite} from '../tests/web/site.mjs';
+import {RunHeadless, ServeSite} from '../tests/web/site.mjs';
 
 const site = path.resolve(process.argv[2] ?? 'build-web/site');
+const program = path.resolve(process.argv[3] ?? 'build/src/main/kvor');
+const kPrints = 5;
 const kLoads = 20;
 const kKeys = 1000;
 
@@ -60,6 +67,64 @@ try {
     console.log(`(only ${latencies.length} of the ${kKeys} keys had their answer drawn)`);
   }
   console.log(`key event to canvas updated: ${Summary(latencies)}`);
+  await page.Send('Page.close');
+  await PrintBench();
+
+  // The full text saved by the headless program, retrieved in the page with F8 and printed
+  // kPrints times: each F6 timed from its key event to "Printout ready", its five sheets
+  // drawn and made PNG pages; then the PDF of the five sheets, made as Download PDF makes it.
+  async function PrintBench() {
+    const folder = mkdtempSync(path.join(tmpdir(), 'kvor-web-bench-'));
+    writeFileSync(path.join(folder, 'kvor.cfg'), '\r\nA\r\n16\r\n');
+    const words = 'Shirokaya elektrifikaciya yuzhnyh guberniy dast moshchnyy';
+    let keys = '';
+    for (let n = 0; n < 300; ++n) keys += words.substr(n % 8, 49) + (n < 299 ? '{Enter}' : '');
+    RunHeadless(program, folder, keys + '{F7}full.txt{Enter}x{Esc}q');
+    const text = readFileSync(path.join(folder, 'full.txt'));
+    rmSync(folder, {recursive: true});
+    // The earlier visit's text is kept in the browser's storage, whose notice would take a
+    // key: a fresh folder.
+    const printing = await browser.NewPage();
+    await printing.Send('Storage.clearDataForOrigin',
+                        {origin: new URL(served.url).origin, storageTypes: 'indexeddb'});
+    await printing.Navigate(served.url);
+    await printing.WaitFor('KvorPage.state().started && KvorPage.state().waitingForKey', 20000);
+    await printing.Evaluate(`Module.FS.writeFile('/kvor/full.txt',
+                             Uint8Array.from(atob('${text.toString('base64')}'), (c) => c.charCodeAt(0)))`);
+    await TypeKeys(printing, 'ann{F8}full.txt{Enter}');
+    const sheets = [];
+    for (let k = 1; k <= kPrints; ++k) {
+      await printing.Evaluate(`window.printedAt = null;
+        new MutationObserver((changes, observer) => {
+          if (!document.getElementById('printout-status').textContent.startsWith('Printout ready')) return;
+          window.printedAt = performance.now();
+          observer.disconnect();
+        }).observe(document.getElementById('printout-status'), {childList: true, characterData: true, subtree: true});
+        window.pressedAt = null;
+        addEventListener('keydown', (event) => { window.pressedAt = event.timeStamp; }, {once: true, capture: true});`);
+      await TypeKeys(printing, '{F6}');
+      await printing.WaitFor('window.printedAt !== null', 120000);
+      sheets.push(await printing.Evaluate('(window.printedAt - window.pressedAt) / 5'));
+    }
+    console.log(`F6 to the five sheets shown, a sheet: ${Summary(sheets)}`);
+    // The printer's file holds the kPrints printouts; the first five sheets are the first's.
+    const pdf = await printing.Evaluate(`(() => {
+      const stream = Module.FS.readFile('/kvor/LPT1.PRN');
+      const pointer = Module._malloc(stream.length);
+      Module.HEAPU8.set(stream, pointer);
+      const times = [];
+      let size = 0;
+      for (let k = 0; k < ${kPrints}; ++k) {
+        const start = performance.now();
+        size = Module._KvorPrintoutPdf(pointer, stream.length, 0, 5);
+        times.push(performance.now() - start);
+      }
+      Module._free(pointer);
+      return {times, size};
+    })()`);
+    console.log(`the PDF of the five sheets: ${Summary(pdf.times)}, ${pdf.size} bytes`);
+    await printing.Send('Page.close');
+  }
 } finally {
   await browser.Close();
   served.server.close();

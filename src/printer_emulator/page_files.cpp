@@ -116,8 +116,12 @@ std::string GreyPngFile(const GreyPage& page, int dots_per_inch) {
   return png;
 }
 
+PdfDocument::Compressor PdfDocument::DefaultCompressor() {
+  return [](std::string_view data) { return ZlibCompress(data); };
+}
+
 void PdfDocument::AddPage(const PrintedPage& page) {
-  contents_.push_back(ZlibCompress(PageContent(page)));
+  contents_.push_back(compress_ ? compress_(PageContent(page)) : PageContent(page));
 }
 
 std::string PdfDocument::Bytes() const {
@@ -150,7 +154,8 @@ std::string PdfDocument::Bytes() const {
            "] /Resources << /ExtGState <<" + inks + " >> >> /Contents " +
            std::to_string(FirstPage + 2 * k + 1) + " 0 R >>");
     const std::string& content = contents_[static_cast<size_t>(k)];
-    object("<< /Length " + std::to_string(content.size()) + " /Filter /FlateDecode >>\nstream\n" +
+    object("<< /Length " + std::to_string(content.size()) +
+           (compress_ ? " /Filter /FlateDecode" : "") + " >>\nstream\n" +
            content + "\nendstream");
   }
   const size_t xref = pdf.size();

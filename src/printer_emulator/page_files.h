@@ -20,12 +20,17 @@ std::string GreyPngFile(const GreyPage& page, int dots_per_inch);
 // darkness of its strikes, over white paper.
 class PdfDocument {
  public:
+  // What packs each page's content stream into a zlib stream; null leaves it unpacked.
+  using Compressor = std::string (*)(std::string_view);
+  explicit PdfDocument(Compressor compress = DefaultCompressor()) : compress_(compress) {}
+  static Compressor DefaultCompressor();
   void AddPage(const PrintedPage& page);
   int Pages() const { return static_cast<int>(contents_.size()); }
   // The whole file, of the pages added (at least one).
   std::string Bytes() const;
 
  private:
+  Compressor compress_;
   std::vector<std::string> contents_;  // each page's content stream, compressed
 };
 
