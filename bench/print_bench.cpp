@@ -12,7 +12,7 @@
 #include "editor/text_buffer.h"
 #include "main/system_reset.h"
 #include "print/printer_output.h"
-#include "printer_emulator/render.h"
+#include "printer_emulator/printout_files.h"
 #include "run/headless.h"
 
 namespace {
@@ -74,7 +74,7 @@ void BM_RenderPrintedTextToPdf(benchmark::State& state) {
   for (auto _ : state) {
     PrintReport report;
     std::string error;
-    if (!RenderPrinterStream(stream, "printout.pdf", {}, report, error)) {
+    if (!PrintoutFiles("printout.pdf", PageFormat::Pdf).Write(stream, 0, report, error)) {
       state.SkipWithError(error.c_str());
       break;
     }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "printer_emulator/render.h"
+#include "printer_emulator/printout_files.h"
 #include "printer_emulator/system_printout.h"
 
 namespace {
@@ -48,7 +48,7 @@ void BM_RenderFullTextPdf(benchmark::State& state) {
   for (auto _ : state) {
     PrintReport report;
     std::string error;
-    if (!RenderPrinterStream(FullTextStream(), path, {}, report, error)) {
+    if (!PrintoutFiles(path, PageFormat::Pdf).Write(FullTextStream(), 0, report, error)) {
       state.SkipWithError(error.c_str());
       break;
     }
@@ -65,8 +65,8 @@ void BM_RenderFullTextPng(benchmark::State& state) {
   for (auto _ : state) {
     PrintReport report;
     std::string error;
-    if (!RenderPrinterStream(FullTextStream(), path, {PageFormat::Png, dots_per_inch}, report,
-                             error)) {
+    if (!PrintoutFiles(path, PageFormat::Png, dots_per_inch)
+             .Write(FullTextStream(), 0, report, error)) {
       state.SkipWithError(error.c_str());
       break;
     }

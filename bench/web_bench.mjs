@@ -85,8 +85,10 @@ try {
     // The earlier visit's text is kept in the browser's storage, whose notice would take a
     // key: a fresh folder.
     const printing = await browser.NewPage();
-    await printing.Send('Storage.clearDataForOrigin',
-                        {origin: new URL(served.url).origin, storageTypes: 'indexeddb'});
+    await printing.Send('Storage.clearDataForOrigin', {
+      origin: new URL(served.url).origin,
+      storageTypes: 'indexeddb',
+    });
     await printing.Navigate(served.url);
     await printing.WaitFor('KvorPage.state().started && KvorPage.state().waitingForKey', 20000);
     await printing.Evaluate(`Module.FS.writeFile('/kvor/full.txt',

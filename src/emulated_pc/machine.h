@@ -99,6 +99,8 @@ struct Speaker {
   int tone_log_errno = 0;          // why the log failed first
 };
 
+class PrintoutFiles;
+
 // The printer port LPT1 and where its bytes go (printer.cpp).
 struct PrinterPort {
   enum class Destination { File, Pipe, Rendering };
@@ -108,11 +110,15 @@ struct PrinterPort {
   FILE* output = nullptr;  // Pipe: the command's input, while it is open
   AppendedFile file;       // File: the open file, a print job (or a write outside one) a piece
   int command_pid = -1;    // Pipe: the shell running the command, while output is open
-  std::string rendering;   // Rendering: the whole stream so far, rendered at the end
-  std::string failure;     // the first refusal, for the report; while it is set nothing more
-                           // is sent (until the job ends); "" while none
-  bool in_job = false;     // between BeginPrintJob and EndPrintJob: refusals are reported
-  bool job_lost = false;   // a print job failed: the run's printout is incomplete
+  std::string rendering;   // Rendering: the stream of the print jobs taken so far
+  size_t job_start = 0;    // Rendering: where the print job's bytes begin in it
+  // Rendering: its pages, written again from the sheet that each print job went on when
+  // the job ends (printer_emulator/printout_files.h).
+  std::shared_ptr<PrintoutFiles> pages;
+  std::string failure;    // the first refusal, for the report; while it is set nothing more
+                          // is sent (until the job ends); "" while none
+  bool in_job = false;    // between BeginPrintJob and EndPrintJob: refusals are reported
+  bool job_lost = false;  // a print job failed: the run's printout is incomplete
 };
 
 // The DOS process (process.cpp): interrupt vectors and GetMem's heap.
@@ -131,8 +137,7 @@ struct DosProcess {
 // (host/host_message.cpp, host/ending_signals.cpp), what the program adds beyond the PC
 // (the clipboard, the screen text hook, the recovery copy, the hang-up handler and the close
 // request, in beyond_pc/) and the key script being played (run/key_wait.cpp), all put back at
-// machine start; and what outlives machine starts: the printer renderer set by
-// SetPrinterRenderer or loaded as a module (printer.cpp), the modules loaded
+// machine start; and what outlives machine starts: the modules loaded
 // (host/module_loader.cpp), and the tests' refused graphics module (graph.cpp).
 struct Machine {
   MachineOptions options;              // the platform's options for this run

@@ -11,19 +11,16 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <iostream>
 #include <string>
 
 #include "emulated_pc/frontend.h"
 #include "emulated_pc/machine.h"
-#include "emulated_pc/printer_renderer.h"
-#include "host/ascii.h"
 #include "host/ending_signals.h"
 #include "host/host.h"
 #include "host/host_message.h"
-#include "host/module_loader.h"
 #include "host/output_file.h"
+#include "printer_emulator/printout_files.h"
 
 namespace {
 
@@ -31,10 +28,6 @@ PrinterPort& Port() {
   return TheMachine().printer;
 }
 using Destination = PrinterPort::Destination;
-
-// Renders .pdf and .png destinations: set by SetPrinterRenderer, else loaded as a module
-// when first needed. It outlives machine starts.
-PrinterRenderer renderer = nullptr;
 
 constexpr uint16_t kDeviceWriteFault = 160;
 
@@ -236,62 +229,20 @@ std::string Refusal(const PrinterPort& port, int error) {
   return "the printer did not take the output (" + port.target + ": " + std::strerror(error) + ")";
 }
 
-PrinterRenderer LoadRenderer(std::string& error) {
-  if (renderer == nullptr) {
-    renderer = reinterpret_cast<PrinterRenderer>(
-        LoadModuleSymbol(kPrinterModuleName, kPrinterModuleEntry, error));
-  }
-  return renderer;
-}
-
-// The printout that could not be rendered is not thrown away: the stream goes to a new file
-// beside the target, named as the target with .prn for its extension (a number before it
-// when that name is taken: no file is replaced), which kvor-render can render later.
-void KeepUnrenderedStream(const PrinterPort& port) {
-  if (port.rendering.empty()) return;
-  constexpr int kMaxNames = 1000;  // NAME.prn, then NAME1.prn to NAME999.prn
-  const std::filesystem::path target(port.target);
-  for (int n = 0; n < kMaxNames; ++n) {
-    const std::string kept = (target.parent_path() /
-                              (target.stem().string() + (n == 0 ? "" : std::to_string(n)) + ".prn"))
-                                 .string();
-    OutputFile output;
-    if (WriteWholeOutput(kept, OutputName::New, port.rendering, output)) {
-      std::cerr << "kvor: the printer output is kept in " << kept << " (kvor-render " << kept << " "
-                << port.target << " renders it)\n";
-      return;
-    }
-    // Taken, when it was looked at or by the time the stream was in place: the next name.
-    if (output.error == EEXIST) continue;
-    std::cerr << "kvor: the printer output cannot be kept in " << kept
-              << " either: " << HostErrorText(output.error) << "; it is lost\n";
-    return;
-  }
-  std::cerr << "kvor: the printer output cannot be kept either: " << target.stem().string()
-            << ".prn to " << target.stem().string() << kMaxNames - 1
-            << ".prn all exist; it is lost\n";
-}
-
-// A rendered printout is drawn only at the end of the run; whether its pages can be written
-// then is found out at the first byte, so that a print command can say "not ready" while the
-// user is still there: the renderer must load, and the folder of the pages must take a file.
-bool RenderingPossible() {
-  PrinterPort& port = Port();
-  std::string probe =
-      (std::filesystem::path(port.target).parent_path() / ".kvor-print-XXXXXX").string();
-  const int fd = mkstemp(probe.data());
-  if (fd < 0) {
-    Fail(port, Refusal(port, errno));
-    return false;
-  }
-  close(fd);
-  unlink(probe.c_str());
+// A rendered printout is on disk, whole, when its job ends: the pages that the job went on
+// are written again, each file through the safe replacement, so that a reader never finds
+// a part of one. A job whose pages cannot be written is refused and cut off the stream
+// again, as a printer file's is; the files stay as the jobs before left them.
+void WritePages(PrinterPort& port, size_t job_start) {
+  PrintReport report;
   std::string error;
-  if (LoadRenderer(error) == nullptr) {
-    Fail(port, "the printer renderer cannot be loaded: " + error);
-    return false;
+  const bool written = port.pages->Write(port.rendering, job_start, report, error);
+  for (const std::string& warning : report.warnings) {
+    std::cerr << "kvor: printer output: warning: " << warning << "\n";
   }
-  return true;
+  if (written) return;
+  port.rendering.resize(job_start);
+  Fail(port, error);
 }
 
 bool Open() {
@@ -307,7 +258,15 @@ bool Open() {
       port.output = StartCommand(port.target, port.command_pid);
       break;
     case Destination::Rendering:
-      return RenderingPossible();
+#ifdef __EMSCRIPTEN__
+      // The web page shows, prints and saves every printout's pages in its print view, and
+      // takes the printer's file for the stream that it shows them from.
+      Fail(port, "the web page writes no printed pages to " + port.target +
+                     ": its print view shows them");
+      return false;
+#else
+      return true;
+#endif
   }
   if (port.output == nullptr) {
     Fail(port, Refusal(port, errno));
@@ -351,6 +310,8 @@ void Send(std::string_view bytes) {
   switch (port.destination) {
     case Destination::Rendering:
       port.rendering.append(bytes);
+      // Out of a print job each write is a printout of its own.
+      if (!port.in_job) WritePages(port, port.rendering.size() - bytes.size());
       return;
     case Destination::Pipe:
       if (WriteToCommand(port.output, bytes)) return;
@@ -374,10 +335,6 @@ void Send(std::string_view bytes) {
 
 }  // namespace
 
-void SetPrinterRenderer(PrinterRenderer printer_renderer) {
-  renderer = printer_renderer;
-}
-
 void SetPrinterStallLimit(int ms) {
   command_stall_limit_ms = ms;
 }
@@ -392,15 +349,17 @@ void ResetPrinter() {
   port.in_job = false;
   port.job_lost = false;
   port.rendering.clear();
+  port.pages.reset();
   const std::string& option = TheMachine().options.printer;
   if (!option.empty() && option[0] == '|') {
     port.destination = Destination::Pipe;
     port.target = option.substr(1);
+  } else if (const std::optional<PageFormat> format = PageFormatOfName(option)) {
+    port.destination = Destination::Rendering;
+    port.target = option;
+    port.pages = std::make_shared<PrintoutFiles>(option, *format);
   } else {
-    port.destination =
-        EndsWithIgnoringAsciiCase(option, ".pdf") || EndsWithIgnoringAsciiCase(option, ".png")
-            ? Destination::Rendering
-            : Destination::File;
+    port.destination = Destination::File;
     port.target = option;
   }
 }
@@ -420,7 +379,9 @@ uint16_t PrinterWrite(std::string_view bytes, std::string& reason) {
 }
 
 void BeginPrintJob() {
-  Port().in_job = true;
+  PrinterPort& port = Port();
+  port.in_job = true;
+  port.job_start = port.rendering.size();
 }
 
 uint16_t PrintJobResult() {
@@ -430,8 +391,15 @@ uint16_t PrintJobResult() {
 uint16_t EndPrintJob() {
   PrinterPort& port = Port();
   port.in_job = false;
-  // The printout is in the file whole, or (refused) cut off again.
+  // The printout is in the file whole, or (refused) cut off again; its pages are written.
   if (port.destination == Destination::File) EndPiece(port.file);
+  if (port.destination == Destination::Rendering) {
+    if (Failed(port)) {
+      port.rendering.resize(port.job_start);
+    } else if (port.rendering.size() > port.job_start) {
+      WritePages(port, port.job_start);
+    }
+  }
   if (port.destination == Destination::Pipe && port.output != nullptr) {
     // The command learns that the job is whole only at the end of its input; its exit
     // status says whether it printed. A command given up while it was written to has been
@@ -481,16 +449,10 @@ bool FinishPrinter() {
         }
       }
       break;
-    case Destination::Rendering: {
-      std::string error;
-      if (LoadRenderer(error) == nullptr || !renderer(port.rendering, port.target, error)) {
-        std::cerr << "kvor: cannot render the printer output to " << port.target << ": " << error
-                  << "\n";
-        KeepUnrenderedStream(port);
-        complete = false;
-      }
+    case Destination::Rendering:
+      // Each print job's pages were written when it ended; a job that the run's end broke
+      // off is not printed, as a printer file's is cut off.
       break;
-    }
   }
   port.output = nullptr;
   port.opened = false;

@@ -6,8 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include "emulated_pc/printer_renderer.h"
-
 // The start state: the destination that --printer names, not opened before the first byte.
 void ResetPrinter();
 
@@ -15,13 +13,10 @@ void ResetPrinter();
 // them, with `reason` saying why.
 uint16_t PrinterWrite(std::string_view bytes, std::string& reason);
 
-// The end of the run: the destination closed (and rendered, for .pdf and .png). Says what
-// went wrong on standard error and gives false when the run's printout is incomplete.
+// The end of the run: the destination closed (the pages of .pdf and .png were written at
+// each print job's end). Says what went wrong on standard error and gives false when the
+// run's printout is incomplete.
 bool FinishPrinter();
-
-// For tests: the renderer of .pdf and .png printer destinations from now on, across machine
-// starts; null for the printer module's again.
-void SetPrinterRenderer(PrinterRenderer renderer);
 
 // For tests: how long a printer command may make no progress (take no byte of a printout, or
 // not end once it has all of it) before the program gives it up, from now on, across machine

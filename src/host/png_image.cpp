@@ -1,8 +1,8 @@
 #include "host/png_image.h"
 
 #include "host/host.h"
+#include "host/loaded_libraries.h"
 #include "host/output_file.h"
-#include "host/png_library.h"
 
 #ifndef __EMSCRIPTEN__
 #include <png.h>
@@ -30,9 +30,35 @@ void FlushNothing(png_structp /*png*/) {}
 
 void IgnoreWarning(png_structp /*png*/, png_const_charp /*message*/) {}
 
+// What png_set_IHDR and the chunks before the rows are told of each kind of image.
+void DescribeImage(png_structp png, png_infop info, const IndexedImage& image) {
+  png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
+               static_cast<png_uint_32>(image.height), 8, PNG_COLOR_TYPE_PALETTE,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_color colors[256];
+  for (size_t i = 0; i < image.palette.size(); ++i) {
+    colors[i] = {image.palette[i].r, image.palette[i].g, image.palette[i].b};
+  }
+  png_set_PLTE(png, info, colors, static_cast<int>(image.palette.size()));
+}
+
+void DescribeImage(png_structp png, png_infop info, const GreyImage& image) {
+  png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
+               static_cast<png_uint_32>(image.height), 8, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  // To the nearest pixel a metre: 0.0254 metre an inch.
+  const auto per_metre = static_cast<png_uint_32>((image.dots_per_inch * 10000 + 127) / 254);
+  png_set_pHYs(png, info, per_metre, per_metre, PNG_RESOLUTION_METER);
+  // A printed page is white paper and round dots that no filter predicts: rows without
+  // one are a third smaller and twice as quick as libpng's choice of filters for each
+  // (bench/README.md, "Page writers").
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+}
+
 // Encodes `image` into `output`; false when libpng gave up (out of memory, or a write that
 // `output` refused and keeps the reason of).
-bool EncodePng(const IndexedImage& image, OutputFile& output) {
+template <typename Image>
+bool EncodePng(const Image& image, OutputFile& output) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, GiveUp, IgnoreWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) {
@@ -46,14 +72,7 @@ bool EncodePng(const IndexedImage& image, OutputFile& output) {
     return false;
   }
   png_set_write_fn(png, &output, WritePngBytes, FlushNothing);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
-               static_cast<png_uint_32>(image.height), 8, PNG_COLOR_TYPE_PALETTE,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_color colors[256];
-  for (size_t i = 0; i < image.palette.size(); ++i) {
-    colors[i] = {image.palette[i].r, image.palette[i].g, image.palette[i].b};
-  }
-  png_set_PLTE(png, info, colors, static_cast<int>(image.palette.size()));
+  DescribeImage(png, info, image);
   png_write_info(png, info);
   for (int y = 0; y < image.height; ++y) {
     png_write_row(png, image.pixels.data() + static_cast<size_t>(y) * image.width);
@@ -88,15 +107,30 @@ bool WritePng(const std::string& path, const IndexedImage& /*image*/, std::strin
   return false;
 }
 
+bool WritePng(const std::string& path, const GreyImage& /*image*/, std::string& error) {
+  error = "cannot write " + path + ": the web page writes no PNG files";
+  return false;
+}
+
 bool ReadPngRgb(const std::string& path, int& /*width*/, int& /*height*/,
                 std::vector<Rgb>& /*pixels*/, std::string& error) {
   error = "cannot read " + path + ": the web page reads no PNG files";
   return false;
 }
 #else
-bool WritePng(const std::string& path, const IndexedImage& image, std::string& error) {
-  if (image.width <= 0 || image.height <= 0 || image.palette.empty() ||
-      image.palette.size() > 256 ||
+namespace {
+
+bool WellFormed(const IndexedImage& image) {
+  return !image.palette.empty() && image.palette.size() <= 256;
+}
+
+bool WellFormed(const GreyImage& image) {
+  return image.dots_per_inch > 0;
+}
+
+template <typename Image>
+bool WriteImage(const std::string& path, const Image& image, std::string& error) {
+  if (image.width <= 0 || image.height <= 0 || !WellFormed(image) ||
       image.pixels.size() != static_cast<size_t>(image.width) * image.height) {
     error = "malformed image";
     return false;
@@ -117,6 +151,16 @@ bool WritePng(const std::string& path, const IndexedImage& image, std::string& e
     return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool WritePng(const std::string& path, const IndexedImage& image, std::string& error) {
+  return WriteImage(path, image, error);
+}
+
+bool WritePng(const std::string& path, const GreyImage& image, std::string& error) {
+  return WriteImage(path, image, error);
 }
 
 static_assert(sizeof(Rgb) == 3, "ReadPngRgb reads RGB triples straight into Rgb");

@@ -1,4 +1,5 @@
-// PNG files of indexed images (screenshots, glyph sheets, printer pages).
+// PNG files, written and read by libpng: indexed images (screenshots, glyph sheets, the
+// icons) and grey ones (printed pages).
 #pragma once
 
 #include <cstdint>
@@ -18,13 +19,24 @@ struct IndexedImage {
   std::vector<Rgb> palette;     // at most 256 entries
 };
 
+// An image of grey levels, 0 black to 255 white, and its resolution.
+struct GreyImage {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> pixels;  // width × height levels, row by row from the top left corner
+  int dots_per_inch = 0;        // recorded in the file, so that a viewer knows its size
+};
+
 // The 16-colour palette of the PC's graphics and text modes.
 const std::vector<Rgb>& DefaultPalette16();
 // Black and white, for the two-colour modes.
 const std::vector<Rgb>& Palette2();
 
-// Writes `image` as an 8-bit palette PNG. On failure returns false with `error` set.
+// Writes `image` as an 8-bit palette PNG, or an 8-bit grey one with its resolution, through
+// the platform's whole outputs (output_file.h). On failure returns false with `error` set
+// ("cannot write PATH: reason", ...), and the file of that name is as it was.
 bool WritePng(const std::string& path, const IndexedImage& image, std::string& error);
+bool WritePng(const std::string& path, const GreyImage& image, std::string& error);
 
 // Reads any PNG as RGB pixels (for tests and tools): false with `error` set on failure.
 bool ReadPngRgb(const std::string& path, int& width, int& height, std::vector<Rgb>& pixels,

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <utility>
 
 namespace {
@@ -34,12 +33,22 @@ int64_t CeilDivide(int64_t a, int64_t b) {
   return -FloorDivide(-a, b);
 }
 
-// The largest whole number whose square is at most `n` (n >= 0).
+// The largest whole number whose square is at most `n` (n >= 0), a bit of it at a time: in
+// whole numbers, and without the maths library, which the program maps only with libpng.
 int64_t SquareRootDown(int64_t n) {
-  auto root = static_cast<int64_t>(std::sqrt(static_cast<double>(n)));
-  while (root * root > n) --root;
-  while ((root + 1) * (root + 1) <= n) ++root;
-  return root;
+  auto rest = static_cast<uint64_t>(n);
+  uint64_t root = 0;
+  uint64_t bit = uint64_t{1} << 62;
+  while (bit > rest) bit >>= 2;
+  for (; bit != 0; bit >>= 2) {
+    if (rest >= root + bit) {
+      rest -= root + bit;
+      root = (root >> 1) + bit;
+    } else {
+      root >>= 1;
+    }
+  }
+  return static_cast<int64_t>(root);
 }
 
 // Sample columns first to last (both included).
@@ -55,6 +64,7 @@ class Rasteriser {
         radius_(RadiusPerSampleDpi * unit_) {
     image_.width = PagePixelWidth(dots_per_inch);
     image_.height = PagePixelHeight(dots_per_inch);
+    image_.dots_per_inch = dots_per_inch;
     image_.pixels.assign(static_cast<size_t>(image_.width) * image_.height, 255);
     for (auto& rows : runs_) rows.resize(PageRows);
     GroupRuns(page.InkedDots());
@@ -68,7 +78,7 @@ class Rasteriser {
     }
   }
 
-  GreyPage Draw() {
+  GreyImage Draw() {
     for (int y = 0; y < image_.height; ++y) DrawRow(y);
     return std::move(image_);
   }
@@ -97,7 +107,7 @@ class Rasteriser {
       for (int group = 0; group < DarkestStrikes; ++group) {
         if (present_[group]) light *= light_[group][counts_[group][x]];
       }
-      pixels[x] = static_cast<uint8_t>(std::lround(255.0 * light));
+      pixels[x] = static_cast<uint8_t>(255.0 * light + 0.5);  // to the nearest level
     }
   }
 
@@ -161,7 +171,7 @@ class Rasteriser {
 
   const int64_t unit_;    // SamplesPerPixel × dpi
   const int64_t radius_;  // the dot's radius
-  GreyPage image_;
+  GreyImage image_;
   // The strokes of each strike count, by pin row.
   std::array<std::vector<std::vector<DotStroke>>, DarkestStrikes> runs_;
   std::array<bool, DarkestStrikes> present_ = {};
@@ -204,6 +214,6 @@ int PagePixelHeight(int dots_per_inch) {
   return PageRows * dots_per_inch / RowsPerInch;
 }
 
-GreyPage RasterisePage(const PrintedPage& page, int dots_per_inch) {
+GreyImage RasterisePage(const PrintedPage& page, int dots_per_inch) {
   return Rasteriser(page, dots_per_inch).Draw();
 }

@@ -1,9 +1,9 @@
 // Printed pages as grey pixels, the one drawing of the pages' dots at a resolution: the
 // PNG pages of the renderer and the program, and the pages that the web page shows, prints
-// and saves. Plain C++ without cairo, so that the web page's program has it too, and the
-// pixels do not depend on the host: every coverage is counted in whole numbers.
+// and saves. Plain C++, so that the web page's program has it too, and the pixels do not
+// depend on the host: every coverage is counted in whole numbers.
 //
-// The ink is the PDF's (page_drawing.cpp): every dot a round spot 1.1/72 inch across,
+// The ink is the PDF's (page_pdf.h): every dot a round spot 1.1/72 inch across,
 // centred on its column and row; each run of neighbouring dots of a row struck equally
 // often is one stroke with round ends, so that dots 1/120 inch apart run together; the
 // dots of one strike count are painted together, their overlaps not darkened, and where
@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "host/png_image.h"
 #include "printer_emulator/printer_emulator.h"
 
 // PNG resolution: 240 pixels an inch puts every dot column on an even pixel (2 pixels a
@@ -52,17 +53,10 @@ struct DotStroke {
 // to right; a run of dots ends at a gap or where the strike count changes.
 std::vector<DotStroke> DotStrokes(const std::vector<PrintedDot>& dots);
 
-// A page's pixels: 0 black to 255 white, row by row from the top left corner.
-struct GreyPage {
-  int width = 0;
-  int height = 0;
-  std::vector<uint8_t> pixels;
-};
-
 // The pixel size of a sheet at `dots_per_inch`: 8.5 and 11 inches, to the nearest pixel.
 int PagePixelWidth(int dots_per_inch);
 int PagePixelHeight(int dots_per_inch);
 
-// Draws `page` at `dots_per_inch` (MinPngDotsPerInch to MaxPngDotsPerInch). A pixel's share
-// of a stroke is counted at 16 × 16 points of it.
-GreyPage RasterisePage(const PrintedPage& page, int dots_per_inch);
+// Draws `page` at `dots_per_inch` (MinPngDotsPerInch to MaxPngDotsPerInch), grey on white. A
+// pixel's share of a stroke is counted at 16 × 16 points of it.
+GreyImage RasterisePage(const PrintedPage& page, int dots_per_inch);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 
 #include "printer_emulator/draft_font.h"
 
@@ -187,8 +188,10 @@ int NulTerminatedLimit(uint8_t command) {
 
 class Printer {
  public:
-  Printer(std::string_view stream, bool record, const PageSink& sink, PrintReport& report)
-      : stream_(stream), record_(record), sink_(sink), report_(report) {}
+  // Marks are recorded on the sheets from `record_from` on (counted from 0); the sheets
+  // before are only read through.
+  Printer(std::string_view stream, int record_from, const PageSink& sink, PrintReport& report)
+      : stream_(stream), record_from_(record_from), sink_(sink), report_(report) {}
 
   // Prints the stream; `last_sheet` false leaves the sheet under the head at the end out of
   // the pages, as if more were to come.
@@ -197,7 +200,7 @@ class Printer {
       const auto byte = static_cast<uint8_t>(stream_[at_]);
       if (byte >= 32 && byte < 127) {
         touched_ = true;
-        if (byte != ' ' && record_) page_.Type(column_, row_, static_cast<char>(byte));
+        if (byte != ' ' && Recording()) page_.Type(column_, row_, static_cast<char>(byte));
         Advance(ColumnsPerCharacter);
         ++at_;
       } else if (byte == CarriageReturn) {
@@ -265,6 +268,8 @@ class Printer {
     touched_ = false;
     return accepted;
   }
+
+  bool Recording() const { return report_.pages >= record_from_; }
 
   size_t Remaining() const { return stream_.size() - at_; }
   uint8_t ByteAt(size_t offset) const { return static_cast<uint8_t>(stream_[offset]); }
@@ -357,7 +362,7 @@ class Printer {
     if (mode.drawn && column_ < PageColumns) {
       for (size_t k = 0; k < arrived && !touched_; ++k) touched_ = ByteAt(start + k) != 0;
     }
-    if (mode.drawn && record_) {
+    if (mode.drawn && Recording()) {
       for (size_t k = 0; k < arrived; ++k) {
         const uint8_t pins = ByteAt(start + k);
         if (pins == 0) continue;
@@ -391,7 +396,7 @@ class Printer {
   }
 
   std::string_view stream_;
-  bool record_;  // false: pages and their count only, no marks
+  int record_from_;  // the first sheet whose marks are recorded
   const PageSink& sink_;
   PrintReport& report_;
 
@@ -479,7 +484,24 @@ void PrintedPage::Type(int column, int row, char character) {
 bool PrintStream(std::string_view stream, const PageSink& sink, PrintReport& report,
                  std::string& error) {
   report = PrintReport();
-  return Printer(stream, true, sink, report).Run(error);
+  return Printer(stream, 0, sink, report).Run(error);
+}
+
+bool PrintSheets(std::string_view stream, int first, int last, const PageSink& sink,
+                 PrintReport& report, std::string& error) {
+  report = PrintReport();
+  int sheet = 0;
+  bool refused = false;
+  // Stops the printer after the last sheet wanted, by refusing the sheet after it.
+  const PageSink wanted = [&](const PrintedPage& page, std::string& page_error) {
+    const int this_sheet = sheet++;
+    if (this_sheet < first) return true;
+    if (this_sheet > last) return false;
+    refused = !sink(page, page_error);
+    return !refused;
+  };
+  Printer(stream, first, wanted, report).Run(error);
+  return !refused;
 }
 
 namespace {
@@ -490,7 +512,7 @@ int SheetsOf(std::string_view stream, bool last_sheet) {
   PrintReport report;
   std::string error;
   const PageSink count = [](const PrintedPage&, std::string&) { return true; };
-  Printer(stream, false, count, report).Run(error, last_sheet);
+  Printer(stream, std::numeric_limits<int>::max(), count, report).Run(error, last_sheet);
   return report.pages;
 }
 

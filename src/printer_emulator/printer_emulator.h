@@ -1,7 +1,6 @@
 // The printer emulator: an 8-pin dot-matrix printer of the ESC/P family, which turns a
-// printer byte stream into pages of marks. page_raster.h draws the pages as pixels;
-// page_files.h writes them as PNG and PDF files, and page_drawing.h as the renderer's, a
-// PDF through cairo or page_files.h's PNG pages.
+// printer byte stream into pages of marks. page_raster.h draws the pages as pixels and
+// page_pdf.h as a PDF; printout_files.h writes a stream's pages as PDF or PNG files.
 //
 // Positions are in the printer's own units: dot columns of 1/120 inch across and pin rows
 // of 1/72 inch down, counted from 0 at the top left corner of the sheet.
@@ -101,6 +100,12 @@ struct PrintReport {
 // and the warnings.
 bool PrintStream(std::string_view stream, const PageSink& sink, PrintReport& report,
                  std::string& error);
+
+// Prints `stream` as PrintStream does but hands `sink` only sheets `first` to `last` (counted
+// from 0; those of them that the stream has), recording the marks of those alone, and stops
+// after `last`. False when the sink refused a sheet.
+bool PrintSheets(std::string_view stream, int first, int last, const PageSink& sink,
+                 PrintReport& report, std::string& error);
 
 // The number of pages `stream` prints, found without recording any mark.
 int CountPages(std::string_view stream);

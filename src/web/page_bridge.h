@@ -162,9 +162,9 @@ const char* KvorConversionNotes();
 
 // The printer emulator's pages of a printer stream that the page hands in, for the print
 // view (web_printout_calls.cpp says what each gives): the sheets that a printout went on, a
-// sheet as a PNG page, sheets as one PDF; the file made is KvorPrintoutFile's.
+// sheet's pixels, sheets as one PDF; the bytes made are KvorPrintoutFile's.
 const char* KvorPrintoutSheets(const char* stream, int size, int from);
-int KvorPrintoutPng(const char* stream, int size, int sheet);
+const char* KvorPrintoutSheet(const char* stream, int size, int sheet);
 int KvorPrintoutPdf(const char* stream, int size, int first, int count);
 const char* KvorPrintoutFile();
 

@@ -1,24 +1,44 @@
 // kvor in a web page: the printer emulator's pages for the page's print view, from a printer
 // stream that the page hands in (a printout's, from the frontend, or the printer's file):
-// which sheets a printout went on, each sheet as a PNG page, and sheets as one PDF. The
-// pixels are those of the renderer's PNG pages (printer_emulator/page_raster.h).
-// None of them waits, so the page may call them while the program waits.
+// which sheets a printout went on, each sheet's pixels, which the browser's own encoder makes
+// a PNG page of, and sheets as one PDF. The pixels are those of the renderer's PNG pages
+// (printer_emulator/page_raster.h), the PDF its PDF (printer_emulator/page_pdf.h), unpacked:
+// the page has no zlib. None of them waits, so the page may call them while the program waits.
 #include <emscripten.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 
-#include "printer_emulator/page_files.h"
+#include "printer_emulator/page_pdf.h"
+#include "printer_emulator/page_raster.h"
 #include "printer_emulator/printer_emulator.h"
 #include "web/page_bridge.h"
 
 namespace {
 
-// The last call's file, which the page reads before it calls again.
+// The last call's answer and its bytes, which the page reads before it calls again.
+std::string answer;
 std::string file_bytes;
 
 std::string_view Stream(const char* bytes, int size) {
   return {bytes, static_cast<size_t>(size)};
+}
+
+// Hands sheets `first` to `last` of `stream` (those it has) to `take`; gives how many.
+int ForSheets(std::string_view stream, int first, int last,
+              const std::function<void(const PrintedPage&)>& take) {
+  if (first < 0 || last < first) return 0;
+  int taken = 0;
+  const PageSink sink = [&](const PrintedPage& page, std::string&) {
+    take(page);
+    ++taken;
+    return true;
+  };
+  PrintReport report;
+  std::string error;
+  PrintSheets(stream, first, last, sink, report, error);
+  return taken;
 }
 
 }  // namespace
@@ -30,23 +50,40 @@ extern "C" {
 // that those from `from` on are F to N - 1 (none when N <= F).
 EMSCRIPTEN_KEEPALIVE const char* KvorPrintoutSheets(const char* stream, int size, int from) {
   const std::string_view whole = Stream(stream, size);
-  file_bytes =
+  answer =
       "{\"first\":" + std::to_string(SheetUnderHead(whole.substr(0, static_cast<size_t>(from)))) +
       ",\"sheets\":" + std::to_string(CountPages(whole)) + "}";
-  return file_bytes.c_str();
+  return answer.c_str();
 }
 
-// Sheet `sheet` of the stream as a PNG page at the renderer's default resolution; its size
-// in bytes (0 when the stream has no such sheet), the bytes KvorPrintoutFile's.
-EMSCRIPTEN_KEEPALIVE int KvorPrintoutPng(const char* stream, int size, int sheet) {
-  file_bytes = SheetPngFile(Stream(stream, size), sheet, DefaultPngDotsPerInch);
-  return static_cast<int>(file_bytes.size());
+// Sheet `sheet` of the stream at the renderer's default resolution, as JSON: {"width": W,
+// "height": H}, its pixels KvorPrintoutFile's, W × H of them as RGBA, the grey of each in red,
+// green and blue, opaque, as a canvas takes them; 0 × 0 when the stream has no such sheet.
+EMSCRIPTEN_KEEPALIVE const char* KvorPrintoutSheet(const char* stream, int size, int sheet) {
+  GreyImage pixels;
+  ForSheets(Stream(stream, size), sheet, sheet, [&pixels](const PrintedPage& page) {
+    pixels = RasterisePage(page, DefaultPngDotsPerInch);
+  });
+  file_bytes.resize(pixels.pixels.size() * 4);
+  for (size_t k = 0; k < pixels.pixels.size(); ++k) {
+    const auto level = static_cast<char>(pixels.pixels[k]);
+    file_bytes[4 * k] = file_bytes[4 * k + 1] = file_bytes[4 * k + 2] = level;
+    file_bytes[4 * k + 3] = static_cast<char>(255);
+  }
+  answer = "{\"width\":" + std::to_string(pixels.width) +
+           ",\"height\":" + std::to_string(pixels.height) + "}";
+  return answer.c_str();
 }
 
 // Sheets `first` to `first + count - 1` of the stream as one PDF; its size in bytes (0 when
 // the stream has none of them), the bytes KvorPrintoutFile's.
 EMSCRIPTEN_KEEPALIVE int KvorPrintoutPdf(const char* stream, int size, int first, int count) {
-  file_bytes = SheetsPdfFile(Stream(stream, size), first, count);
+  PdfDocument pdf;
+  const int last = count > 0 ? first + count - 1 : first - 1;
+  file_bytes = ForSheets(Stream(stream, size), first, last,
+                         [&pdf](const PrintedPage& page) { pdf.AddPage(page); }) > 0
+                   ? pdf.Bytes()
+                   : "";
   return static_cast<int>(file_bytes.size());
 }
 

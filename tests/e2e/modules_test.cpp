@@ -1,6 +1,7 @@
 // The window is a module the program loads only when it opens one: a headless run maps no
 // library of SDL, X, Wayland or sound, and a missing or broken module is reported. A headless
-// run maps the C library and the unwinder alone, and libpng once it writes a PNG.
+// run maps the C library and the unwinder alone, libpng once it writes a PNG, and zlib
+// once it packs a PDF.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,7 +26,7 @@ TEST(Modules, AHeadlessRunMapsNoWindowOrSoundLibrary) {
   const std::string& loaded = run.err;
   ASSERT_NE(loaded.find("calling init"), std::string::npos) << "LD_DEBUG said nothing";
   for (const char* library : {"libSDL", "libX11", "libxcb", "libwayland", "libasound", "libpulse",
-                              "libdbus", "libcairo", "kvor_window_module"}) {
+                              "libdbus", "kvor_window_module"}) {
     EXPECT_EQ(loaded.find(library), std::string::npos) << library;
   }
 }
@@ -46,10 +47,10 @@ std::vector<std::string> LibrariesStarted(const std::string& loader_log) {
   return started;
 }
 
-TEST(Modules, AHeadlessRunMapsTheCLibraryAndTheUnwinderAloneAndLibpngForAPng) {
+TEST(Modules, AHeadlessRunMapsTheCLibraryAndTheUnwinderAloneUntilItWritesAPngOrAPdf) {
   ScratchDirectory scratch;
   std::ofstream("kvor.cfg") << "\r\nA\r\n16\r\n";
-  std::ofstream("keys.txt") << "{Esc}q";
+  std::ofstream("keys.txt") << "{F9}{Esc}q";
   // The program carries the C++ library; the sanitizer build has it shared, with the
   // sanitizers' own run-times.
   const std::vector<std::string> at_start = {"libc.so.6", "libgcc_s.so.1"};
@@ -60,6 +61,8 @@ TEST(Modules, AHeadlessRunMapsTheCLibraryAndTheUnwinderAloneAndLibpngForAPng) {
   } cases[] = {
       {"", {}},
       {"--screenshot=end.png", {"libm.so.6", "libpng16.so.16", "libz.so.1"}},
+      {"--printer=chart.pdf", {"libz.so.1"}},
+      {"--printer=chart.png", {"libm.so.6", "libpng16.so.16", "libz.so.1"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args);
@@ -72,8 +75,9 @@ TEST(Modules, AHeadlessRunMapsTheCLibraryAndTheUnwinderAloneAndLibpngForAPng) {
     };
     if (sanitized) {
       for (const std::string& library : at_start) EXPECT_TRUE(has(library)) << library;
-      for (const char* library : {"libpng16.so.16", "libz.so.1"}) {
-        EXPECT_EQ(has(library), !c.later.empty()) << library;
+      for (const std::string library : {"libpng16.so.16", "libz.so.1"}) {
+        const bool later = std::find(c.later.begin(), c.later.end(), library) != c.later.end();
+        EXPECT_EQ(has(library), later) << library;
       }
       continue;
     }
@@ -85,6 +89,8 @@ TEST(Modules, AHeadlessRunMapsTheCLibraryAndTheUnwinderAloneAndLibpngForAPng) {
     EXPECT_EQ(later, c.later);
   }
   EXPECT_TRUE(std::filesystem::exists("end.png"));
+  EXPECT_TRUE(std::filesystem::exists("chart.pdf"));
+  EXPECT_TRUE(std::filesystem::exists("chart-1.png"));
 }
 
 TEST(Modules, AMissingOrBrokenWindowModuleIsNamedWithTheReason) {

@@ -122,41 +122,25 @@ TEST(ProgramOutputs, ThePrinterFileKeepsItsWholePrintouts) {
   EXPECT_TRUE(left.begin()->second == chart) << "the one whole chart";
 }
 
-// Pages that cannot be written leave the old pages; their stream is kept in a new file that
-// takes no name of a file there, or is said to be lost: nothing is overwritten.
+// Pages that cannot be written when the print job ends refuse the job, as a printer that is
+// not ready, with the reason: the old pages stay, and the run's exit status says that its
+// printout is incomplete.
 TEST(ProgramOutputs, PagesThatCannotBeWrittenLeaveTheOldFiles) {
   ScratchDirectory scratch;
   std::ofstream("kvor.cfg", std::ios::binary) << kConfiguration;
   ASSERT_EQ(RunKvorProgram("{F9}{Esc}q").exit_status, 0);
   const std::string stream = ReadFile("LPT1.PRN");
   fs::remove("LPT1.PRN");
-  const std::map<std::string, std::string> old = {{"out-1.png", "old page"},
-                                                  {"out.prn", "old stream"}};
+  const std::map<std::string, std::string> old = {{"out-1.png", "old page"}};
   for (const auto& [name, bytes] : old) std::ofstream(name, std::ios::binary) << bytes;
 
-  // The stream fits, the page does not: a page at 240 dots an inch takes far more bytes than
-  // the stream that prints it.
-  EXPECT_EQ(RunLimited("{F9}{Esc}q", "--printer=out.png", stream.size() + 100), 1);
-  std::string said = ReadFile("stderr.txt");
-  EXPECT_NE(said.find("kvor: cannot render the printer output to out.png: out-1.png: " + kTooLarge),
-            std::string::npos)
-      << said;
-  EXPECT_NE(said.find("kvor: the printer output is kept in out1.prn (kvor-render out1.prn "
-                      "out.png renders it)\n"),
-            std::string::npos)
-      << said;
-  std::map<std::string, std::string> left = FilesLeft();
-  EXPECT_TRUE(left["out1.prn"] == stream) << "the stream of the printout";
-  left.erase("out1.prn");
-  EXPECT_EQ(left, old);
-
-  // Neither fits.
-  fs::remove("out1.prn");
-  EXPECT_EQ(RunLimited("{F9}{Esc}q", "--printer=out.png", 1024), 1);
-  said = ReadFile("stderr.txt");
-  EXPECT_NE(said.find("kvor: the printer output cannot be kept in out1.prn either: " + kTooLarge +
-                      "; it is lost\n"),
-            std::string::npos)
+  // The stream would fit, the page does not: a page at 240 dots an inch takes far more
+  // bytes than the stream that prints it.
+  EXPECT_EQ(RunLimited("{F9}x{Esc}q", "--printer=out.png", stream.size() + 100), 1);
+  const std::string said = ReadFile("stderr.txt");
+  EXPECT_NE(
+      said.find("kvor: the printer is not ready: cannot write out-1.png: " + kTooLarge + "\n"),
+      std::string::npos)
       << said;
   EXPECT_EQ(FilesLeft(), old);
 }

@@ -1,6 +1,6 @@
 // `cmake --install` of the build into a temporary prefix: every file in its GNU folder and
-// nothing else, the programs run from there (the installed kvor finds its modules in the
-// installed library folder: the window, and the printer renderer that draws a PDF), also
+// nothing else, the programs run from there (the installed kvor finds its module, the
+// window, in the installed library folder, and prints to a PDF), also
 // once the installation is moved, the man pages format without warnings, the desktop entry
 // validates and names an installed icon. The build tree's kvor names the guide beside it.
 #include <gtest/gtest.h>
@@ -43,7 +43,6 @@ std::set<std::string> ExpectedFiles() {
                     modules = std::string(KVOR_INSTALL_LIBDIR) + "/kvor";
   std::set<std::string> files = {
       modules + "/libkvor_window_module.so",
-      modules + "/libkvor_printer_module.so",
       data + "/applications/kvor.desktop",
       doc + "/README.md",
       doc + "/KVOR4.DOC",
@@ -231,7 +230,8 @@ TEST_F(Installed, TheDesktopEntryValidatesAndStartsTheProgramInItsFolder) {
 TEST_F(Installed, TheInstalledProgramRunsAndLoadsItsModulesFromTheLibraryFolder) {
   // No module folder named from outside: the program finds its own.
   const fs::path kvor = Bin("kvor");
-  // The keyboard chart (F9) rendered as PDF: the printer module draws it.
+  // The keyboard chart (F9) rendered as PDF, and a screenshot: the program's own, with the
+  // host's libraries.
   std::ofstream("keys.txt") << "any{F9}{Esc}q";
   const ProgramRun headless = RunToEnd(
       KvorOwnModules(kvor, "--headless --keys=keys.txt --screenshot=end.png --printer=chart.pdf"));

@@ -14,6 +14,7 @@
 #include "graphics_library/graph.h"
 #include "host/file_fault.h"
 #include "host/png_image.h"
+#include "printer_emulator/printout_files.h"
 #include "run/machine_run.h"
 #include "run/options.h"
 #include "support/headless_machine.h"
@@ -418,48 +419,53 @@ TEST(Printer, AnIncompletePrintoutFailsTheRunWithTheReason) {
   }
 }
 
-// The stream of pages that cannot be rendered is kept under a name that no entry has: an
-// existing one is never replaced.
-TEST(Printer, PagesThatCannotBeRenderedAreKeptAsTheStream) {
-  const std::string stream("\x1BL\x01\x00\x80", 5);
-  const struct {
-    bool taken;  // pages.prn a file, pages1.prn a folder
-    const char* kept;
-  } cases[] = {{false, "pages.prn"}, {true, "pages2.prn"}};
-  for (const auto& c : cases) {
-    ScratchDirectory scratch;
-    if (c.taken) {
-      WriteHostFile("pages.prn", "an older stream");
-      std::filesystem::create_directory("pages1.prn");
-    }
-    MachineOptions options;
-    options.printer = "pages.pdf";
-    StartHeadless("", options);
-    SetPrinterRenderer([](const std::string&, const std::string&, std::string& error) {
-      error = "no paper";
-      return false;
-    });
-    BeginPrintJob();
-    WriteText(PrinterStream, stream);
-    EXPECT_EQ(EndPrintJob(), 0) << "the folder takes files, the renderer loads";
-    ::testing::internal::CaptureStderr();
-    EXPECT_EQ(FinishMachine(ProgramExit{0, false}), 1);
-    const std::string said = ::testing::internal::GetCapturedStderr();
-    SetPrinterRenderer(nullptr);
-    EXPECT_NE(said.find("cannot render the printer output to pages.pdf: no paper"),
-              std::string::npos)
-        << said;
-    EXPECT_NE(said.find("kvor: the printer output is kept in " + std::string(c.kept) +
-                        " (kvor-render " + c.kept + " pages.pdf renders it)"),
-              std::string::npos)
-        << said;
-    EXPECT_EQ(ReadHostFile(c.kept), stream);
-    EXPECT_FALSE(std::filesystem::exists("pages.pdf"));
-    if (c.taken) {
-      EXPECT_EQ(ReadHostFile("pages.prn"), "an older stream");
-      EXPECT_TRUE(std::filesystem::is_empty("pages1.prn"));
-    }
-  }
+// The pages of a .pdf destination are on disk, whole, when each print job ends (and after
+// each write outside a job, a printout of its own), not only when the run ends: the file
+// holds every sheet printed so far. A job whose pages cannot be written is refused with the
+// reason and cut off, the file as the jobs before left it, and the next job is written.
+TEST(Printer, RenderedPagesAreWrittenWholeWhenEachJobEnds) {
+  ScratchDirectory scratch;
+  const std::string dot("\x1BL\x01\x00\x80", 5);
+  const std::string first = dot + "\f";
+  const std::string refused = "A" + dot + "\f";
+  const std::string second = "B" + dot;
+  MachineOptions options;
+  options.printer = "pages.pdf";
+  StartHeadless("", options);
+  // The whole file that a stream gives, as kvor-render writes it.
+  const auto pages_of = [](const std::string& stream) {
+    PrintReport report;
+    std::string error;
+    EXPECT_TRUE(PrintoutFiles("whole.pdf", PageFormat::Pdf).Write(stream, 0, report, error))
+        << error;
+    return ReadHostFile("whole.pdf").value_or("");
+  };
+
+  BeginPrintJob();
+  WriteText(PrinterStream, first);
+  EXPECT_FALSE(std::filesystem::exists("pages.pdf")) << "written before the job's end";
+  EXPECT_EQ(EndPrintJob(), 0);
+  EXPECT_EQ(ReadHostFile("pages.pdf"), pages_of(first));
+
+  std::filesystem::rename("pages.pdf", "kept.pdf");
+  std::filesystem::create_directory("pages.pdf");
+  ::testing::internal::CaptureStderr();
+  BeginPrintJob();
+  WriteText(PrinterStream, refused);
+  EXPECT_EQ(EndPrintJob(), 160);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "kvor: the printer is not ready: cannot write pages.pdf: Is a directory\n");
+  std::filesystem::remove("pages.pdf");
+  std::filesystem::rename("kept.pdf", "pages.pdf");
+
+  // Outside a job a write is a printout of its own; the refused job is not in the file.
+  WriteText(PrinterStream, second);
+  EXPECT_EQ(ReadHostFile("pages.pdf"), pages_of(first + second));
+  const std::string written = ReadHostFile("pages.pdf").value_or("");
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(FinishMachine(ProgramExit{0, false}), 1) << "a print job was lost";
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(ReadHostFile("pages.pdf") == written) << "the run's end writes nothing more";
 }
 
 TEST(Finish, MissingOutputsTurnASuccessfulRunIntoAFailure) {

@@ -1,16 +1,18 @@
 // The program's printouts as pages: a text longer than a page and the keyboard chart,
 // printed with --printer=FILE.png and --printer=FILE.pdf, come out as the printer emulator
 // renders the same session's printer stream, with the margins of a dot-matrix printer's
-// pages.
+// pages, and are whole on disk as soon as each print command ends.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "host/png_image.h"
+#include "support/editor_fixture.h"
 #include "support/headless_machine.h"
 #include "support/host_files.h"
 #include "support/launcher.h"
@@ -51,10 +53,7 @@ TEST(PrintedPages, PngAndPdfArePagesOfTheStream) {
   PrintSessionTo("LPT1.PRN");
   PrintSessionTo("out.png");
   PrintSessionTo("out.pdf");
-  // In the sanitizer build the leak checker is told of fontconfig's lasting memory.
-  const ProgramRun render =
-      RunToEnd(Launch({KVOR_RENDER, "LPT1.PRN", "reference.png"})
-                   .Set("LSAN_OPTIONS=print_suppressions=0:suppressions=" KVOR_LSAN_SUPPRESSIONS));
+  const ProgramRun render = RunToEnd(Launch({KVOR_RENDER, "LPT1.PRN", "reference.png"}));
   ASSERT_EQ(render.exit_status, 0) << render.err;
 
   for (const char* page : {"-1.png", "-2.png"}) {
@@ -132,6 +131,76 @@ TEST(PrintedPages, PagesHaveHalfAnInchFreeAboveAndBelow) {
     EXPECT_GT(ink.left, 0) << page;
     EXPECT_LT(ink.right, 2039) << page;
   }
+}
+
+// The keys of PrintSessionTo run in this process, under layout A on a 16-row page with
+// `--printer=printer`, until they are used up; `on_wait(i)` runs while the program waits
+// for key i (from 0), the program still running.
+void RunInProcess(const std::string& printer, const std::string& keys,
+                  const std::function<void(size_t)>& on_wait) {
+  std::ofstream("kvor.cfg") << "\r\nA\r\n16\r\n";
+  auto frontend = std::make_unique<FeedingFrontend>();
+  frontend->keys = Keys(keys);
+  size_t waits = 0;
+  frontend->on_wait = [&] { on_wait(waits++); };
+  MachineOptions options;
+  options.headless = true;
+  options.printer = printer;
+  ResetSystem(std::move(options), std::move(frontend));
+  ::testing::internal::CaptureStdout();
+  StartUp();
+  try {
+    RunEditor(Commands);
+    ADD_FAILURE() << "the editor returned";
+  } catch (const ProgramExit& exit) {
+    EXPECT_EQ(exit.code, kScriptEndedExitCode) << "the program ended before its keys";
+  }
+  ::testing::internal::GetCapturedStdout();
+}
+
+// A user looks for the pages right after printing: while the program runs on after F6 the
+// PDF is a whole file that a reader opens, with the text's two pages, and after F9, whose
+// chart goes on on the second page, it has that page with the chart. PNG pages alike: after
+// F9 the second page is written again and the first is left as it was.
+TEST(PrintedPages, PagesAreWholeOnDiskWhenEachPrintCommandEnds) {
+  ScratchDirectory scratch;
+  std::string text = "Privet, mir!";
+  for (int n = 2; n <= 62; ++n) text += "{Enter}" + std::to_string(n);
+  const size_t f6 = Keys(text).size();  // the wait for F6; F9 is waited for after it
+  const bool have_poppler = OnPath("pdfinfo") && OnPath("pdftoppm");
+  std::vector<std::string> pdf;  // the file while the program waits after F6, after F9
+  std::vector<std::string> png;  // the two PNG pages after F6, then after F9
+  RunInProcess("out.pdf", text + "{F6}{F9}", [&](size_t wait) {
+    if (wait != f6 + 1 && wait != f6 + 2) return;
+    pdf.push_back(ReadHostFile("out.pdf").value_or(""));
+    if (!have_poppler) return;
+    const ProgramRun info = RunToEnd(Launch({"pdfinfo", "out.pdf"}));
+    EXPECT_EQ(info.exit_status, 0) << info.err;
+    EXPECT_NE(info.out.find("Pages:           2\n"), std::string::npos) << info.out;
+    const std::string shown = wait == f6 + 1 ? "f6" : "f9";
+    EXPECT_EQ(
+        RunToEnd(Launch({"pdftoppm", "-r", "240", "-f", "2", "-l", "2", "-png", "out.pdf", shown}))
+            .exit_status,
+        0);
+  });
+  ASSERT_EQ(pdf.size(), 2u);
+  EXPECT_EQ(pdf[0].substr(0, 5), "%PDF-");
+  EXPECT_GT(pdf[1].size(), pdf[0].size()) << "the chart is on the second page";
+  if (have_poppler) {
+    EXPECT_TRUE(Pixels("f6-2.png") != Pixels("f9-2.png")) << "the chart is on the second page";
+  }
+
+  RunInProcess("out.png", text + "{F6}{F9}", [&](size_t wait) {
+    if (wait != f6 + 1 && wait != f6 + 2) return;
+    for (const char* page : {"out-1.png", "out-2.png"}) {
+      png.push_back(ReadHostFile(page).value_or(""));
+      Pixels(page);  // a whole PNG of the page's size
+    }
+    EXPECT_FALSE(fs::exists("out-3.png"));
+  });
+  ASSERT_EQ(png.size(), 4u);
+  EXPECT_TRUE(png[2] == png[0]) << "the first page is as F6 left it";
+  EXPECT_TRUE(png[3] != png[1]) << "the second page has the chart";
 }
 
 }  // namespace

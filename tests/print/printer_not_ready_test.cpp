@@ -95,6 +95,7 @@ TEST_P(PrinterNotReady, LeavesTextCursorAndScreenAsTheyWere) {
   const NotReadyCase& c = GetParam();
   ScratchDirectory scratch;
   fs::create_directory("folder");
+  fs::create_directory("chart-1.png");
   // Two lines, the cursor at column 3 of the first.
   const std::string typing = "Privet{Enter}mir{Up}{Right}{Right}";
   const size_t print_wait = Keys(typing).size();
@@ -139,13 +140,11 @@ INSTANTIATE_TEST_SUITE_P(
         NotReadyCase{"ChartToAFolder", "folder", "{F9}", "(folder: Is a directory)", "{PgDn}"},
         NotReadyCase{"MissingCommand", "|no-such-printer-command-here", "{F9}", "exit status 127",
                      "{F7}"},
-        // Pages are drawn only at the end of the run, but whether they can be is known at
-        // the first byte.
+        // The pages are written when the job ends.
         NotReadyCase{"PagesInAMissingFolder", "no/such/folder/out.pdf", "{F6}",
-                     "(no/such/folder/out.pdf: No such file or directory)", "x"},
-        // No renderer module beside this test program.
-        NotReadyCase{"PagesWithoutTheRenderer", "out.png", "{F9}",
-                     "the printer renderer cannot be loaded: the module", "x"}),
+                     "cannot create no/such/folder/out.pdf: No such file or directory", "x"},
+        NotReadyCase{"PagesOverAFolder", "chart.png", "{F9}",
+                     "cannot write chart-1.png: Is a directory", "x"}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // The window closed while a print job is refused, by a frontend that takes its events then,

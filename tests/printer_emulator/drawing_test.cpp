@@ -1,12 +1,10 @@
 // Pages drawn to PNG and PDF: dots and characters at their pixels, ink that darkens with
 // each strike, the files' names and counts, and outputs that cannot be written.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "page_test.h"
-#include "printer_emulator/render.h"
 #include "support/headless_machine.h"
 
 namespace {
@@ -79,8 +77,7 @@ void ExpectTestPage(const PagePixels& page) {
 TEST_F(DrawingTest, PngPagesShowTheDots) {
   PrintReport report;
   std::string error;
-  ASSERT_TRUE(RenderPrinterStream(TestStream, "page.png", {PageFormat::Png, 240}, report, error))
-      << error;
+  ASSERT_TRUE(RenderStream(TestStream, "page.png", PageFormat::Png, report, error)) << error;
   EXPECT_EQ(report.pages, 2);
   ExpectTestPage(ReadPage("page-1.png"));
   const PagePixels second = ReadPage("page-2.png");
@@ -92,7 +89,7 @@ TEST_F(DrawingTest, PngPagesShowTheDots) {
 TEST_F(DrawingTest, PdfPagesShowTheDots) {
   PrintReport report;
   std::string error;
-  ASSERT_TRUE(RenderPrinterStream(TestStream, "pages.pdf", {}, report, error)) << error;
+  ASSERT_TRUE(RenderStream(TestStream, "pages.pdf", PageFormat::Pdf, report, error)) << error;
   EXPECT_EQ(ReadWholeFile("pages.pdf").substr(0, 5), "%PDF-");
   if (!OnPath("pdftoppm") || !OnPath("pdfinfo")) {
     GTEST_SKIP() << "poppler-utils (pdftoppm, pdfinfo) are not installed";
@@ -105,8 +102,7 @@ TEST_F(DrawingTest, PdfPagesShowTheDots) {
 TEST_F(DrawingTest, PngResolutionSetsThePageSize) {
   PrintReport report;
   std::string error;
-  ASSERT_TRUE(
-      RenderPrinterStream(Image("\x80"), "small.png", {PageFormat::Png, 72}, report, error));
+  ASSERT_TRUE(RenderStream(Image("\x80"), "small.png", PageFormat::Png, report, error, 72));
   const PagePixels page = ReadPage("small-1.png");
   EXPECT_EQ(page.width, 612);
   EXPECT_EQ(page.height, 792);
@@ -156,8 +152,8 @@ TEST_P(OutputFailureTest, GivesTheReason) {
   fs::create_symlink("/dev/full", "full-1.png");
   PrintReport report;
   std::string error;
-  EXPECT_FALSE(RenderPrinterStream("A" + Image("\x80"), GetParam().output, {GetParam().format, 240},
-                                   report, error));
+  EXPECT_FALSE(
+      RenderStream("A" + Image("\x80"), GetParam().output, GetParam().format, report, error));
   EXPECT_EQ(error, GetParam().error);
   EXPECT_FALSE(fs::exists("missing"));
   EXPECT_TRUE(fs::is_directory("folder.pdf"));
@@ -168,50 +164,30 @@ TEST_P(OutputFailureTest, GivesTheReason) {
 INSTANTIATE_TEST_SUITE_P(
     Render, OutputFailureTest,
     ::testing::Values(FailureCase{"PdfInMissingFolder", PageFormat::Pdf, "missing/out.pdf",
-                                  "missing/out.pdf: No such file or directory"},
+                                  "cannot create missing/out.pdf: No such file or directory"},
                       FailureCase{"PngInMissingFolder", PageFormat::Png, "missing/out.png",
-                                  "missing/out-1.png: No such file or directory"},
+                                  "cannot create missing/out-1.png: No such file or directory"},
                       FailureCase{"PdfOverAFolder", PageFormat::Pdf, "folder.pdf",
-                                  "folder.pdf: Is a directory"},
+                                  "cannot write folder.pdf: Is a directory"},
                       FailureCase{"PngOverAFolder", PageFormat::Png, "folder.png",
-                                  "folder-1.png: Is a directory"},
+                                  "cannot write folder-1.png: Is a directory"},
                       FailureCase{"PdfOnAFullDisk", PageFormat::Pdf, "full.pdf",
-                                  "full.pdf: No space left on device"},
+                                  "cannot write full.pdf: No space left on device"},
                       FailureCase{"PngOnAFullDisk", PageFormat::Png, "full.png",
-                                  "full-1.png: No space left on device"}),
+                                  "cannot write full-1.png: No space left on device"}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(DrawingTest, StreamsWithoutPagesToRenderAreRefused) {
   PrintReport report;
   std::string error;
-  EXPECT_FALSE(RenderPrinterStream("", "empty.pdf", {}, report, error));
+  EXPECT_FALSE(RenderStream("", "empty.pdf", PageFormat::Pdf, report, error));
   EXPECT_EQ(error, "the printer stream is empty: there is no page to render");
   const std::string form_feeds(MaxRenderedPages + 1, '\f');
-  EXPECT_FALSE(RenderPrinterStream(form_feeds, "many.png", {PageFormat::Png, 72}, report, error));
+  EXPECT_FALSE(RenderStream(form_feeds, "many.png", PageFormat::Png, report, error, 72));
   EXPECT_EQ(error,
             "the printer stream makes 10001 pages, more than the 10000 that are rendered "
             "at most");
   EXPECT_TRUE(fs::is_empty(fs::current_path()));
-}
-
-// The module that the program loads at run time exports the printer renderer under one
-// C name, renders by the output's ending and reports the emulator's warnings.
-TEST_F(DrawingTest, ModuleRendersThroughItsEntryPoint) {
-  void* module = dlopen(KVOR_PRINTER_MODULE, RTLD_NOW | RTLD_LOCAL);
-  ASSERT_NE(module, nullptr) << dlerror();
-  using Renderer = bool (*)(const std::string&, const std::string&, std::string&);
-  const auto render = reinterpret_cast<Renderer>(dlsym(module, "KvorRenderPrinterStream"));
-  ASSERT_NE(render, nullptr) << dlerror();
-  std::string error;
-  testing::internal::CaptureStderr();
-  EXPECT_TRUE(render("A\x1bz" + Image("\x80"), "module.PDF", error)) << error;
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "kvor: printer output: warning: unknown escape sequence ESC z at byte offset 1 "
-            "skipped\n");
-  EXPECT_EQ(ReadWholeFile("module.PDF").substr(0, 5), "%PDF-");
-  EXPECT_FALSE(render("A", "module.txt", error));
-  EXPECT_EQ(error, "module.txt: the name must end in .pdf or .png");
-  dlclose(module);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/png_image.h"
+#include "printer_emulator/printout_files.h"
 #include "support/launcher.h"
 
 struct PagePixels {
@@ -36,6 +37,13 @@ inline PagePixels ReadPage(const std::string& path) {
   std::string error;
   EXPECT_TRUE(ReadPngRgb(path, page.width, page.height, page.pixels, error)) << error;
   return page;
+}
+
+// The pages of `stream` written whole to `path`, as kvor-render writes them.
+inline bool RenderStream(std::string_view stream, const std::string& path, PageFormat format,
+                         PrintReport& report, std::string& error,
+                         int dots_per_inch = DefaultPngDotsPerInch) {
+  return PrintoutFiles(path, format, dots_per_inch).Write(stream, 0, report, error);
 }
 
 inline std::string ReadWholeFile(const std::string& path) {

@@ -11,7 +11,6 @@
 #include "charset/glyph_patterns.h"
 #include "charset/keyboard_layouts.h"
 #include "page_test.h"
-#include "printer_emulator/render.h"
 #include "support/headless_machine.h"
 
 namespace {
@@ -112,10 +111,10 @@ TEST_F(SystemPrintoutTest, RenderedToPdfAndPng) {
   const std::string folder = keep != nullptr ? std::string(keep) + "/" : "";
   PrintReport report;
   std::string error;
-  ASSERT_TRUE(RenderPrinterStream(stream, folder + "printout.pdf", {}, report, error)) << error;
+  ASSERT_TRUE(RenderStream(stream, folder + "printout.pdf", PageFormat::Pdf, report, error))
+      << error;
   EXPECT_EQ(report.pages, 2);
-  ASSERT_TRUE(
-      RenderPrinterStream(stream, folder + "printout.png", {PageFormat::Png, 240}, report, error))
+  ASSERT_TRUE(RenderStream(stream, folder + "printout.png", PageFormat::Png, report, error))
       << error;
   EXPECT_TRUE(fs::exists(folder + "printout-2.png"));
   EXPECT_FALSE(fs::exists(folder + "printout-3.png"));

@@ -28,13 +28,9 @@ void WriteFile(const std::string& path, const std::string& bytes) {
   WriteHostFile(path, bytes);
 }
 
-// `kvor-render ARGS` (blank-separated) in the current directory. In the sanitizer build the
-// leak checker is told of fontconfig's lasting memory.
+// `kvor-render ARGS` (blank-separated) in the current directory.
 Launch Tool(const std::string& args) {
-  return Launch({KVOR_RENDER})
-      .Args(args)
-      .Set("LSAN_OPTIONS=print_suppressions=0:suppressions=" KVOR_TEST_DATA_DIR
-           "/lsan_suppressions.txt");
+  return Launch({KVOR_RENDER}).Args(args);
 }
 
 // Runs `kvor-render ARGS`, as Tool, to its end, standard input from `input` if given.
@@ -104,11 +100,11 @@ INSTANTIATE_TEST_SUITE_P(
         MistakeCase{"EmptyStream", "empty.prn out.pdf", 1,
                     "kvor-render: empty.prn: the stream is empty: there is no page to render"},
         MistakeCase{"OutputInMissingFolder", "s.prn missing/out.pdf", 1,
-                    "kvor-render: missing/out.pdf: No such file or directory"},
+                    "kvor-render: cannot create missing/out.pdf: No such file or directory"},
         MistakeCase{"FolderAsOutput", "s.prn folder --pdf", 1,
-                    "kvor-render: folder: Is a directory"},
+                    "kvor-render: cannot write folder: Is a directory"},
         MistakeCase{"FullDisk", "s.prn /dev/full --pdf", 1,
-                    "kvor-render: /dev/full: No space left on device"}),
+                    "kvor-render: cannot write /dev/full: No space left on device"}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(RenderToolTest, RefusesAStreamOver64MB) {
@@ -140,7 +136,8 @@ TEST_F(RenderToolTest, PagesPastTheFileSizeLimitLeaveTheOldFiles) {
     for (const std::string& file : c.files) WriteFile(file, "old " + file);
     const ProgramRun run = RunToEnd(Tool("two.prn "s + c.output).Limit(RLIMIT_FSIZE, 1000));
     EXPECT_EQ(run.exit_status, 1) << c.output;
-    EXPECT_EQ(run.err, "kvor-render: " + c.files[0] + ": " + std::strerror(EFBIG) + "\n");
+    EXPECT_EQ(run.err,
+              "kvor-render: cannot write " + c.files[0] + ": " + std::strerror(EFBIG) + "\n");
     std::set<std::string> left;
     for (const auto& entry : fs::directory_iterator(".")) left.insert(entry.path().filename());
     std::set<std::string> expected(c.files.begin(), c.files.end());

@@ -5,12 +5,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "host/output_file.h"
-#include "printer_emulator/render.h"
+#include "printer_emulator/printout_files.h"
 #include "run/version.h"
 
 namespace {
@@ -98,8 +99,8 @@ int main(int argc, char** argv) {
   // file of that name stays as it was.
   TakeFileSizeLimitAsWriteError();
   std::vector<std::string> operands;
-  RenderOptions options;
-  bool format_given = false;
+  std::optional<PageFormat> format;
+  int dots_per_inch = DefaultPngDotsPerInch;
   bool options_done = false;
   for (int k = 1; k < argc; ++k) {
     const std::string_view arg = argv[k];
@@ -114,12 +115,9 @@ int main(int argc, char** argv) {
       std::fputs(VersionText("kvor-render").c_str(), stdout);
       return 0;
     } else if (arg == "--pdf" || arg == "--png") {
-      const PageFormat format = arg == "--pdf" ? PageFormat::Pdf : PageFormat::Png;
-      if (format_given && format != options.format) {
-        return UsageError("--pdf and --png exclude each other");
-      }
-      options.format = format;
-      format_given = true;
+      const PageFormat given = arg == "--pdf" ? PageFormat::Pdf : PageFormat::Png;
+      if (format && *format != given) return UsageError("--pdf and --png exclude each other");
+      format = given;
     } else if (arg.starts_with("--dpi=")) {
       const std::string value(arg.substr(6));
       char* end = nullptr;
@@ -129,7 +127,7 @@ int main(int argc, char** argv) {
           dpi > MaxPngDotsPerInch) {
         return UsageError("invalid resolution '" + value + "': give 72 to 600 pixels an inch");
       }
-      options.png_dots_per_inch = static_cast<int>(dpi);
+      dots_per_inch = static_cast<int>(dpi);
     } else {
       return UsageError("unrecognized option '" + std::string(arg) + "'");
     }
@@ -140,7 +138,8 @@ int main(int argc, char** argv) {
   }
   if (operands.size() > 2) return UsageError("extra operand '" + operands[2] + "'");
   const std::string& output = operands[1];
-  if (!format_given && !FormatFromPath(output, options.format)) {
+  if (!format) format = PageFormatOfName(output);
+  if (!format) {
     return UsageError("cannot tell the format of '" + output +
                       "': name a .pdf or .png file, or give --pdf or --png");
   }
@@ -158,7 +157,8 @@ int main(int argc, char** argv) {
     return FailureExit;
   }
   PrintReport report;
-  const bool rendered = RenderPrinterStream(stream, output, options, report, error);
+  const bool rendered =
+      PrintoutFiles(output, *format, dots_per_inch).Write(stream, 0, report, error);
   for (const std::string& warning : report.warnings) {
     std::fprintf(stderr, "kvor-render: %s: warning: %s\n", name.c_str(), warning.c_str());
   }

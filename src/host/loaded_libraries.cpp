@@ -1,8 +1,10 @@
-#include "host/png_library.h"
+#include "host/loaded_libraries.h"
 
-// The web page is built without libpng (png_image.cpp says so to its callers).
+// The web page is built without libpng and zlib (png_image.cpp says so to its callers; the
+// PDF is not packed there).
 #ifndef __EMSCRIPTEN__
 #include <png.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,8 +13,9 @@
 
 namespace {
 
-// The library by the name its package installs it under, as the build linked it.
+// The libraries by the names their packages install them under, as the build linked them.
 constexpr const char* kLibpng = "libpng16.so.16";
+constexpr const char* kZlib = "libz.so.1";
 
 // The library's functions that png_image.cpp calls, by their names in png.h.
 #define KVOR_LIBPNG_FUNCTIONS(FUNCTION)    \
@@ -26,6 +29,8 @@ constexpr const char* kLibpng = "libpng16.so.16";
   FUNCTION(png_get_io_ptr)                 \
   FUNCTION(png_set_IHDR)                   \
   FUNCTION(png_set_PLTE)                   \
+  FUNCTION(png_set_pHYs)                   \
+  FUNCTION(png_set_filter)                 \
   FUNCTION(png_write_info)                 \
   FUNCTION(png_write_row)                  \
   FUNCTION(png_write_end)                  \
@@ -44,8 +49,8 @@ Libpng library;
 bool loaded = false;
 
 template <typename Function>
-bool Find(Function& function, const char* name, std::string& error) {
-  function = reinterpret_cast<Function>(LoadLibrarySymbol(kLibpng, name, error));
+bool Find(Function& function, const char* file, const char* name, std::string& error) {
+  function = reinterpret_cast<Function>(LoadLibrarySymbol(file, name, error));
   return function != nullptr;
 }
 
@@ -64,15 +69,41 @@ const Libpng& Png() {
 bool PngLibraryLoaded(std::string& error) {
   if (loaded) return true;
   Libpng found;
-#define KVOR_LIBPNG_FIND(name) &&Find(found.name, #name, error)
+#define KVOR_LIBPNG_FIND(name) &&Find(found.name, kLibpng, #name, error)
   loaded = true KVOR_LIBPNG_FUNCTIONS(KVOR_LIBPNG_FIND);
 #undef KVOR_LIBPNG_FIND
   if (loaded) library = found;
   return loaded;
 }
 
-// The functions that png_image.cpp calls, hidden so that the program's modules, whose cairo
-// calls libpng too, keep calling the library itself.
+bool ZlibPacked(std::string_view data, std::string& packed) {
+  // zlib's two functions, looked for once.
+  static const struct Zlib {
+    decltype(&::compressBound) bound = nullptr;
+    decltype(&::compress2) compress = nullptr;
+  } zlib = [] {
+    Zlib found;
+    std::string error;
+    if (!Find(found.bound, kZlib, "compressBound", error) ||
+        !Find(found.compress, kZlib, "compress2", error)) {
+      return Zlib{};
+    }
+    return found;
+  }();
+  if (zlib.compress == nullptr) return false;
+  uLongf size = zlib.bound(static_cast<uLong>(data.size()));
+  packed.resize(size);
+  if (zlib.compress(reinterpret_cast<Bytef*>(packed.data()), &size,
+                    reinterpret_cast<const Bytef*>(data.data()), static_cast<uLong>(data.size()),
+                    Z_DEFAULT_COMPRESSION) != Z_OK) {
+    return false;
+  }
+  packed.resize(size);
+  return true;
+}
+
+// The functions that png_image.cpp calls, hidden so that a module that links libpng itself
+// keeps calling the library.
 #define KVOR_PNG_FUNCTION __attribute__((visibility("hidden")))
 
 KVOR_PNG_FUNCTION png_structp png_create_write_struct(png_const_charp user_png_ver,
@@ -127,6 +158,15 @@ KVOR_PNG_FUNCTION void png_set_PLTE(png_structrp png_ptr, png_inforp info_ptr,
   Png().png_set_PLTE(png_ptr, info_ptr, palette, num_palette);
 }
 
+KVOR_PNG_FUNCTION void png_set_pHYs(png_const_structrp png_ptr, png_inforp info_ptr,
+                                    png_uint_32 res_x, png_uint_32 res_y, int unit_type) {
+  Png().png_set_pHYs(png_ptr, info_ptr, res_x, res_y, unit_type);
+}
+
+KVOR_PNG_FUNCTION void png_set_filter(png_structrp png_ptr, int method, int filters) {
+  Png().png_set_filter(png_ptr, method, filters);
+}
+
 KVOR_PNG_FUNCTION void png_write_info(png_structrp png_ptr, png_const_inforp info_ptr) {
   Png().png_write_info(png_ptr, info_ptr);
 }
@@ -150,6 +190,12 @@ KVOR_PNG_FUNCTION int png_image_finish_read(png_imagep image, png_const_colorp b
 
 KVOR_PNG_FUNCTION void png_image_free(png_imagep image) {
   Png().png_image_free(image);
+}
+
+#else
+
+bool ZlibPacked(std::string_view /*data*/, std::string& /*packed*/) {
+  return false;
 }
 
 #endif  // __EMSCRIPTEN__

@@ -1,27 +1,15 @@
-#include "printer_emulator/page_files.h"
+#include "printer_emulator/page_pdf.h"
 
-#include <algorithm>
-#include <cmath>
 #include <cstdio>
 
-#include "printer_emulator/zlib_stream.h"
+#include "host/loaded_libraries.h"
+#include "printer_emulator/page_raster.h"
 
 namespace {
 
-void AppendBigEndian(std::string& out, uint32_t value) {
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>(value >> shift));
-}
-
-void AppendChunk(std::string& out, const char* type, const std::string& body) {
-  AppendBigEndian(out, static_cast<uint32_t>(body.size()));
-  const std::string typed = type + body;
-  out += typed;
-  AppendBigEndian(out, Crc32(typed));
-}
-
-// The drawing's sizes (page_raster.h), which cairo's PDF takes as they are, written here as
-// whole points and tenths of a point: each is asserted to be one exactly, so that a change
-// of them cannot make this PDF differ from cairo's unseen.
+// The drawing's sizes (page_raster.h), written here as whole points and tenths of a point:
+// each is asserted to be one exactly, so that a change of them cannot make the PDF differ
+// from the pixels unseen.
 constexpr int WholeTenths(double points) {
   return static_cast<int>(points * 10 + 0.5);
 }
@@ -66,62 +54,17 @@ std::string PageContent(const PrintedPage& page) {
   return content;
 }
 
-// Prints `stream` and hands sheets `first` to `first + count - 1` to `take`, stopping after
-// the last of them; gives how many it handed over.
-int ForSheets(std::string_view stream, int first, int count,
-              const std::function<void(const PrintedPage&)>& take) {
-  if (first < 0 || count <= 0) return 0;
-  int sheet = 0;
-  int taken = 0;
-  const PageSink sink = [&](const PrintedPage& page, std::string&) {
-    if (sheet >= first) {
-      take(page);
-      ++taken;
-    }
-    ++sheet;
-    return sheet < first + count;
-  };
-  PrintReport report;
-  std::string error;
-  PrintStream(stream, sink, report, error);
-  return taken;
-}
-
 }  // namespace
 
-std::string GreyPngFile(const GreyPage& page, int dots_per_inch) {
-  std::string png = "\x89PNG\r\n\x1a\n";
-  std::string header;
-  AppendBigEndian(header, static_cast<uint32_t>(page.width));
-  AppendBigEndian(header, static_cast<uint32_t>(page.height));
-  header += std::string("\x08\x00\x00\x00\x00", 5);  // 8-bit grey, no interlace
-  AppendChunk(png, "IHDR", header);
-  std::string resolution;
-  const auto per_metre = static_cast<uint32_t>(std::lround(dots_per_inch / 0.0254));
-  AppendBigEndian(resolution, per_metre);
-  AppendBigEndian(resolution, per_metre);
-  resolution.push_back(1);  // the unit is the metre
-  AppendChunk(png, "pHYs", resolution);
-  // Each row after its filter byte 0 (none): the repeats of the paper and of the rows
-  // above are found by the compression itself.
-  std::string rows;
-  const auto width = static_cast<size_t>(page.width);
-  rows.reserve((width + 1) * static_cast<size_t>(page.height));
-  for (size_t y = 0; y < static_cast<size_t>(page.height); ++y) {
-    rows.push_back('\0');
-    rows.append(reinterpret_cast<const char*>(&page.pixels[y * width]), width);
-  }
-  AppendChunk(png, "IDAT", ZlibCompress(rows));
-  AppendChunk(png, "IEND", "");
-  return png;
-}
-
-PdfDocument::Compressor PdfDocument::DefaultCompressor() {
-  return [](std::string_view data) { return ZlibCompress(data); };
-}
-
 void PdfDocument::AddPage(const PrintedPage& page) {
-  contents_.push_back(compress_ ? compress_(PageContent(page)) : PageContent(page));
+  Content content{PageContent(page)};
+  std::string packed;
+  if (ZlibPacked(content.bytes, packed)) content = {std::move(packed), true};
+  contents_.push_back(std::move(content));
+}
+
+void PdfDocument::DropPagesFrom(int page) {
+  if (page < Pages()) contents_.resize(static_cast<size_t>(page));
 }
 
 std::string PdfDocument::Bytes() const {
@@ -153,10 +96,10 @@ std::string PdfDocument::Bytes() const {
     object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + PageSize() +
            "] /Resources << /ExtGState <<" + inks + " >> >> /Contents " +
            std::to_string(FirstPage + 2 * k + 1) + " 0 R >>");
-    const std::string& content = contents_[static_cast<size_t>(k)];
-    object("<< /Length " + std::to_string(content.size()) +
-           (compress_ ? " /Filter /FlateDecode" : "") + " >>\nstream\n" +
-           content + "\nendstream");
+    const Content& content = contents_[static_cast<size_t>(k)];
+    object("<< /Length " + std::to_string(content.bytes.size()) +
+           (content.packed ? " /Filter /FlateDecode" : "") + " >>\nstream\n" + content.bytes +
+           "\nendstream");
   }
   const size_t xref = pdf.size();
   pdf += "xref\n0 " + std::to_string(offsets.size() + 1) + "\n0000000000 65535 f \n";
@@ -168,21 +111,4 @@ std::string PdfDocument::Bytes() const {
   pdf += "trailer\n<< /Size " + std::to_string(offsets.size() + 1) +
          " /Root 1 0 R /Info 3 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
   return pdf;
-}
-
-std::string SheetPngFile(std::string_view stream, int sheet, int dots_per_inch) {
-  std::string png;
-  ForSheets(stream, sheet, 1, [&](const PrintedPage& page) {
-    png = GreyPngFile(RasterisePage(page, dots_per_inch), dots_per_inch);
-  });
-  return png;
-}
-
-std::string SheetsPdfFile(std::string_view stream, int first, int count) {
-  PdfDocument pdf;
-  if (ForSheets(stream, first, count, [&pdf](const PrintedPage& page) { pdf.AddPage(page); }) ==
-      0) {
-    return "";
-  }
-  return pdf.Bytes();
 }
