@@ -30,7 +30,7 @@ FUZZ_SECONDS ?= 10
 
 # What the program needs to build and run: clang 14 builds it (it compiles the tests in half
 # the time that GCC takes); cmark-gfm and w3m write the user guide in plain text, KVOR4.DOC.
-PROGRAM_PACKAGES = clang-14 cmake ninja-build pkg-config libsdl2-dev libpng-dev libcairo2-dev \
+PROGRAM_PACKAGES = clang-14 cmake ninja-build pkg-config libsdl2-dev libpng-dev zlib1g-dev \
   cmark-gfm w3m
 # What the tests need besides: GoogleTest, an X server with its tools for the tests of the
 # real window (xclip for its clipboard, openbox for a window manager, x11-utils' xwininfo to

@@ -109,19 +109,20 @@ try {
       sheets.push(await printing.Evaluate('(window.printedAt - window.pressedAt) / 5'));
     }
     console.log(`F6 to the five sheets shown, a sheet: ${Summary(sheets)}`);
-    // The printer's file holds the kPrints printouts; the first five sheets are the first's.
-    const pdf = await printing.Evaluate(`(() => {
+    const sizes = await printing.Evaluate(`Promise.all([...document.querySelectorAll('#sheets img')]
+      .map((image) => fetch(image.src).then((answer) => answer.blob()).then((png) => png.size)))`);
+    console.log(`the five sheets as PNG pages: ${sizes.reduce((a, b) => a + b, 0)} bytes`);
+    // The printer's file holds the kPrints printouts; the first five sheets are the first's,
+    // made a PDF as Download PDF makes it.
+    const pdf = await printing.Evaluate(`(async () => {
       const stream = Module.FS.readFile('/kvor/LPT1.PRN');
-      const pointer = Module._malloc(stream.length);
-      Module.HEAPU8.set(stream, pointer);
       const times = [];
       let size = 0;
       for (let k = 0; k < ${kPrints}; ++k) {
         const start = performance.now();
-        size = Module._KvorPrintoutPdf(pointer, stream.length, 0, 5);
+        size = (await KvorPage.printoutPdf(stream, 0, 5)).length;
         times.push(performance.now() - start);
       }
-      Module._free(pointer);
       return {times, size};
     })()`);
     console.log(`the PDF of the five sheets: ${Summary(pdf.times)}, ${pdf.size} bytes`);

@@ -1,6 +1,6 @@
 // Parts of the program that are loaded only when a run needs them: the window (SDL with
-// its X11, Wayland and audio libraries) and the printer renderer (cairo, which maps X11
-// too), and libpng for the first PNG written or read. A headless run that needs none of them
+// its X11, Wayland and audio libraries), and libpng and zlib for the first PNG written or
+// read and the first PDF packed (loaded_libraries.h). A headless run that needs none of them
 // maps none of those libraries.
 //
 // A module is a shared object named lib<NAME>.so, found beside the running program (as

@@ -33,9 +33,10 @@ std::string PageSize() {
   return std::to_string(PageWidth) + " " + std::to_string(PageHeight);
 }
 
-// A page's drawing: the paper, then the dots of each strike count as one stroke of round
-// dots, in PDF's points with the y axis turned to run down the sheet as rows do.
-std::string PageContent(const PrintedPage& page) {
+}  // namespace
+
+// In PDF's points, with the y axis turned to run down the sheet as rows do.
+std::string PdfPageContent(const PrintedPage& page) {
   const std::vector<DotStroke> strokes = DotStrokes(page.InkedDots());
   std::string content = "1 g 0 0 " + PageSize() + " re f\n1 0 0 -1 0 " +
                         std::to_string(PageHeight) + " cm\n" + Tenths(DotDiameterTenths) +
@@ -54,13 +55,18 @@ std::string PageContent(const PrintedPage& page) {
   return content;
 }
 
-}  // namespace
-
 void PdfDocument::AddPage(const PrintedPage& page) {
-  Content content{PageContent(page)};
+  std::string content = PdfPageContent(page);
   std::string packed;
-  if (ZlibPacked(content.bytes, packed)) content = {std::move(packed), true};
-  contents_.push_back(std::move(content));
+  if (ZlibPacked(content, packed)) {
+    AddPageContent(std::move(packed), true);
+  } else {
+    AddPageContent(std::move(content), false);
+  }
+}
+
+void PdfDocument::AddPageContent(std::string content, bool packed) {
+  contents_.push_back({std::move(content), packed});
 }
 
 void PdfDocument::DropPagesFrom(int page) {

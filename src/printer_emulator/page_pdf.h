@@ -8,14 +8,20 @@
 
 #include "printer_emulator/printer_emulator.h"
 
-// Pages as a PDF of 612 × 792 points each: round dots 1.1 points across, a run of
-// neighbouring dots of one strike count one stroke with round ends, each strike count
-// painted at once with the darkness of its strikes, over white paper. Each page's drawing is
-// packed by zlib where the host has it (not in the web page, where a page of full text
-// takes about 640 kB unpacked), and made once: a page added stays as it is.
+// A page's drawing, the content stream of its PDF page: the paper, then round dots 1.1
+// points across, a run of neighbouring dots of one strike count one stroke with round ends,
+// each strike count painted at once with the darkness of its strikes.
+std::string PdfPageContent(const PrintedPage& page);
+
+// Pages as a PDF of 612 × 792 points each, drawn as PdfPageContent draws them. Each page's
+// drawing is made once: a page added stays as it is.
 class PdfDocument {
  public:
+  // The page drawn, and packed by zlib where the host has it.
   void AddPage(const PrintedPage& page);
+  // A page drawn before (PdfPageContent), `packed` as a zlib stream or not: the web page's,
+  // whose program has no zlib and whose browser packs the drawing.
+  void AddPageContent(std::string content, bool packed);
   int Pages() const { return static_cast<int>(contents_.size()); }
   // Drops the pages from `page` on (counted from 0), to be added again as they are now.
   void DropPagesFrom(int page);

@@ -162,10 +162,12 @@ const char* KvorConversionNotes();
 
 // The printer emulator's pages of a printer stream that the page hands in, for the print
 // view (web_printout_calls.cpp says what each gives): the sheets that a printout went on, a
-// sheet's pixels, sheets as one PDF; the bytes made are KvorPrintoutFile's.
+// sheet's pixels, the drawings of sheets' PDF pages, and the PDF put together from them once
+// the browser has packed them; the bytes made are KvorPrintoutFile's.
 const char* KvorPrintoutSheets(const char* stream, int size, int from);
 const char* KvorPrintoutSheet(const char* stream, int size, int sheet);
-int KvorPrintoutPdf(const char* stream, int size, int first, int count);
+const char* KvorPrintoutPdfPages(const char* stream, int size, int first, int count);
+int KvorPrintoutPdf(const char* contents, const int* sizes, int pages, int packed);
 const char* KvorPrintoutFile();
 
 // ---- The events that the program gives the page: each calls the method of the page's

@@ -1,9 +1,10 @@
 // kvor in a web page: the printer emulator's pages for the page's print view, from a printer
 // stream that the page hands in (a printout's, from the frontend, or the printer's file):
 // which sheets a printout went on, each sheet's pixels, which the browser's own encoder makes
-// a PNG page of, and sheets as one PDF. The pixels are those of the renderer's PNG pages
-// (printer_emulator/page_raster.h), the PDF its PDF (printer_emulator/page_pdf.h), unpacked:
-// the page has no zlib. None of them waits, so the page may call them while the program waits.
+// a PNG page of, and sheets as one PDF, whose pages' drawings the browser packs in between.
+// The pixels are those of the renderer's PNG pages (printer_emulator/page_raster.h), the PDF
+// its PDF (printer_emulator/page_pdf.h). None of them waits, so the page may call them while
+// the program waits.
 #include <emscripten.h>
 
 #include <functional>
@@ -75,15 +76,36 @@ EMSCRIPTEN_KEEPALIVE const char* KvorPrintoutSheet(const char* stream, int size,
   return answer.c_str();
 }
 
-// Sheets `first` to `first + count - 1` of the stream as one PDF; its size in bytes (0 when
-// the stream has none of them), the bytes KvorPrintoutFile's.
-EMSCRIPTEN_KEEPALIVE int KvorPrintoutPdf(const char* stream, int size, int first, int count) {
-  PdfDocument pdf;
+// The drawings of sheets `first` to `first + count - 1` of the stream (those it has), the
+// content streams of their PDF pages, for the page to pack: their sizes as JSON, [S1, S2,
+// ...], the drawings one after the other KvorPrintoutFile's.
+EMSCRIPTEN_KEEPALIVE const char* KvorPrintoutPdfPages(const char* stream, int size, int first,
+                                                      int count) {
+  file_bytes.clear();
+  answer = "[";
   const int last = count > 0 ? first + count - 1 : first - 1;
-  file_bytes = ForSheets(Stream(stream, size), first, last,
-                         [&pdf](const PrintedPage& page) { pdf.AddPage(page); }) > 0
-                   ? pdf.Bytes()
-                   : "";
+  ForSheets(Stream(stream, size), first, last, [](const PrintedPage& page) {
+    const std::string content = PdfPageContent(page);
+    answer += (answer.size() > 1 ? "," : "") + std::to_string(content.size());
+    file_bytes += content;
+  });
+  answer += "]";
+  return answer.c_str();
+}
+
+// The PDF of `pages` pages whose drawings, packed as zlib streams when `packed` (else as
+// KvorPrintoutPdfPages gave them), lie one after the other at `contents`, page k's
+// `sizes[k]` bytes long; its size in bytes, the bytes KvorPrintoutFile's.
+EMSCRIPTEN_KEEPALIVE int KvorPrintoutPdf(const char* contents, const int* sizes, int pages,
+                                         int packed) {
+  PdfDocument pdf;
+  size_t at = 0;
+  for (int k = 0; k < pages; ++k) {
+    const auto length = static_cast<size_t>(sizes[k]);
+    pdf.AddPageContent(std::string(contents + at, length), packed != 0);
+    at += length;
+  }
+  file_bytes = pages > 0 ? pdf.Bytes() : "";
   return static_cast<int>(file_bytes.size());
 }
 

@@ -362,8 +362,8 @@ class SessionCheck {
 
 class SessionTest : public ::testing::TestWithParam<SessionCase> {
  protected:
-  // The program's run-time modules (the printer renderer of `--printer=FILE.pdf`) are built
-  // beside the program, not beside this test.
+  // The program's run-time module (the window) is built beside the program, not beside this
+  // test.
   static void SetUpTestSuite() { setenv("KVOR_MODULE_DIR", KVOR_BINARY_DIR "/src/main", 1); }
 };
 

@@ -1,7 +1,7 @@
 // Printing in the page: after F6 and F9 the print view shows the sheets that the printout
-// went on; its PNG pages are the desktop emulator's (kvor-render's) pages of the same stream,
-// pixel for pixel at the same resolution; its PDF puts the dots on the pixels of the desktop's
-// PDF; the printer stream is the headless program's, byte for byte; the browser prints one
+// went on; its PNG pages (the browser's own encoding) are the desktop emulator's
+// (kvor-render's) pages of the same stream, pixel for pixel at the same resolution; its PDF,
+// packed by the browser, shows as the desktop's does, pixel for pixel; the printer stream is the headless program's, byte for byte; the browser prints one
 // sheet a page on Letter and on A4; the printer's file shows its pages after a reload.
 import assert from 'node:assert/strict';
 import {spawnSync} from 'node:child_process';
@@ -75,8 +75,7 @@ async function WaitForPrintout(page, printouts) {
 }
 
 // The print view's PNG pages, downloaded as BASE-1.png, ..., and the sheets of `reference`
-// (kvor-render's PNG pages of the same stream) from `first` on: equal, pixel for pixel, and
-// the same files.
+// (kvor-render's PNG pages of the same stream) from `first` on: equal, pixel for pixel.
 async function AssertSheetsAreTheRenderers(page, count, reference, first, what, base = 'printout') {
   for (let k = 1; k <= count; ++k) {
     const bytes = await Download(
@@ -89,11 +88,6 @@ async function AssertSheetsAreTheRenderers(page, count, reference, first, what, 
     const sheet = ReadPng(path.join(folder, 'sheet.png'));
     assert.deepEqual([sheet.width, sheet.height], [2040, 2640], `${what}, sheet ${k}: size`);
     AssertSameScreen(sheet, ReadPng(`${reference}-${first + k}.png`), `${what}, sheet ${k}`);
-    // The program in the page writes the renderer's very file.
-    assert.ok(
-      bytes.equals(readFileSync(`${reference}-${first + k}.png`)),
-      `${what}, sheet ${k}: the renderer's file`,
-    );
   }
 }
 
@@ -148,19 +142,22 @@ describe('printing in the web page', () => {
     Run(renderer, ['LPT1.PRN', 'desktop.png'], folder);
     await AssertSheetsAreTheRenderers(page, 2, path.join(folder, 'desktop'), 0, 'F6');
 
-    // The page's PDF: the two sheets, the dots where the desktop's PDF has them.
+    // The page's PDF: the two sheets, drawn as the desktop's PDF draws them (the same
+    // writer, the pages packed by the browser instead of zlib).
     const pdf = path.join(folder, 'printout.pdf');
     writeFileSync(pdf, await Download(page, 'printout.pdf', '#printout-pdf'));
     assert.deepEqual(PdfInfo(pdf), {pages: 2, width: 612, height: 792});
     Run(renderer, ['LPT1.PRN', 'desktop.pdf'], folder);
+    for (const file of [pdf, path.join(folder, 'desktop.pdf')]) {
+      assert.ok(readFileSync(file).includes('/FlateDecode'), `${file}: packed`);
+    }
     Run('pdftoppm', ['-r', '240', '-png', 'printout.pdf', 'page'], folder);
-    Run('pdftoppm', ['-r', '240', '-png', 'desktop.pdf', 'cairo'], folder);
+    Run('pdftoppm', ['-r', '240', '-png', 'desktop.pdf', 'desktop-pdf'], folder);
     for (const k of [1, 2]) {
-      const ours = Ink(ReadPng(path.join(folder, `page-${k}.png`)));
-      const theirs = Ink(ReadPng(path.join(folder, `cairo-${k}.png`)));
-      assert.ok(
-        Buffer.from(ours.inked).equals(Buffer.from(theirs.inked)),
-        `the PDF's sheet ${k} inks the pixels of the desktop's`,
+      AssertSameScreen(
+        ReadPng(path.join(folder, `page-${k}.png`)),
+        ReadPng(path.join(folder, `desktop-pdf-${k}.png`)),
+        `the PDF's sheet ${k}`,
       );
     }
 

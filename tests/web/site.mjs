@@ -34,7 +34,9 @@ export function ReadPng(file) {
     }
     offset += 12 + length;
   }
-  const channels = colorType === 3 || colorType === 0 ? 1 : colorType === 2 ? 3 : 0;
+  // Grey, palette, RGB, and grey or RGB with alpha, which is dropped (the browser's encoder
+  // writes RGBA).
+  const channels = {0: 1, 2: 3, 3: 1, 4: 2, 6: 4}[colorType] ?? 0;
   if (channels === 0) throw new Error(`${file}: colour type ${colorType} is not read here`);
   const raw = zlib.inflateSync(Buffer.concat(compressed));
   const stride = width * channels;
@@ -63,7 +65,8 @@ export function ReadPng(file) {
   if (channels === 3) return {width, height, rgb: rows};
   const rgb = Buffer.alloc(width * height * 3);
   for (let i = 0; i < width * height; ++i) {
-    if (colorType === 0) rgb.fill(rows[i], i * 3, i * 3 + 3);
+    if (colorType === 0 || colorType === 4) rgb.fill(rows[i * channels], i * 3, i * 3 + 3);
+    else if (colorType === 6) rows.copy(rgb, i * 3, i * 4, i * 4 + 3);
     else palette.copy(rgb, i * 3, rows[i] * 3, rows[i] * 3 + 3);
   }
   return {width, height, rgb};

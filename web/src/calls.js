@@ -74,16 +74,49 @@ export function PrintoutSheets(stream, from) {
   return JSON.parse(Module.UTF8ToString(answer));
 }
 
-// Sheet `sheet` of `stream` as a PNG file.
-export function PrintoutPng(stream, sheet) {
-  return PrintoutFile(
-    WithBytes(stream, (pointer, length) => Module._KvorPrintoutPng(pointer, length, sheet)),
+// Sheet `sheet` of `stream` as the printer emulator draws it: its grey pixels, as ImageData.
+export function PrintoutSheetPixels(stream, sheet) {
+  const answer = WithBytes(stream, (pointer, length) =>
+    Module._KvorPrintoutSheet(pointer, length, sheet),
   );
+  const {width, height} = JSON.parse(Module.UTF8ToString(answer));
+  const rgba = PrintoutFile(width * height * 4);
+  return new ImageData(new Uint8ClampedArray(rgba.buffer), width, height);
 }
 
-// `count` sheets of `stream` from `first` as a PDF file.
-export function PrintoutPdf(stream, first, count) {
-  return PrintoutFile(
-    WithBytes(stream, (pointer, length) => Module._KvorPrintoutPdf(pointer, length, first, count)),
+// `bytes` packed as a zlib stream by the browser (CompressionStream's "deflate"), or null
+// where it has none.
+async function Packed(bytes) {
+  if (typeof CompressionStream !== 'function') return null;
+  const packed = new Blob([bytes]).stream().pipeThrough(new CompressionStream('deflate'));
+  return new Uint8Array(await new Response(packed).arrayBuffer());
+}
+
+// `count` sheets of `stream` from `first` as a PDF file: the program draws each page, the
+// browser packs the drawings, as zlib does for the desktop's PDF, and the program puts the
+// file together.
+export async function PrintoutPdf(stream, first, count) {
+  const answer = WithBytes(stream, (pointer, length) =>
+    Module._KvorPrintoutPdfPages(pointer, length, first, count),
   );
+  const sizes = JSON.parse(Module.UTF8ToString(answer));
+  const drawn = PrintoutFile(sizes.reduce((sum, size) => sum + size, 0));
+  let at = 0;
+  const pages = sizes.map((size) => drawn.subarray(at, (at += size)));
+  const packed = await Promise.all(pages.map(Packed));
+  const isPacked = packed.every((page) => page !== null);
+  const contents = isPacked ? packed : pages;
+  const joined = new Uint8Array(contents.reduce((sum, page) => sum + page.length, 0));
+  at = 0;
+  for (const page of contents) {
+    joined.set(page, at);
+    at += page.length;
+  }
+  const lengths = new Uint8Array(new Int32Array(contents.map((page) => page.length)).buffer);
+  const size = WithBytes(joined, (pointer) =>
+    WithBytes(lengths, (lengthsPointer) =>
+      Module._KvorPrintoutPdf(pointer, lengthsPointer, contents.length, isPacked ? 1 : 0),
+    ),
+  );
+  return PrintoutFile(size);
 }

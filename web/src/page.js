@@ -17,6 +17,7 @@ import {HostKeyTold} from './keys.js';
 import {LoadFailed, LoadProgram, LoadingState, ProgramEnded} from './loading.js';
 import {ShowText} from './mirror.js';
 import {TakeFolder} from './one_tab.js';
+import {PrintoutPdf} from './calls.js';
 import {PrintJobEnded, PrintoutState} from './printout.js';
 import {FrameRgbBase64, Present, ScreenState} from './screen.js';
 import {AudioNowMs, ScheduleTone, ShowBell} from './sound.js';
@@ -77,6 +78,7 @@ window.KvorPage = {
   stripKeys: StripKeys,
   latencies: Latencies,
   whenStored: WhenStored,
+  printoutPdf: PrintoutPdf,
 };
 
 if (typeof WebAssembly !== 'object') {

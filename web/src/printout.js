@@ -1,10 +1,11 @@
 // Printouts. When a print job ends the program hands over the run's printer stream and where
 // the job began in it; the program's printer emulator gives the sheets that the job went on,
-// each a PNG page of the renderer's pixels, which the print view shows. From there they print
+// each the renderer's pixels, which the browser's own encoder makes a PNG page of for the
+// print view. From there they print
 // (one sheet a page of the paper chosen), and download as a PDF that the program makes or as
 // PNG pages; the raw stream stays in the files. The printer's file in the files panel shows
 // its pages the same way.
-import {PrintoutPdf, PrintoutPng, PrintoutSheets} from './calls.js';
+import {PrintoutPdf, PrintoutSheetPixels, PrintoutSheets} from './calls.js';
 import {Save} from './download.js';
 import {Announce} from './messages.js';
 import {BackToEditorAfterClick, TogglePanel} from './screen.js';
@@ -110,12 +111,28 @@ export function ShowPrintout(stream, from, base, streamName) {
 }
 
 // Draws the next sheet of `shown`, one a turn of the browser, so that keys and the
-// screen go on meanwhile.
+// screen go on meanwhile, and has the browser make it a PNG page.
 function RenderSheet(shown) {
   if (shown.cancelled) return;
+  const pixels = PrintoutSheetPixels(shown.stream, shown.first + shown.rendered);
+  const canvas = document.createElement('canvas');
+  canvas.width = pixels.width;
+  canvas.height = pixels.height;
+  // Opaque, so that the browser writes the page in RGB, without the alpha that a page lacks.
+  canvas.getContext('2d', {alpha: false}).putImageData(pixels, 0, 0);
+  canvas.toBlob((png) => ShowSheet(shown, png), 'image/png');
+}
+
+// Shows the sheet that RenderSheet drew as the PNG page `png` (null when the browser could
+// not make one), and goes on to the next.
+function ShowSheet(shown, png) {
+  if (shown.cancelled) return;
   const k = shown.rendered;
-  const png = PrintoutPng(shown.stream, shown.first + k);
-  const url = URL.createObjectURL(new Blob([png], {type: 'image/png'}));
+  if (png === null) {
+    PrintoutStatus(`Sheet ${k + 1} cannot be shown: the browser made no picture of it.`);
+    return;
+  }
+  const url = URL.createObjectURL(png);
   shown.urls.push(url);
   const figure = $('sheets').children[k];
   figure.querySelector('img').src = url;
@@ -147,11 +164,12 @@ $('printout-print').addEventListener('click', (event) => {
   BackToEditorAfterClick(event);
   window.print();
 });
-$('printout-pdf').addEventListener('click', (event) => {
+$('printout-pdf').addEventListener('click', async (event) => {
   BackToEditorAfterClick(event);
   if (!printout || printout.count === 0) return;
   const shown = printout;
-  Save(shown.base + '.pdf', PrintoutPdf(shown.stream, shown.first, shown.count), 'application/pdf');
+  const pdf = await PrintoutPdf(shown.stream, shown.first, shown.count);
+  Save(shown.base + '.pdf', pdf, 'application/pdf');
 });
 $('printout-stream').addEventListener('click', (event) => {
   BackToEditorAfterClick(event);
