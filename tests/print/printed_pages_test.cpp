@@ -133,29 +133,17 @@ TEST(PrintedPages, PagesHaveHalfAnInchFreeAboveAndBelow) {
   }
 }
 
-// The keys of PrintSessionTo run in this process, under layout A on a 16-row page with
-// `--printer=printer`, until they are used up; `on_wait(i)` runs while the program waits
-// for key i (from 0), the program still running.
+// Runs `keys` in this process under layout A on a 16-row page with `--printer=printer`, until
+// they are used up; `on_wait(i)` runs while the program waits for key i (from 0), the
+// program still running.
 void RunInProcess(const std::string& printer, const std::string& keys,
                   const std::function<void(size_t)>& on_wait) {
-  std::ofstream("kvor.cfg") << "\r\nA\r\n16\r\n";
-  auto frontend = std::make_unique<FeedingFrontend>();
-  frontend->keys = Keys(keys);
   size_t waits = 0;
-  frontend->on_wait = [&] { on_wait(waits++); };
-  MachineOptions options;
-  options.headless = true;
-  options.printer = printer;
-  ResetSystem(std::move(options), std::move(frontend));
-  ::testing::internal::CaptureStdout();
-  StartUp();
-  try {
-    RunEditor(Commands);
-    ADD_FAILURE() << "the editor returned";
-  } catch (const ProgramExit& exit) {
-    EXPECT_EQ(exit.code, kScriptEndedExitCode) << "the program ended before its keys";
-  }
-  ::testing::internal::GetCapturedStdout();
+  EditorStart start;
+  start.printer = printer;
+  EditorRunHooks hooks;
+  hooks.on_wait = [&] { on_wait(waits++); };
+  RunEditorWith(start, Keys(keys), hooks);
 }
 
 // A user looks for the pages right after printing: while the program runs on after F6 the

@@ -209,6 +209,7 @@ EditorRun RunEditorWith(const EditorStart& start, std::vector<BiosKey> keys,
   MachineOptions options;
   options.headless = true;
   options.adapter = start.adapter;
+  if (!start.printer.empty()) options.printer = start.printer;
   ResetSystem(std::move(options), std::move(frontend));
   StartUp();
   if (hooks.check) hooks.check->TakeBaseline();

@@ -54,11 +54,12 @@ class FeedingFrontend : public Frontend {
 // The signals that the editor sounds, told apart by their notes.
 std::vector<int> SignalsIn(const std::vector<uint32_t>& tones);
 
-// How the program is started: the configuration file it finds.
+// How the program is started: the configuration file it finds, its adapter and printer.
 struct EditorStart {
   int page_mode = 16;  // 16 or 32 (VGA)
   char layout = 'A';
   const char* adapter = "vga";
+  std::string printer;  // --printer; empty for the default LPT1.PRN
 };
 
 // The screen as it must be: every text cell showing its line's glyph, the cursor bar at the

@@ -5,7 +5,7 @@
 // sheet a page on Letter and on A4; the printer's file shows its pages after a reload.
 import assert from 'node:assert/strict';
 import {spawnSync} from 'node:child_process';
-import {existsSync, readFileSync, writeFileSync} from 'node:fs';
+import {existsSync, mkdirSync, readFileSync, writeFileSync} from 'node:fs';
 import path from 'node:path';
 import {describe, test} from 'node:test';
 
@@ -199,6 +199,28 @@ describe('printing in the web page', () => {
                          document.querySelector('button[data-pages="LPT1.PRN"]').click()`);
     assert.deepEqual(await WaitForPrintout(page, 1), {first: 0, count: 2, total: 2, rendered: 2});
     await AssertSheetsAreTheRenderers(page, 2, path.join(both, 'desktop'), 0, 'the file', 'LPT1');
+    await page.Close();
+  });
+
+  // The page makes every printout's pages in its print view, and takes the printer's file for
+  // a stream: ?printer=FILE.pdf finds the printer not ready, as the desktop program does where
+  // the PDF cannot be written, and writes nothing.
+  test('?printer=FILE.pdf finds the printer not ready', async () => {
+    const page = await context.browser.NewPage();
+    await OpenProgram(page, `${context.served.url}?printer=out.pdf`, {fresh: true});
+    await TypeKeys(page, 'ayyPrivet{F6}');
+    const folder = Folder('printer');
+    mkdirSync(path.join(folder, 'out.pdf'));
+    AssertSameScreen(
+      await PageScreen(page),
+      HeadlessScreen(folder, 'ayyPrivet{F6}', ['--printer=out.pdf']),
+      'not ready',
+    );
+    assert.equal((await page.Evaluate('KvorPage.state()')).printouts, 0);
+    assert.deepEqual(
+      await page.Evaluate("Module.FS.readdir('/kvor').filter((n) => /pdf/i.test(n))"),
+      [],
+    );
     await page.Close();
   });
 });
