@@ -172,26 +172,27 @@ TEST_F(PrintoutFilesTest, AStreamWrittenJobByJobGivesTheFilesOfTheWholeStream) {
   }
 }
 
-// A PDF that could not be written is as it was, and the next write, from the same place,
-// writes every sheet: those that the failed write drew are drawn again.
+// A PDF that could not be written is as it was, and the next write from the same place (a
+// refused job is cut off the stream) gives the file of its whole stream: the sheets that the
+// failed write drew are not kept.
 TEST_F(PrintoutFilesTest, APdfThatCouldNotBeWrittenIsWrittenWholeNextTime) {
-  const std::string chart = PrintedChart(false);
-  const std::string whole = Printout();
+  const std::string first_job = Printout();  // three sheets, the head on the third
+  const std::string refused = first_job + "\f" + Image("\x80");
+  const std::string next = first_job + "B";
   PrintoutFiles jobs("jobs.pdf", PageFormat::Pdf);
   PrintReport report;
   std::string error;
-  ASSERT_TRUE(jobs.Write(chart, 0, report, error)) << error;
-  const std::string first = ReadWholeFile("jobs.pdf");
+  ASSERT_TRUE(jobs.Write(first_job, 0, report, error)) << error;
+  const std::string written = ReadWholeFile("jobs.pdf");
   fs::rename("jobs.pdf", "kept.pdf");
   fs::create_directory("jobs.pdf");
-  EXPECT_FALSE(jobs.Write(whole, chart.size(), report, error));
+  EXPECT_FALSE(jobs.Write(refused, first_job.size(), report, error));
   EXPECT_EQ(error, "cannot write jobs.pdf: Is a directory");
   fs::remove("jobs.pdf");
-  ASSERT_TRUE(jobs.Write(chart + "\f" + Image("\x80"), chart.size(), report, error)) << error;
-  ASSERT_TRUE(
-      RenderStream(chart + "\f" + Image("\x80"), "whole.pdf", PageFormat::Pdf, report, error));
+  ASSERT_TRUE(jobs.Write(next, first_job.size(), report, error)) << error;
+  ASSERT_TRUE(RenderStream(next, "whole.pdf", PageFormat::Pdf, report, error)) << error;
   EXPECT_TRUE(ReadWholeFile("jobs.pdf") == ReadWholeFile("whole.pdf"));
-  EXPECT_TRUE(ReadWholeFile("kept.pdf") == first);
+  EXPECT_TRUE(ReadWholeFile("kept.pdf") == written);
 }
 
 // The one place where a name says which pages are wanted.
