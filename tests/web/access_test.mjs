@@ -10,6 +10,7 @@ import {describe, test} from 'node:test';
 
 import {TypeKeys} from './browser.mjs';
 import {
+  AccessibleNodes,
   AllowClipboard,
   Folder,
   OpenProgram,
@@ -40,14 +41,6 @@ async function Key(page, code, key = code, windowsVirtualKeyCode = 0, text = und
 const Handed = async (page) => (await page.Evaluate('KvorPage.state()')).eventsHandedOver;
 const Focused = (page) =>
   page.Evaluate('document.activeElement.id || document.activeElement.tagName');
-
-// The names of the accessibility tree's nodes, and their roles.
-async function AccessibleNodes(page) {
-  const {nodes} = await page.Send('Accessibility.getFullAXTree');
-  return nodes
-    .filter((node) => !node.ignored)
-    .map((node) => ({role: node.role?.value, name: node.name?.value ?? ''}));
-}
 
 async function WaitForAccessibleName(page, pattern) {
   const deadline = Date.now() + 5000;

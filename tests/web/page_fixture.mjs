@@ -1,10 +1,20 @@
 // What the page's tests share: the page served and a browser started for each file of
 // tests, scratch folders, the headless program's screen against the page's canvas, the page
-// opened, reloaded, and its files downloaded and uploaded.
+// opened, reloaded, and its files downloaded and uploaded, its accessibility tree, and
+// screenshots to look at.
 //
-// KVOR_SITE names the page's folder (build-web/site), KVOR_PROGRAM the native kvor.
+// KVOR_SITE names the page's folder (build-web/site), KVOR_PROGRAM the native kvor;
+// KVOR_WEB_SHOTS a folder for the screenshots that the tests take (none without it).
 import assert from 'node:assert/strict';
-import {existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync} from 'node:fs';
+import {
+  existsSync,
+  mkdirSync,
+  mkdtempSync,
+  readFileSync,
+  readdirSync,
+  rmSync,
+  writeFileSync,
+} from 'node:fs';
 import {tmpdir} from 'node:os';
 import path from 'node:path';
 import {after, afterEach, before} from 'node:test';
@@ -194,4 +204,33 @@ export async function Upload(page, file) {
   await page.Send('DOM.setFileInputFiles', {files: [file], objectId: result.objectId});
   await page.WaitFor('document.getElementById("files-message").textContent !== ""');
   return page.Evaluate('document.getElementById("files-message").textContent');
+}
+
+// The accessibility tree's nodes that are not ignored: their roles and names.
+export async function AccessibleNodes(page) {
+  const {nodes} = await page.Send('Accessibility.getFullAXTree');
+  return nodes
+    .filter((node) => !node.ignored)
+    .map((node) => ({role: node.role?.value, name: node.name?.value ?? ''}));
+}
+
+// The page as it shows, as NAME.png in the folder KVOR_WEB_SHOTS names, for a person to look
+// at; nothing without it.
+export async function Screenshot(page, name) {
+  const folder = process.env.KVOR_WEB_SHOTS;
+  if (!folder) return;
+  mkdirSync(folder, {recursive: true});
+  const {data} = await page.Send('Page.captureScreenshot', {format: 'png'});
+  writeFileSync(path.join(folder, name + '.png'), Buffer.from(data, 'base64'));
+}
+
+// The page emulating a phone's screen of `width` × `height` CSS pixels, with touch.
+export async function EmulatePhone(page, width, height) {
+  await page.Send('Emulation.setDeviceMetricsOverride', {
+    width,
+    height,
+    deviceScaleFactor: 2,
+    mobile: true,
+  });
+  await page.Send('Emulation.setTouchEmulationEnabled', {enabled: true, maxTouchPoints: 5});
 }

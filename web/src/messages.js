@@ -1,23 +1,20 @@
-// The page's words to its visitor: the notice over the screen, the files panel's message with
+// The page's words to its visitor: the notice above the screen, the files panel's message with
 // its list of problems, and the live region that a screen reader reads out.
-import {$, run} from './state.js';
+import {$} from './state.js';
 
 // The kept copies' notice while it is shown (unsaved.js), else ''.
 let keptNotice = '';
 
+// The notice above the screen, which its Close button takes away; '' for none.
 export function Notice(text) {
   $('notice').textContent = text;
-  PlaceNotice();
 }
-
-// Above the screen, but for the kept copies' notice on the console, which goes below its
-// rows, so as not to hide the console's own lines about them.
-export function PlaceNotice() {
-  $('notice').classList.toggle(
-    'below',
-    keptNotice !== '' && !run.editorRunning && $('notice').textContent === keptNotice,
-  );
-}
+$('notice-close').addEventListener('click', () => {
+  const closing = document.activeElement === $('notice-close');
+  Notice('');
+  // The button goes with the notice: the keyboard goes to the editor.
+  if (closing) $('stage').focus({preventScroll: true});
+});
 
 // The notice of the texts kept from visits that ended without saving, shown until a key is
 // typed in the editor.

@@ -2,7 +2,7 @@
 // into, shown enlarged by a whole factor on each axis (nearest pixels, sharp) in a canvas that
 // the browser then stretches, smoothly, to the 4:3 rectangle of the stage. Also the panels
 // below it, fullscreen, and where the keyboard goes after a click.
-import {Notice, PlaceNotice} from './messages.js';
+import {Notice} from './messages.js';
 import {$, run} from './state.js';
 
 export const frame = document.createElement('canvas');
@@ -13,19 +13,11 @@ export const stage = $('stage');
 let frameImage = null;
 let frames = 0;
 
-// The other views of the frame (the enlarged strip, touch.js): each told when the layout
-// changes, and drawn after the screen while the editor runs and when the editor comes or goes.
-const views = [];
-export function AddFrameView(view) {
-  views.push(view);
-}
-
 function SharpScaleFactor(source, target) {
   return Math.max(1, Math.ceil(target / source - 1e-9));
 }
 
 export function Layout() {
-  for (const view of views) view.layoutChanged();
   if (frame.width === 0) return;
   const width = stage.clientWidth;
   const height = stage.clientHeight;
@@ -48,7 +40,6 @@ export function Layout() {
 function DrawScreen() {
   screenContext.imageSmoothingEnabled = false;
   screenContext.drawImage(frame, 0, 0, screen.width, screen.height);
-  if (run.editorRunning) for (const view of views) view.draw();
 }
 
 // The program's frame of `width` × `height` RGBA pixels; `graphics` while the editor runs.
@@ -65,11 +56,7 @@ export function Present(rgba, width, height, graphics) {
     frameContext.putImageData(frameImage, 0, 0);
     DrawScreen();
   }
-  if (run.editorRunning !== graphics) {
-    run.editorRunning = graphics;
-    for (const view of views) view.draw();
-    PlaceNotice();
-  }
+  run.editorRunning = graphics;
   frames += 1;
   if (run.firstFrameMs === null) {
     run.firstFrameMs = performance.now();
@@ -89,12 +76,14 @@ export function BackToEditorAfterClick(event) {
   if (event.detail > 0) stage.focus({preventScroll: true});
 }
 
-// Shows or hides a panel below the screen, and says which on its button.
+// Shows or hides a panel below the screen, and says which on its button. A panel shown is
+// scrolled into view where the page scrolls (a phone held upright).
 export function TogglePanel(id, button) {
   const panel = $(id);
   panel.hidden = !panel.hidden;
   button.setAttribute('aria-expanded', String(!panel.hidden));
   Layout();
+  if (!panel.hidden) panel.scrollIntoView({block: 'nearest'});
 }
 
 $('show-help').addEventListener('click', (event) => {
