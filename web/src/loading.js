@@ -4,6 +4,7 @@
 import {Module} from './calls.js';
 import {FolderChanged, MountStorage, SyncStorage} from './files.js';
 import {Notice} from './messages.js';
+import {TellEnded} from './mirror.js';
 import {$, args, run} from './state.js';
 import {ForgetUnsaved} from './unsaved.js';
 
@@ -133,9 +134,14 @@ export function ProgramEnded(status) {
   ForgetUnsaved();
   FolderChanged();
   SyncStorage();
-  $('ended-text').textContent =
+  const ended =
     status === 0 ? 'The program has ended.' : `The program has ended (exit status ${status}).`;
+  $('ended-text').textContent = ended;
   $('ended').hidden = false;
+  TellEnded(ended);
+  // The editor's keyboard goes to Start again.
+  const focus = document.activeElement;
+  if (!focus || focus === document.body || focus === $('stage')) $('restart').focus();
 }
 $('restart').addEventListener('click', () => location.reload());
 

@@ -1,7 +1,9 @@
 // The text mirror beside the canvas, for screen readers: the current line, the prompt row and
 // the position in the editor, the rows of the console before it. It always holds what the
-// screen shows; a live region tells what changed once the keys pause.
+// screen shows; a live region tells what changed once the keys pause, a signal that refuses a
+// key in a word, and the end of the program.
 import {Announce} from './messages.js';
+import {REFUSED_NOTES_HZ, SIGNAL_NOTE_MS} from './program.js';
 import {$} from './state.js';
 import {AskForLatin} from './touch.js';
 
@@ -12,6 +14,10 @@ const ANNOUNCE_AFTER_MS = 400;
 let shownText = {}; // what the program told last
 let toldText = null; // what the live region was given last
 let announceTimer = 0;
+let textWaiting = false; // the program told a text that the live region has not been given
+// A signal of refusal that the live region has not told: 'before' or 'after' the text
+// waiting, else null.
+let refusal = null;
 
 function PositionText(text) {
   const insert = text.insertMode ? ', insert mode' : '';
@@ -42,13 +48,29 @@ export function ShowText(text) {
     $('mirror-line').textContent = text.line === '' ? '(empty line)' : text.line;
     $('mirror-prompt').textContent = text.prompt;
   }
+  textWaiting = true;
+  AnnounceAfterPause();
+}
+
+function AnnounceAfterPause() {
   clearTimeout(announceTimer);
   announceTimer = setTimeout(AnnounceChange, ANNOUNCE_AFTER_MS);
 }
 
+// What changed and what was refused since the live region was told last, in the order that
+// they came.
+function AnnounceChange() {
+  const words = [ChangedText(), refusal && 'Refused'];
+  if (refusal === 'before') words.reverse();
+  refusal = null;
+  textWaiting = false;
+  const said = words.filter((word) => word).join('. ');
+  if (said !== '') Announce(said);
+}
+
 // What changed since the live region was told last, in the fewest words: the console's
 // new rows; a prompt; the line moved to; a line changed; the character under the cursor.
-function AnnounceChange() {
+function ChangedText() {
   const now = shownText;
   const told = toldText || {};
   toldText = now;
@@ -57,24 +79,53 @@ function AnnounceChange() {
     const rows = ConsoleRows(now.console);
     let same = 0;
     while (same < before.length && same < rows.length && before[same] === rows[same]) ++same;
-    if (same < rows.length) Announce(rows.slice(same).join('\n'));
-    return;
+    return rows.slice(same).join('\n');
   }
   const line = now.line === '' ? 'empty line' : now.line;
-  if (now.prompt !== '' && now.prompt !== told.prompt) {
-    Announce(now.prompt);
-  } else if (
+  if (now.prompt !== '' && now.prompt !== told.prompt) return now.prompt;
+  if (
     now.lineNumber !== told.lineNumber ||
     told.console !== undefined ||
     (now.prompt === '' && told.prompt !== '')
   ) {
-    Announce('Line ' + now.lineNumber + ': ' + line);
-  } else if (now.line !== told.line) {
-    Announce(line);
-  } else if (now.column !== told.column) {
-    const character = Array.from(now.line)[now.column - 1];
-    Announce(character === undefined ? 'end of line' : character === ' ' ? 'blank' : character);
-  } else if (now.insertMode !== told.insertMode) {
-    Announce(now.insertMode ? 'Insert mode' : 'Overwrite mode');
+    return 'Line ' + now.lineNumber + ': ' + line;
   }
+  if (now.line !== told.line) return line;
+  if (now.column !== told.column) {
+    const character = Array.from(now.line)[now.column - 1];
+    return character === undefined ? 'end of line' : character === ' ' ? 'blank' : character;
+  }
+  if (now.insertMode !== told.insertMode) {
+    return now.insertMode ? 'Insert mode' : 'Overwrite mode';
+  }
+  return '';
+}
+
+// The speaker's pitch as the program set it last (0 for silence), and the last note that
+// started, with when (the audio clock's milliseconds).
+let speakerHz = 0;
+let lastNote = {hz: 0, atMs: -Infinity};
+
+// The speaker goes to `hz` (0 for silence) at `atMs`: a note that follows the one before at
+// once and makes with it a signal of refusal is told, in its place among the changes.
+export function ToneScheduled(atMs, hz) {
+  const starts = hz !== 0 && hz !== speakerHz;
+  speakerHz = hz;
+  if (!starts) return;
+  const following = atMs - lastNote.atMs <= SIGNAL_NOTE_MS * 1.5;
+  if (following && REFUSED_NOTES_HZ.some(([a, b]) => a === lastNote.hz && b === hz)) {
+    refusal = textWaiting ? 'after' : 'before';
+    AnnounceAfterPause();
+  }
+  lastNote = {hz, atMs};
+}
+
+// The program has ended, saying `text`: the mirror and the live region say so, and nothing
+// said before it is read out after it.
+export function TellEnded(text) {
+  clearTimeout(announceTimer);
+  refusal = null;
+  textWaiting = false;
+  $('mirror-prompt').textContent = text;
+  Announce(text);
 }

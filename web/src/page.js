@@ -15,7 +15,7 @@ import {
 import {FilesState, SyncStorage, WhenStored} from './files.js';
 import {HostKeyTold} from './keys.js';
 import {LoadFailed, LoadProgram, LoadingState, ProgramEnded} from './loading.js';
-import {ShowText} from './mirror.js';
+import {ShowText, ToneScheduled} from './mirror.js';
 import {TakeFolder} from './one_tab.js';
 import {PrintoutPdf} from './calls.js';
 import {PrintJobEnded, PrintoutState} from './printout.js';
@@ -66,7 +66,10 @@ window.KvorPage = {
   present: Present,
   showBell: ShowBell,
   audioNowMs: AudioNowMs,
-  scheduleTone: ScheduleTone,
+  scheduleTone: (atMs, hz) => {
+    ScheduleTone(atMs, hz);
+    ToneScheduled(atMs, hz);
+  },
   keyDelivered: KeyDelivered,
   keyAnswered: KeyAnswered,
   programEnded: ProgramEnded,
