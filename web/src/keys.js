@@ -2,20 +2,33 @@
 // nothing, kept from the browser but for the browser's own. The program alone decides which
 // are its host keys (fullscreen, the clipboard's): each key goes to it, and it says what a
 // host key means while the key's handler runs. Ctrl+Shift+L, which hands the keyboard to the
-// page's controls, never reaches the program.
+// page's controls, and Ctrl+P, which opens the print view, never reach the program. On the
+// page's controls Tab and Shift+Tab go from one to the next, Shift+Tab from the first back
+// into the editor, and Esc closes the panel it is in or goes back into the editor.
 import {PasteKey, ReadClipboard} from './clipboard.js';
 import {QueueFocusLost, QueueKey, SetLocks} from './events.js';
-import {Announce} from './messages.js';
+import {Announce, Notice} from './messages.js';
 import {HostKey} from './program.js';
 import {ToggleFullscreen, stage} from './screen.js';
 import {StartAudio} from './sound.js';
-import {run} from './state.js';
+import {$, run} from './state.js';
 
-// The browser's own keys, which the program has no use for: zoom (Ctrl with = + - 0), find
-// (Ctrl+F, Ctrl+G) and the developer tools (F12). The Mac's Command key itself, which the PC
-// has not: the keys pressed with it are the browser's, but for the program's host keys.
+// The browser's own keys, which the program has no use for: Back and Forward (Alt with the
+// arrow keys of their own, not those of the keypad, whose digits Alt types by their codes),
+// zoom (Ctrl with = + - 0), find (Ctrl+F, Ctrl+G) and the developer tools (F12). The Mac's
+// Command key itself, which the PC has not: the keys pressed with it are the browser's, but
+// for the program's host keys. F5 and Ctrl+R are the program's: a slip does not reload the
+// page.
 function BrowserKey(event) {
   if (event.code === 'F12' || event.code === 'MetaLeft' || event.code === 'MetaRight') return true;
+  if (
+    event.altKey &&
+    !event.ctrlKey &&
+    !event.shiftKey &&
+    (event.code === 'ArrowLeft' || event.code === 'ArrowRight')
+  ) {
+    return true;
+  }
   if (!event.ctrlKey || event.altKey) return false;
   return [
     'Equal',
@@ -72,25 +85,94 @@ export function HostKeyTold(host) {
   }
 }
 
+// The panels below the screen that Esc closes, with the buttons that show them.
+const kPanelButtons = {help: 'show-help', files: 'show-files', printout: 'show-printout'};
+// Whether the print view was last opened by Ctrl+P in the editor, where Esc goes back to.
+let printViewFromEditor = false;
+$('show-printout').addEventListener('click', () => {
+  printViewFromEditor = false;
+});
+
+// The controls that Tab goes to, in their order: those shown and enabled.
+function Tabbable() {
+  const candidates = document.querySelectorAll('button, input, select, a[href], [tabindex]');
+  return Array.from(candidates).filter(
+    (element) => element.tabIndex >= 0 && !element.disabled && element.getClientRects().length > 0,
+  );
+}
+
+// Esc on the page's control `focus`: the panel it is in closes, and the focus goes back to
+// where the panel was opened from; elsewhere the editor takes the keyboard again.
+function Escape(focus) {
+  for (const [panel, id] of Object.entries(kPanelButtons)) {
+    if (!$(panel).contains(focus)) continue;
+    const back = panel === 'printout' && printViewFromEditor ? stage : $(id);
+    $(id).click(); // as pressed from the keyboard: it keeps the focus where it is
+    back.focus();
+    return;
+  }
+  stage.focus();
+}
+
+// The page's controls keep their own keys; Esc and Shift+Tab on the first are the page's.
+function OnControlKey(event) {
+  if (event.type !== 'keydown') return;
+  const focus = document.activeElement;
+  const typing = focus instanceof HTMLInputElement && focus.type !== 'checkbox';
+  if (event.code === 'Escape' && !typing) {
+    event.preventDefault();
+    Escape(focus);
+  } else if (
+    event.code === 'Tab' &&
+    event.shiftKey &&
+    !event.ctrlKey &&
+    !event.altKey &&
+    focus === Tabbable()[0]
+  ) {
+    event.preventDefault();
+    stage.focus();
+  }
+}
+
+// Ctrl+P in the editor: the print view, with the focus on Print… (or, while its sheets are
+// still drawn, on the printer stream's download), from where Esc comes back.
+function OpenPrintView() {
+  const button = $('show-printout');
+  if (button.hidden) {
+    Notice(
+      'Nothing is printed yet: F6 prints the text and F9 the keyboard chart; their sheets ' +
+        'then show below the screen, where Ctrl+P finds them.',
+    );
+    return;
+  }
+  if ($('printout').hidden) button.click();
+  printViewFromEditor = true;
+  const print = $('printout-print');
+  (print.disabled ? $('printout-stream') : print).focus();
+}
+
 function OnKey(event) {
   if (event.type === 'keydown') StartAudio();
   if (run.ended || run.waitingForPage) return;
   if (!KeysAreProgram()) {
-    // Esc on the page's controls goes back into the editor.
-    if (
-      event.type === 'keydown' &&
-      event.code === 'Escape' &&
-      !(event.target instanceof HTMLInputElement && event.target.type !== 'checkbox')
-    ) {
-      event.preventDefault();
-      stage.focus();
-    }
+    OnControlKey(event);
     return;
   }
   const press = event.type === 'keydown';
   if (event.code === 'KeyL' && event.ctrlKey && event.shiftKey && !event.altKey) {
     event.preventDefault();
     if (press && !event.repeat) HandKeyboardToPage();
+    return;
+  }
+  // Ctrl+P (Cmd+P) is the page's, as Ctrl+Shift+L is.
+  if (
+    event.code === 'KeyP' &&
+    (event.ctrlKey || event.metaKey) &&
+    !event.altKey &&
+    !event.shiftKey
+  ) {
+    event.preventDefault();
+    if (press && !event.repeat) OpenPrintView();
     return;
   }
   if (BrowserKey(event)) return;
@@ -127,13 +209,13 @@ document.addEventListener('focusin', () => {
 });
 
 // Ctrl+Shift+L: the page's controls take Tab, Enter and Space from here on, until the
-// screen has the focus again (Tab to it, a click on it, or Esc).
+// screen has the focus again (Esc, Shift+Tab from the first control, a click on it).
 function HandKeyboardToPage() {
   QueueFocusLost();
-  const first = document.querySelector('header button, header input');
+  const first = Tabbable()[0];
   if (first) first.focus();
   Announce(
-    "The keyboard is the page's: Tab moves between its controls. Esc, or Tab to " +
-      'the screen, types in the editor again.',
+    "The keyboard is the page's: Tab moves between its controls. Esc, or Shift+Tab " +
+      'from the first, types in the editor again.',
   );
 }
