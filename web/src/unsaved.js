@@ -3,7 +3,7 @@
 // save dismisses the "Saved" message and changes nothing. The texts of visits that ended
 // without saving (the page closed or reloaded, the browser ended, the tab crashed): the start
 // keeps each recovery copy that one left behind under the first free KVOR.SAV name and says
-// so on its console, and the page says so over the screen until a key is typed in the
+// so on its console, and the page says so above the screen until a key is typed in the
 // editor, and in the files panel.
 import {ClearKeptNotice, FilesMessage, ShowKeptNotice} from './messages.js';
 import {run} from './state.js';
