@@ -102,16 +102,19 @@ function Tabbable() {
 }
 
 // Esc on the page's control `focus`: the panel it is in closes, and the focus goes back to
-// where the panel was opened from; elsewhere the editor takes the keyboard again.
+// where the panel was opened from; elsewhere the editor takes the keyboard again, while it
+// runs.
 function Escape(focus) {
   for (const [panel, id] of Object.entries(kPanelButtons)) {
     if (!$(panel).contains(focus)) continue;
-    const back = panel === 'printout' && printViewFromEditor ? stage : $(id);
+    const back = panel === 'printout' && printViewFromEditor && !run.ended ? stage : $(id);
     $(id).click(); // as pressed from the keyboard: it keeps the focus where it is
     back.focus();
-    return;
+    return true;
   }
+  if (run.ended || run.waitingForPage) return false;
   stage.focus();
+  return true;
 }
 
 // The page's controls keep their own keys; Esc and Shift+Tab on the first are the page's.
@@ -120,13 +123,14 @@ function OnControlKey(event) {
   const focus = document.activeElement;
   const typing = focus instanceof HTMLInputElement && focus.type !== 'checkbox';
   if (event.code === 'Escape' && !typing) {
-    event.preventDefault();
-    Escape(focus);
+    if (Escape(focus)) event.preventDefault();
   } else if (
     event.code === 'Tab' &&
     event.shiftKey &&
     !event.ctrlKey &&
     !event.altKey &&
+    !run.ended &&
+    !run.waitingForPage &&
     focus === Tabbable()[0]
   ) {
     event.preventDefault();
@@ -153,11 +157,11 @@ function OpenPrintView() {
 
 function OnKey(event) {
   if (event.type === 'keydown') StartAudio();
-  if (run.ended || run.waitingForPage) return;
   if (!KeysAreProgram()) {
     OnControlKey(event);
     return;
   }
+  if (run.ended || run.waitingForPage) return;
   const press = event.type === 'keydown';
   if (event.code === 'KeyL' && event.ctrlKey && event.shiftKey && !event.altKey) {
     event.preventDefault();

@@ -64,7 +64,7 @@ function StripKeyAt(clientX, clientY) {
 // halves at the left, the right ones at the right, with a key for the other half in the
 // bottom corner towards it (the style sheet chooses by the panel's width).
 const stripGroup = $('strip-keys');
-let stripButtons = []; // {button, key} for each strip key, once the editor runs
+const stripButtons = []; // {button, key} for each strip key, once the editor runs
 
 // The glyph that a tap on strip key `key` types now.
 function TypedGlyph(key) {
@@ -77,7 +77,11 @@ function LabelStrip() {
     const glyph = TypedGlyph(key);
     button.textContent = glyph;
     // A glyph without a character of its own is named by its key.
-    if (glyph === '') button.setAttribute('aria-label', key.code);
+    if (glyph === '') {
+      button.setAttribute('aria-label', key.code);
+    } else {
+      button.removeAttribute('aria-label');
+    }
   }
 }
 
