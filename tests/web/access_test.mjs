@@ -164,7 +164,7 @@ describe('the web page without a mouse', () => {
       // below the screen as they follow each other.
       const controls = await page.Evaluate(`Array.from(
           document.querySelectorAll('button, input, select, a[href]'))
-        .filter((e) => e.getClientRects().length > 0 && !e.disabled && e.id !== 'stage')
+        .filter((e) => e.checkVisibility({visibilityProperty: true}) && !e.disabled && e.id !== 'stage')
         .map(${kControlName})`);
       assert.deepEqual(forward, controls);
       const kToolbar = ['show-help', 'sound', 'show-keys', 'show-files', 'show-printout'];

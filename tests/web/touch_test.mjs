@@ -2,8 +2,9 @@
 // a sentence tapped on the keyboard strip, its enlarged keys and the on-screen keys, saved and
 // retrieved, against the headless program given the same keys; every control a finger's size
 // with room between, nothing scrolled sideways, the screen in view beside the keys when held
-// sideways, the strip's keys named in the accessibility tree by what they type, and the
-// recovery notice beside the screen, not over it. And at a desktop's size the whole strip.
+// sideways (a panel in the keys' place), the strip's keys named in the accessibility tree by
+// what they type, and the recovery notice above the screen, not over it. And at a desktop's
+// size the whole strip.
 import assert from 'node:assert/strict';
 import {writeFileSync} from 'node:fs';
 import path from 'node:path';
@@ -36,7 +37,7 @@ async function Tap(page, x, y) {
 async function TapElement(page, selector) {
   const box = await page.Evaluate(`(() => {
       const element = Array.from(document.querySelectorAll(${JSON.stringify(selector)}))
-        .find((e) => e.getClientRects().length > 0);
+        .find((e) => e.checkVisibility({visibilityProperty: true}));
       element.scrollIntoView({block: 'nearest'});
       const box = element.getBoundingClientRect();
       return {x: box.left + box.width / 2, y: box.top + box.height / 2};
@@ -48,7 +49,7 @@ async function TapElement(page, selector) {
 const Shown = (page, selector) =>
   page.Evaluate(
     `Array.from(document.querySelectorAll(${JSON.stringify(selector)}))
-       .some((e) => e.getClientRects().length > 0)`,
+       .some((e) => e.checkVisibility({visibilityProperty: true}))`,
   );
 
 const Button = (code) => `#touch-keys button[data-code="${code}"]`;
@@ -83,7 +84,7 @@ async function TapEnlarged(page, code, row) {
 const kTargets = `(() => {
     const targets = [];
     for (const element of document.querySelectorAll('button, select, a[href], input')) {
-      if (element.getClientRects().length === 0) continue;
+      if (!element.checkVisibility({visibilityProperty: true})) continue;
       const box = (element.closest('label') ?? element).getBoundingClientRect();
       const what = element.id || element.getAttribute('aria-label') || element.textContent.trim();
       targets.push([what, box.left, box.top + scrollY, box.right, box.bottom + scrollY]);
@@ -278,6 +279,16 @@ describe('the web page on a touch screen', () => {
       HeadlessScreen(Folder('sideways'), 'annda{F7}a.t{Enter} '),
       'typed sideways',
     );
+
+    // A panel takes the keys' place, and gives it back.
+    await TapElement(page, '#show-files');
+    await page.WaitFor('document.querySelector("button[data-delete]") !== null');
+    const [screen, files] = await Boxes(page, ['screen', 'files']);
+    assert.ok(screen.width >= 400 && !Overlap(screen, files), 'the files beside the screen');
+    assert.equal(await Shown(page, Button('Enter')), false, 'the keys under the files hidden');
+    await AssertFingerSized(page, 'the files');
+    await TapElement(page, '#show-files');
+    await AssertInView('the files hidden again');
     await page.Close();
   });
 
@@ -328,7 +339,7 @@ describe('the web page on a touch screen', () => {
     await Screenshot(page, 'desktop-1280x1000');
     await page.Evaluate('document.getElementById("show-keys").click()');
     const keys = await page.Evaluate(
-      'Array.from(document.querySelectorAll("#strip-keys button")).filter((b) => b.getClientRects().length > 0).length',
+      'Array.from(document.querySelectorAll("#strip-keys button")).filter((b) => b.checkVisibility({visibilityProperty: true})).length',
     );
     assert.equal(keys, 60, 'all of the strip, no switch');
     await AssertFingerSized(page, 'the keys');

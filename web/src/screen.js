@@ -76,6 +76,10 @@ export function BackToEditorAfterClick(event) {
   if (event.detail > 0) stage.focus({preventScroll: true});
 }
 
+// Panels shown since the page loaded: the last one shown lies on top where they share a
+// place (a phone held sideways, where they take the keys' place).
+let panelsShown = 0;
+
 // Shows or hides a panel below the screen, and says which on its button. A panel shown is
 // scrolled into view where the page scrolls (a phone held upright).
 export function TogglePanel(id, button) {
@@ -83,7 +87,10 @@ export function TogglePanel(id, button) {
   panel.hidden = !panel.hidden;
   button.setAttribute('aria-expanded', String(!panel.hidden));
   Layout();
-  if (!panel.hidden) panel.scrollIntoView({block: 'nearest'});
+  if (panel.hidden) return;
+  panelsShown += 1;
+  panel.style.zIndex = String(panelsShown);
+  panel.scrollIntoView({block: 'nearest'});
 }
 
 $('show-help').addEventListener('click', (event) => {
