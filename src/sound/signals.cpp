@@ -1,15 +1,15 @@
 #include "sound/signals.h"
 
+#include <iterator>
+
 #include "emulated_pc/dos.h"
 
 const uint16_t ToneTable[14] = {0, 262, 277, 294, 311, 330, 349, 370, 392, 415, 440, 466, 494, 523};
 
 namespace {
 
-constexpr uint16_t kNoteLengthMs = 100;
-
 // The note indexes of each signal, ended by 0.
-constexpr uint8_t kSignalPatterns[12][14] = {
+constexpr uint8_t kSignalPatterns[SignalCount][14] = {
     {1, 8},                                       // 0: rising fifth
     {8, 1},                                       // 1: falling fifth
     {1, 3, 5, 6, 8, 10, 12, 13},                  // 2: C major scale up
@@ -26,16 +26,20 @@ constexpr uint8_t kSignalPatterns[12][14] = {
 
 void PlayNote(uint8_t n) {
   StartSpeaker(ToneTable[n]);
-  WaitMilliseconds(kNoteLengthMs);
+  WaitMilliseconds(NoteLengthMs);
   StopSpeaker();
 }
 
 }  // namespace
 
+std::span<const uint8_t> SignalNotes(uint8_t n) {
+  if (n >= SignalCount) return {};
+  const uint8_t* notes = kSignalPatterns[n];
+  size_t count = 0;
+  while (count < std::size(kSignalPatterns[n]) && notes[count] != 0) ++count;
+  return {notes, count};
+}
+
 void Signal(uint8_t n) {
-  if (n >= 12) return;
-  for (const uint8_t note : kSignalPatterns[n]) {
-    if (note == 0) break;
-    PlayNote(note);
-  }
+  for (const uint8_t note : SignalNotes(n)) PlayNote(note);
 }

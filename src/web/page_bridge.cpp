@@ -38,6 +38,7 @@ EM_JS(void, KvorShowBell, (int on, int wanted), { KvorPage.showBell(!!on, !!want
 
 EM_JS(double, KvorAudioNowMs, (), { return KvorPage.audioNowMs(); });
 EM_JS(void, KvorScheduleTone, (double at_ms, int hz), { KvorPage.scheduleTone(at_ms, hz); });
+EM_JS(void, KvorRefused, (), { KvorPage.refused(); });
 
 EM_JS(void, KvorKeyDelivered, (), { KvorPage.keyDelivered(); });
 EM_JS(void, KvorKeyAnswered, (double latency_ms), { KvorPage.keyAnswered(latency_ms); });

@@ -207,6 +207,10 @@ void KvorShowBell(int on, int wanted);
 double KvorAudioNowMs();
 void KvorScheduleTone(double at_ms, int hz);
 
+// refused: a signal that answers a refused key or command sounds (refusal_signal.h), heard
+// or not; the page says so in words.
+void KvorRefused();
+
 // keyDelivered: a key went into the BIOS keyboard buffer. keyAnswered: later its answer was
 // drawn, `latency_ms` after the key event.
 void KvorKeyDelivered();

@@ -17,6 +17,7 @@
 #include "emulated_pc/screen_image.h"
 #include "run/key_wait.h"
 #include "web/page_bridge.h"
+#include "web/refusal_signal.h"
 #include "web/web_keyboard.h"
 #include "web/web_speaker.h"
 
@@ -76,6 +77,7 @@ class WebFrontend : public Frontend {
   bool bell_shown_ = false;
   PcKeyboard keyboard_;
   WebToneTimeline tones_;
+  RefusalSignalWatch refusal_;
 
   // What the last frame showed, to draw only when something changed; none before the first.
   std::optional<ShownFrame> shown_;
@@ -270,6 +272,7 @@ void WebFrontend::SetTone(uint32_t hz) {
   // Without sound the timeline still keeps time, so that sound switched on later joins in.
   tones_.SetTone(hz, ElapsedMs(), audio_ms >= 0 ? audio_ms : 0, changes);
   if (audio_ms >= 0) Schedule(changes);
+  if (refusal_.ToneSet(hz, ElapsedMs())) KvorRefused();
 }
 
 void WebFrontend::PrintJobEnded(bool printed) {

@@ -1,9 +1,8 @@
 // The text mirror beside the canvas, for screen readers: the current line, the prompt row and
 // the position in the editor, the rows of the console before it. It always holds what the
 // screen shows; a live region tells what changed once the keys pause, a signal that refuses a
-// key in a word, and the end of the program.
+// key in a word (the program says when one sounds), and the end of the program.
 import {Announce} from './messages.js';
-import {REFUSED_NOTES_HZ, SIGNAL_NOTE_MS} from './program.js';
 import {$} from './state.js';
 import {AskForLatin} from './touch.js';
 
@@ -101,23 +100,11 @@ function ChangedText() {
   return '';
 }
 
-// The speaker's pitch as the program set it last (0 for silence), and the last note that
-// started, with when (the audio clock's milliseconds).
-let speakerHz = 0;
-let lastNote = {hz: 0, atMs: -Infinity};
-
-// The speaker goes to `hz` (0 for silence) at `atMs`: a note that follows the one before at
-// once and makes with it a signal of refusal is told, in its place among the changes.
-export function ToneScheduled(atMs, hz) {
-  const starts = hz !== 0 && hz !== speakerHz;
-  speakerHz = hz;
-  if (!starts) return;
-  const following = atMs - lastNote.atMs <= SIGNAL_NOTE_MS * 1.5;
-  if (following && REFUSED_NOTES_HZ.some(([a, b]) => a === lastNote.hz && b === hz)) {
-    refusal = textWaiting ? 'after' : 'before';
-    AnnounceAfterPause();
-  }
-  lastNote = {hz, atMs};
+// The program sounds a signal that refuses a key or command: told in its place among the
+// changes.
+export function TellRefused() {
+  refusal = textWaiting ? 'after' : 'before';
+  AnnounceAfterPause();
 }
 
 // The program has ended, saying `text`: the mirror and the live region say so, and nothing

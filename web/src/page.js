@@ -15,7 +15,7 @@ import {
 import {FilesState, SyncStorage, WhenStored} from './files.js';
 import {HostKeyTold} from './keys.js';
 import {LoadFailed, LoadProgram, LoadingState, ProgramEnded} from './loading.js';
-import {ShowText, ToneScheduled} from './mirror.js';
+import {ShowText, TellRefused} from './mirror.js';
 import {TakeFolder} from './one_tab.js';
 import {PrintoutPdf} from './calls.js';
 import {PrintJobEnded, PrintoutState} from './printout.js';
@@ -66,10 +66,8 @@ window.KvorPage = {
   present: Present,
   showBell: ShowBell,
   audioNowMs: AudioNowMs,
-  scheduleTone: (atMs, hz) => {
-    ScheduleTone(atMs, hz);
-    ToneScheduled(atMs, hz);
-  },
+  scheduleTone: ScheduleTone,
+  refused: TellRefused,
   keyDelivered: KeyDelivered,
   keyAnswered: KeyAnswered,
   programEnded: ProgramEnded,

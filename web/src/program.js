@@ -45,17 +45,6 @@ export const IsRecoveryCopy = (upper) =>
 export const IsRecoveryFile = (upper) =>
   IsRecoveryCopy(upper) || RecoveryNumber(upper, bridge.RECOVERY_LOCK_EXTENSION) !== 0;
 
-// The tone signals that answer a refused key or command (src/sound/signals.cpp,
-// kSignalPatterns 1 and 11 of ToneTable): G down to C, and the C minor chord down, whose G is
-// followed at once by E flat. No other signal has G followed by C or E flat: each pair here
-// is a note and the next, in hertz.
-export const REFUSED_NOTES_HZ = [
-  [392, 262],
-  [392, 311],
-];
-// A signal's notes last this long each (kNoteLengthMs there).
-export const SIGNAL_NOTE_MS = 100;
-
 // An upload that is no text file of the program's, and whose UTF-8 does not convert into
 // one: the converter's problems follow.
 export const NotConverted = (name) =>
