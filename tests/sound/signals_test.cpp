@@ -4,37 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include "emulated_pc/dos.h"
-#include "run/machine_run.h"
 #include "support/headless_machine.h"
 
 namespace {
 
-struct Note {
-  uint64_t start_ms;
-  unsigned hz;
-  uint64_t length_ms;
-  friend bool operator==(const Note&, const Note&) = default;
-};
-
-// Plays `body` on a fresh machine and gives the notes of the tone log.
-template <typename Body>
-std::vector<Note> Played(Body body) {
-  ScratchDirectory scratch;
-  MachineOptions options;
-  options.tones_path = "tones.txt";
-  StartHeadless("", options);
-  body();
-  FinishMachine(ProgramExit{0, false});
-  std::ifstream log("tones.txt");
-  std::vector<Note> notes;
-  Note note{};
-  while (log >> note.start_ms >> note.hz >> note.length_ms) notes.push_back(note);
-  return notes;
-}
+using Note = LoggedNote;
 
 TEST(ToneTable, IsTheEqualTemperedOctaveFromMiddleC) {
   for (int k = 1; k <= 13; ++k) {
@@ -56,7 +32,7 @@ void PrintTo(const SignalCase& c, std::ostream* out) {
 class SignalTest : public ::testing::TestWithParam<SignalCase> {};
 
 TEST_P(SignalTest, PlaysItsNotesBackToBackFor100MsEach) {
-  const std::vector<Note> notes = Played([] { Signal(GetParam().n); });
+  const std::vector<Note> notes = TonesPlayed([] { Signal(GetParam().n); });
   std::vector<Note> expected;
   for (size_t i = 0; i < GetParam().hz.size(); ++i) {
     expected.push_back({i * 100, GetParam().hz[i], 100});
@@ -79,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Signal, AboveElevenPlaysNothingAndTakesNoTime) {
   uint64_t elapsed = 1;
-  const std::vector<Note> notes = Played([&elapsed] {
+  const std::vector<Note> notes = TonesPlayed([&elapsed] {
     const uint64_t start = TheMachine().frontend->NowMs();
     Signal(12);
     Signal(255);
@@ -91,7 +67,7 @@ TEST(Signal, AboveElevenPlaysNothingAndTakesNoTime) {
 
 TEST(Signal, ReturnsWhenTheLastNoteHasEndedWithTheSpeakerSilent) {
   uint64_t elapsed = 0;
-  const std::vector<Note> notes = Played([&elapsed] {
+  const std::vector<Note> notes = TonesPlayed([&elapsed] {
     Signal(2);
     elapsed = TheMachine().frontend->NowMs();
     WaitMilliseconds(500);  // nothing sounds after the signal

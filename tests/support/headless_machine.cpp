@@ -1,8 +1,10 @@
 #include "support/headless_machine.h"
 
+#include <fstream>
 #include <random>
 
 #include "graphics_library/graph.h"
+#include "run/machine_run.h"
 
 KeyScript ParseTestScript(const std::string& script) {
   KeyScript parsed;
@@ -62,4 +64,18 @@ ScratchDirectory::~ScratchDirectory() {
   std::error_code ignored;
   std::filesystem::current_path(previous_, ignored);
   std::filesystem::remove_all(path_, ignored);
+}
+
+std::vector<LoggedNote> TonesPlayed(const std::function<void()>& body) {
+  ScratchDirectory scratch;
+  MachineOptions options;
+  options.tones_path = "tones.txt";
+  StartHeadless("", options);
+  body();
+  FinishMachine(ProgramExit{0, false});
+  std::ifstream log("tones.txt");
+  std::vector<LoggedNote> notes;
+  LoggedNote note{};
+  while (log >> note.start_ms >> note.hz >> note.length_ms) notes.push_back(note);
+  return notes;
 }

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -44,6 +46,18 @@ class ScratchDirectory {
   std::filesystem::path path_;
   std::filesystem::path previous_;
 };
+
+// A note of the headless tone log: when it started, its pitch and how long it sounded.
+struct LoggedNote {
+  uint64_t start_ms;
+  unsigned hz;
+  uint64_t length_ms;
+  friend bool operator==(const LoggedNote&, const LoggedNote&) = default;
+};
+
+// Runs `body` on a fresh headless machine in a scratch directory and gives the notes that
+// its tone log holds.
+std::vector<LoggedNote> TonesPlayed(const std::function<void()>& body);
 
 // Runs `body`, which must end the program, and gives the exit it ended with.
 template <typename Body>

@@ -4,46 +4,27 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <vector>
 
-#include "emulated_pc/dos.h"
-#include "run/machine_run.h"
 #include "sound/signals.h"
 #include "support/headless_machine.h"
 
 namespace {
 
-struct Note {
-  double start_ms;
-  uint32_t hz;
-  double length_ms;
-};
-
 // The notes of signal `n` as the system plays it on a fresh machine, from its tone log.
-std::vector<Note> Played(uint8_t n) {
-  ScratchDirectory scratch;
-  MachineOptions options;
-  options.tones_path = "tones.txt";
-  StartHeadless("", options);
-  Signal(n);
-  FinishMachine(ProgramExit{0, false});
-  std::ifstream log("tones.txt");
-  std::vector<Note> notes;
-  Note note{};
-  while (log >> note.start_ms >> note.hz >> note.length_ms) notes.push_back(note);
-  return notes;
+std::vector<LoggedNote> Played(uint8_t n) {
+  return TonesPlayed([n] { Signal(n); });
 }
 
 // How many times `watch` tells a refusal while `notes` sound from `from_ms` on, each note
 // switched on and off as the PC speaker is, `late_ms` later than the one before ended.
-int Refusals(RefusalSignalWatch& watch, const std::vector<Note>& notes, double from_ms,
+int Refusals(RefusalSignalWatch& watch, const std::vector<LoggedNote>& notes, double from_ms,
              double late_ms = 0) {
   int told = 0;
   double at_ms = from_ms;
-  for (const Note& note : notes) {
+  for (const LoggedNote& note : notes) {
     told += watch.ToneSet(note.hz, at_ms) ? 1 : 0;
-    at_ms += note.length_ms;
+    at_ms += static_cast<double>(note.length_ms);
     told += watch.ToneSet(0, at_ms) ? 1 : 0;
     at_ms += late_ms;
   }
