@@ -122,6 +122,7 @@ bool EnterFolder(const std::string& folder, MachineOptions& options, std::string
     options.keys_path = Absolute(options.keys_path, start);
     options.screenshot_path = Absolute(options.screenshot_path, start);
     options.tones_path = Absolute(options.tones_path, start);
+    options.start_file = Absolute(options.start_file, start);
     if (!options.printer.starts_with('|') && options.printer != MachineOptions{}.printer) {
       options.printer = Absolute(options.printer, start);
     }

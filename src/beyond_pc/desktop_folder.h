@@ -15,8 +15,8 @@
 std::string DesktopFolder(std::string& error);
 
 // Makes `folder` the current directory, creating it and any missing folder above it. The
-// relative file names of `options` (key script, screenshot, tone log, printer file) are
-// first made absolute, so that they still name what they named in the folder the program
-// was started in. False, with `error` naming the folder and the reason, when a folder
-// cannot be created or entered.
+// relative file names of `options` (key script, screenshot, tone log, printer file, the
+// text to open) are first made absolute, so that they still name what they named in the
+// folder the program was started in. False, with `error` naming the folder and the reason,
+// when a folder cannot be created or entered.
 bool EnterFolder(const std::string& folder, MachineOptions& options, std::string& error);

@@ -30,6 +30,7 @@
 #include <map>
 #include <string>
 
+#include "beyond_pc/edited_text.h"
 #include "beyond_pc/recovery_copy_hooks.h"
 #include "emulated_pc/dos.h"
 #include "emulated_pc/machine.h"
@@ -41,9 +42,7 @@ struct RecoveryCopy {
   RecoveryTextHook hook = nullptr;  // from the editor's start to its end
   int number = 0;                   // this run's n, once it holds KVORn.LCK
   int lock_fd = -1;
-  bool claim_said = false;  // no number could be had, and standard error was told
-  // The text's bytes as the editor started or as last saved whole: safe without a copy.
-  std::string saved;
+  bool claim_said = false;   // no number could be had, and standard error was told
   bool copy_exists = false;  // KVORn.REC holds `copied`,
   std::string copied;
   dev_t copy_device = 0;  // and is this file, which this run wrote last
@@ -186,7 +185,6 @@ void SetRecoveryTextHook(RecoveryTextHook hook) {
     return;
   }
   state.hook = hook;
-  state.saved = TextBytes();
   state.copy_exists = false;
   state.may_have_changed = false;
   if (state.number != 0 || state.claim_said) return;
@@ -199,7 +197,6 @@ void SetRecoveryTextHook(RecoveryTextHook hook) {
 
 void RecoveryCopyNotNeeded() {
   if (state.hook == nullptr) return;
-  state.saved = TextBytes();
   state.may_have_changed = false;
   RemoveCopy();
 }
@@ -219,12 +216,13 @@ int64_t MsToRecoveryCopy() {
 void KeepRecoveryCopy() {
   if (MsToRecoveryCopy() != 0) return;
   state.may_have_changed = false;
-  const std::string bytes = TextBytes();
-  // The text as saved (or as it started) again needs no copy; nor one that holds it.
-  if (bytes == state.saved) {
+  // A text as it was last opened, retrieved or saved (or as it started) is safe without a
+  // copy: the system says when it is changed, as the window's title shows it.
+  if (!CurrentEditedText().changed) {
     RemoveCopy();
     return;
   }
+  const std::string bytes = TextBytes();
   if (state.copy_exists && bytes == state.copied) return;
   state.written = true;
   state.last_write_ms = TheMachine().frontend->NowMs();

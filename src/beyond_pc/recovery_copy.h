@@ -25,8 +25,8 @@ void NoteKeyRead();
 
 // Where the program asks for a key: when the copy is due (the text may have changed since
 // the last look, and the last write is a whole interval ago), the text is written to the
-// copy if it differs from what the copy holds; the copy goes when the text is again as the
-// editor started or as it was last saved whole.
+// copy if it differs from what the copy holds; the copy goes while the text is not changed
+// (CurrentEditedText): as it was last opened, retrieved or saved, or as the editor started.
 void KeepRecoveryCopy();
 
 // Milliseconds until the copy is due, on the frontend's clock: 0 when it is due now, -1

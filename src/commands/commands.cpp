@@ -5,6 +5,7 @@
 #include "files/document.h"
 #include "files/ending.h"
 #include "files/text_commands.h"
+#include "files/text_source.h"
 #include "print/printer_output.h"
 
 namespace {
@@ -20,6 +21,7 @@ constexpr KeyBinding kBindings[] = {
     {PcKey::F4, ConfirmClearText},
     {PcKey::F6, PrintText},
     {PcKey::F7, SaveText},
+    {PcKey::F7, SaveTextBack, true},  // Shift+F7, which the PC's program left unbound
     {PcKey::F8, RetrieveText},
     {PcKey::F9, PrintKeyboardChart},
     // Cursor movement, insert mode and Del. The BIOS gives the grey keys and the keypad's
@@ -39,4 +41,5 @@ constexpr KeyBinding kBindings[] = {
 
 }  // namespace
 
-const EditorCommands Commands = {kBindings, SaveTextOnHangUp, WriteDocument};
+const EditorCommands Commands = {kBindings, SaveTextOnHangUp, WriteDocument, EditedTextNow,
+                                 OpenStartText};

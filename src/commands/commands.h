@@ -4,6 +4,7 @@
 
 #include "editor/editor_loop.h"
 
-// Every key binding of the editor, the save of the text when the host ends the program, and
-// what the recovery copy holds: the text in the file format.
+// Every key binding of the editor, the save of the text when the host ends the program,
+// what the recovery copy holds (the text in the file format), which file the text belongs
+// to and whether it is changed, and the opening of the text named on the command line.
 extern const EditorCommands Commands;

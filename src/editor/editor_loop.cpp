@@ -89,14 +89,16 @@ ScreenTextState EditorScreenText() {
   return state;
 }
 
-// The command of each scan code, from the bindings' keys as the BIOS reports them
-// unshifted: the grey Home key and keypad 7 without Num Lock both give scan code 47h.
+// The command of each scan code, from the bindings' keys as the BIOS reports them, unshifted
+// or with Shift: the grey Home key and keypad 7 without Num Lock both give scan code 47h,
+// Shift+F7 gives 5Ah.
 using CommandTable = std::array<Command, 256>;
 
 CommandTable CommandsByScanCode(std::span<const KeyBinding> bindings) {
   CommandTable commands{};
   for (const KeyBinding& binding : bindings) {
-    if (const std::optional<BiosKey> key = TranslatePcKey(binding.key, KeyModifiers{})) {
+    if (const std::optional<BiosKey> key =
+            TranslatePcKey(binding.key, KeyModifiers{.shift = binding.shift})) {
       commands[key->scan] = binding.command;
     }
   }
@@ -143,6 +145,12 @@ void RunEditor(const EditorCommands& commands) {
   // From here on the text is there to copy (the platform's clipboard, beyond the PC).
   SetCopyHook(TextAsUtf8);
   SetScreenTextHook(EditorScreenText);
+  if (commands.edited_text != nullptr) SetEditedTextHook(commands.edited_text);
+  // The first page is shown; what is to be read into it comes now, as a retrieve would.
+  if (commands.at_start != nullptr) {
+    commands.at_start();
+    ShowCursor();
+  }
   do {
     const std::string readout = ReadoutText();
     SetColor(HighlightColor);

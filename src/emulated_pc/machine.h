@@ -67,6 +67,10 @@ struct MachineOptions {
   bool stats = false;        // print latency figures at the end (window)
   bool recovery = false;     // keep the recovery copy: a window's and the web page's run always
   std::vector<std::string> system_args;  // the words left for the system's command line
+  // The text file named on the command line, which the editor opens at its start ("" for
+  // none), and the further words that could have named one: they stay system_args.
+  std::string start_file;
+  std::vector<std::string> further_files;
 };
 
 // The graphics library's own state (graph.cpp): what is registered, the last result and

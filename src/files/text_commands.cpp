@@ -1,14 +1,17 @@
 #include "files/text_commands.h"
 
+#include <iostream>
 #include <optional>
 
 #include "beyond_pc/close_request.h"
 #include "beyond_pc/recovery_copy_hooks.h"
+#include "beyond_pc/start_file.h"
 #include "editor/line_editing.h"
 #include "editor/line_input.h"
 #include "editor/prompt.h"
 #include "editor/text_buffer.h"
 #include "files/document.h"
+#include "files/text_source.h"
 #include "graphics_library/graph.h"
 #include "screen/glyph_images.h"
 #include "screen/graphics_setup.h"
@@ -80,6 +83,17 @@ std::string MessageWithName(std::string_view before, std::string_view name,
   return message;
 }
 
+// While the text named on the command line is opened, what a retrieve tells goes to
+// standard error as well, for a user who started the program from a shell or a script.
+bool tell_standard_error = false;
+
+// ShowMessage, with the message's words (`said`) on standard error too while
+// tell_standard_error holds.
+void ShowMessageSaid(uint8_t signal, std::string_view message, const std::string& said) {
+  if (tell_standard_error) std::cerr << "kvor: " << said << "\n";
+  ShowMessage(signal, message);
+}
+
 // The retrieved text on a page drawn afresh from line 1, the cursor at its top.
 void ShowRetrievedText(const std::vector<LineText>& lines) {
   ClearText();
@@ -95,11 +109,19 @@ void ShowRetrievedText(const std::vector<LineText>& lines) {
   ClosePrompt();
 }
 
+// A retrieve's message about the file `name` after the minor chord down: `before` + name +
+// `after`, then "... Press any key " (`tail`), with the name cut to fit the prompt row; on
+// standard error whole, without the tail.
+void ShowRetrieveMessage(std::string_view before, const std::string& name, const std::string& after,
+                         std::string_view tail = " ... Press any key ") {
+  const size_t words = before.find_first_not_of(' ');
+  ShowMessageSaid(11, MessageWithName(before, name, after + std::string(tail)),
+                  std::string(before.substr(words)) + name + after);
+}
+
 // Why a retrieve could not read the file it found, on the prompt row.
 void ShowReadFailure(const std::string& name) {
-  ShowMessage(
-      11, MessageWithName("   Cannot read ", name,
-                          ": " + FailureWords(IoFailureOf(DocumentFile)) + " ... Press any key "));
+  ShowRetrieveMessage("   Cannot read ", name, ": " + FailureWords(IoFailureOf(DocumentFile)));
 }
 
 // Why a save failed, on the prompt row. The platform is told first, so that standard error
@@ -115,7 +137,8 @@ void ShowSaveFailure(const std::string& name) {
   }
 }
 
-void Save(const std::string& name) {
+// Saves the text to the file `name` in `format`, which it then belongs to.
+void Save(const std::string& name, const TextFileFormat& format) {
   BindFileName(DocumentFile, name);
   // A replacement: until it is whole on the disk, the old file stays as it was. A FIFO or
   // a device is no file to save in, and would block the open or swallow the text.
@@ -129,6 +152,7 @@ void Save(const std::string& name) {
     ShowSaveFailure(name);
     return;
   }
+  TextBelongsTo(name, format);
   RecoveryCopyNotNeeded();
   ShowMessage(0, MessageWithName("   Saved ", name, " .. Press any key ... "));
 }
@@ -137,7 +161,7 @@ void Save(const std::string& name) {
 void Retrieve(const std::string& name) {
   // A blank name names no file, as at a save.
   if (name.find_first_not_of(' ') == std::string::npos) {
-    ShowMessage(11, kInvalidFileName);
+    ShowMessageSaid(11, kInvalidFileName, "Invalid file name");
     ClosePrompt();
     return;
   }
@@ -146,7 +170,7 @@ void Retrieve(const std::string& name) {
   if (OpenTextFile(DocumentFile, IoCheck::ReportAll, FileKinds::RegularOnly) != 0) {
     // A file that is there but cannot be opened is not missing: the message says why.
     if (IoFailureOf(DocumentFile) == IoFailure::BadName) {
-      ShowMessage(11, MessageWithName("   Cannot find ", name, " ... Press any key  "));
+      ShowRetrieveMessage("   Cannot find ", name, "", " ... Press any key  ");
     } else {
       ShowReadFailure(name);
     }
@@ -157,11 +181,11 @@ void Retrieve(const std::string& name) {
   const RetrievedDocument document = ReadDocument(DocumentFile);
   switch (document.outcome) {
     case RetrievedDocument::Outcome::NotCorrectFormat:
-      ShowMessage(11, MessageWithName("   File ", name, " not correct format ... Press any key "));
+      ShowRetrieveMessage("   File ", name, " not correct format");
       ClosePrompt();
       return;
     case RetrievedDocument::Outcome::TooBig:
-      ShowMessage(11, MessageWithName("   File ", name, " too big (over 1 MB) ... Press any key "));
+      ShowRetrieveMessage("   File ", name, " too big (over 1 MB)");
       ClosePrompt();
       return;
     case RetrievedDocument::Outcome::ReadError:
@@ -172,6 +196,7 @@ void Retrieve(const std::string& name) {
       break;
   }
   ShowRetrievedText(document.lines);
+  TextBelongsTo(name, document.reading.format);
   // What the text does not hold of the file, or holds otherwise, is told once it is on the
   // screen, with the cursor on it as at every prompt, one message after another. The cursor
   // kept for them is the text's top, where ClearText put it. A line cut here is cut in the
@@ -179,7 +204,7 @@ void Retrieve(const std::string& name) {
   const std::vector<std::string> notices = TextReadingNotices(document.reading);
   if (!notices.empty()) ShowCursor();
   for (const std::string& notice : notices) {
-    ShowMessage(11, "   " + notice + " ... Press any key ");
+    ShowMessageSaid(11, "   " + notice + " ... Press any key ", name + ": " + notice);
     ClosePrompt();
   }
 }
@@ -189,13 +214,34 @@ void Retrieve(const std::string& name) {
 void SaveText() {
   const std::optional<std::string> name = AskFileName();
   if (!name) return;
-  Save(*name);
+  Save(*name, TextFileFormat{});
+  ClosePrompt();
+}
+
+void SaveTextBack() {
+  const TextSource& source = CurrentTextSource();
+  if (source.name.empty()) {
+    SaveText();
+    return;
+  }
+  const std::string name = source.name;
+  OpenPrompt();
+  Save(name, source.format);
   ClosePrompt();
 }
 
 void RetrieveText() {
   const std::optional<std::string> name = AskFileName();
   if (name) Retrieve(*name);
+}
+
+void OpenStartText() {
+  const std::string name = StartFileName();
+  if (name.empty()) return;
+  tell_standard_error = true;
+  OpenPrompt();
+  Retrieve(name);
+  tell_standard_error = false;
 }
 
 void ResetTextCommands() {

@@ -29,6 +29,12 @@ int Run(int argc, char** argv) {
   ParsedCommandLine parsed = ParseCommandLine(argc, argv);
   if (const std::optional<int> answered = AnswerWithoutRunning(parsed)) return *answered;
   const bool window = !parsed.options.headless;
+  if (const std::vector<std::string>& further = parsed.options.further_files; !further.empty()) {
+    // They go to the system's command line as they are, where they count as its words.
+    std::cerr << "kvor: only the first file is opened: " << parsed.options.start_file << " (not";
+    for (size_t i = 0; i < further.size(); ++i) std::cerr << (i == 0 ? " " : ", ") << further[i];
+    std::cerr << ")\n";
+  }
 
   if (parsed.desktop) {
     std::string error;

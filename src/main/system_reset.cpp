@@ -4,6 +4,7 @@
 #include "config/configuration.h"
 #include "editor/text_buffer.h"
 #include "files/text_commands.h"
+#include "files/text_source.h"
 #include "run/machine_run.h"
 #include "screen/glyph_images.h"
 #include "screen/graphics_setup.h"
@@ -19,5 +20,6 @@ void ResetSystem(MachineOptions options, std::unique_ptr<Frontend> frontend, Key
   ResetScreenLayout();
   ResetEditor();
   ResetTextCommands();
+  ResetTextSource();
   // The signals keep no state.
 }

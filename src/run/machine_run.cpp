@@ -4,6 +4,7 @@
 
 #include "beyond_pc/clipboard.h"
 #include "beyond_pc/close_request.h"
+#include "beyond_pc/edited_text.h"
 #include "beyond_pc/hang_up.h"
 #include "beyond_pc/recovery_copy.h"
 #include "beyond_pc/screen_text.h"
@@ -38,6 +39,7 @@ void StartMachine(MachineOptions options, std::unique_ptr<Frontend> frontend, Ke
   ResetGraphics();
   ResetClipboard();
   ResetCloseRequest();
+  ResetEditedText();
   ResetScreenText();
   ResetDrawnTexts(machine.frontend && machine.frontend->ShowsScreenText());
 }

@@ -52,6 +52,16 @@ std::string Wrapped(const std::string& words, size_t width, size_t indent) {
   return text;
 }
 
+// Whether a word of the command line names a text to open: one that the system's command
+// line does not take as u or U (blanks around it count for nothing there), that does not
+// begin with '-' (an option, or a word of the system's such as -u), and has more than blanks.
+bool NamesAFile(std::string_view word) {
+  const size_t start = word.find_first_not_of(" \t");
+  if (start == std::string_view::npos || word[0] == '-') return false;
+  const std::string_view trimmed = word.substr(start, word.find_last_not_of(" \t") + 1 - start);
+  return trimmed != "u" && trimmed != "U";
+}
+
 }  // namespace
 
 std::string GuideDirectory() {
@@ -119,6 +129,15 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
       // The system takes no such words, so this is a mistyped option (--headles), which
       // must not start a window the user did not ask for.
       return fail("unknown option " + QuotedForMessage(arg));
+    } else if (NamesAFile(arg)) {
+      // The first names the text to open; the others go to the system, as every word did
+      // before a text could be named.
+      if (options.start_file.empty()) {
+        options.start_file = arg;
+      } else {
+        options.further_files.emplace_back(arg);
+        options.system_args.emplace_back(arg);
+      }
     } else {
       // Not ours: the system's command line, as it is.
       options.system_args.emplace_back(arg);
@@ -134,8 +153,10 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
 }
 
 std::string UsageText() {
-  return "Usage: kvor [OPTIONS] [u|U]\n"
+  return "Usage: kvor [OPTIONS] [u|U] [FILE]\n"
          "A Cyrillic word processor: type Russian, or Ukrainian with u, on a Latin keyboard.\n"
+         "FILE, a KVOR text or a UTF-8 text, is opened at the start, as F8 retrieves one;\n"
+         "Shift+F7 saves the text back to the file it came from, in that file's format.\n"
          "\n"
          "  --headless          run without a window: keys from --keys only, virtual time\n"
          "  --keys=FILE         play the key script FILE first (headless: the only input)\n"

@@ -11,6 +11,7 @@
 
 #include "beyond_pc/clipboard.h"
 #include "beyond_pc/close_request.h"
+#include "beyond_pc/edited_text.h"
 #include "beyond_pc/recovery_copy.h"
 #include "beyond_pc/visual_bell.h"
 #include "emulated_pc/screen_image.h"
@@ -38,10 +39,8 @@ constexpr uint32_t kAudioDrainMs = 200;
 
 constexpr BiosKey kEscKey{0x01, 0x1B};
 
-// The window's title, and the marks around it that show the visual bell there when the
-// margin is too narrow for it; the host's message to the user follows it, after " - ".
+// The window's title before anything is shown (WindowTitle says it from then on).
 constexpr const char kTitle[] = "KVOR";
-constexpr const char kBellTitle[] = "\u266A KVOR \u266A";
 
 // Handlers that drop what a library would print on the terminal.
 extern "C" void DropAlsaMessage(const char* /*file*/, int /*line*/, const char* /*function*/,
@@ -324,12 +323,9 @@ void WindowFrontend::PresentIfChanged() {
   const Machine& machine = TheMachine();
   const ShownFrame now = CurrentFrame(ShowingConsole(), CursorPhaseOn());
   const bool bell = BellShown();
-  // The title: the bell where the margin cannot show it, and the host's message.
-  const auto set_title = [&] {
-    std::string title = bell && !bell_in_margin_ ? kBellTitle : kTitle;
-    if (!HostMessage().empty()) title += " - " + HostMessage();
-    display_->SetTitle(title);
-  };
+  // The title: the text's name and change, the bell where the margin cannot show it, and
+  // the host's message.
+  const auto set_title = [&] { display_->SetTitle(WindowTitle(bell && !bell_in_margin_)); };
   if (now == shown_ && bell == bell_shown_ && !frame_stale_) {
     set_title();
     return;

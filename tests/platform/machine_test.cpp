@@ -172,6 +172,8 @@ struct CommandLineCase {
   std::vector<const char*> argv;  // after the program name
   std::vector<std::string> words;
   bool headless;
+  std::string start_file = "";  // the word taken out as the text to open
+  std::vector<std::string> further_files = {};
 };
 
 void PrintTo(const CommandLineCase& c, std::ostream* out) {
@@ -180,12 +182,14 @@ void PrintTo(const CommandLineCase& c, std::ostream* out) {
 
 class CommandLineTest : public ::testing::TestWithParam<CommandLineCase> {};
 
-TEST_P(CommandLineTest, PlatformOptionsAreTakenOutAndTheRestSplitAtBlanks) {
+TEST_P(CommandLineTest, PlatformOptionsAndTheFileAreTakenOutAndTheRestSplitAtBlanks) {
   std::vector<const char*> argv = {"kvor"};
   argv.insert(argv.end(), GetParam().argv.begin(), GetParam().argv.end());
   const ParsedCommandLine parsed = ParseCommandLine(static_cast<int>(argv.size()), argv.data());
   ASSERT_EQ(parsed.action, ParsedCommandLine::Action::Run) << parsed.error;
   EXPECT_EQ(parsed.options.headless, GetParam().headless);
+  EXPECT_EQ(parsed.options.start_file, GetParam().start_file);
+  EXPECT_EQ(parsed.options.further_files, GetParam().further_files);
   MachineOptions options = parsed.options;
   StartMachine(options, std::make_unique<HeadlessFrontend>(std::cout));
   ASSERT_EQ(CommandLineCount(), GetParam().words.size());
@@ -202,9 +206,18 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{{"--headless", "u", "--keys=k.txt"}, {"u"}, true},
         CommandLineCase{{"--keys=k.txt", "--mute", "U", "--adapter=ega"}, {"U"}, false},
         CommandLineCase{{"--visual-bell", "u"}, {"u"}, false},
-        CommandLineCase{{"  u  "}, {"u"}, false}, CommandLineCase{{"u u"}, {"u", "u"}, false},
+        CommandLineCase{{"  u  "}, {"u"}, false}, CommandLineCase{{"\tU"}, {"U"}, false},
         CommandLineCase{{"u", "u"}, {"u", "u"}, false}, CommandLineCase{{"-u"}, {"-u"}, false},
-        CommandLineCase{{"-x", "x\ty"}, {"-x", "x", "y"}, false}));
+        // The first word that is neither an option nor u or U, and does not begin with '-',
+        // is the text to open, whatever it holds (a blank among it too); the words after it
+        // stay the system's, where they count (u a.txt b.txt is two words: no u).
+        CommandLineCase{{"letter.txt"}, {}, false, "letter.txt"},
+        CommandLineCase{{"u", "a.txt", "b.txt"}, {"u", "b.txt"}, false, "a.txt", {"b.txt"}},
+        CommandLineCase{{"a.txt", "U", "--mute"}, {"U"}, false, "a.txt"},
+        CommandLineCase{{"Ukr"}, {}, false, "Ukr"}, CommandLineCase{{"u u"}, {}, false, "u u"},
+        CommandLineCase{{"-x", "x\ty"}, {"-x"}, false, "x\ty"},
+        CommandLineCase{{"-x", "a", "x\ty"}, {"-x", "x", "y"}, false, "a", {"x\ty"}},
+        CommandLineCase{{"", " ", "a"}, {}, false, "a"}));
 
 TEST(CommandLine, OptionErrorsSayWhatIsWrong) {
   const struct {

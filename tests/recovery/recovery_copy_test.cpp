@@ -85,11 +85,28 @@ INSTANTIATE_TEST_SUITE_P(
                  124,
                  std::nullopt,
                  {{"t", kDa}}},
+        // A text retrieved is as its file holds it: no copy until it changes.
         CopyCase{"another_text_retrieved",
                  "b{F7}u{Enter}x{F4}yda{F7}t{Enter}x{F8}u{Enter}{wait=1000}",
                  124,
-                 kB,
-                 {{"t", kDa}, {"u", kB}}}),
+                 std::nullopt,
+                 {{"t", kDa}, {"u", kB}}},
+        CopyCase{"a_retrieved_text_changed",
+                 "b{F7}u{Enter}x{F4}yda{F8}u{Enter}a{wait=1000}",
+                 124,
+                 kA,
+                 {{"u", kB}}},
+        CopyCase{"a_retrieved_text_changed_and_changed_back",
+                 "b{F7}u{Enter}x{F4}yda{F8}u{Enter}a{wait=1000}{Left}b{wait=1000}",
+                 124,
+                 std::nullopt,
+                 {{"u", kB}}},
+        // After F4 the empty text differs from the file it belongs to.
+        CopyCase{"a_retrieved_text_cleared",
+                 "b{F7}u{Enter}x{F4}yd{F8}u{Enter}{wait=1000}{F4}y{wait=1000}",
+                 124,
+                 kEmptyText,
+                 {{"u", kB}}}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // A scripted run keeps no copy unless asked, nor looks for any left behind.
@@ -212,8 +229,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "{F8}{F8}KVOR.SAV{Enter}{wait=1000}",
                  KeptIn("KVOR.SAV") + kGoOn,
                  SaidKept("KVOR1.REC", "KVOR.SAV"),
-                 // The retrieved text is this run's own to keep now.
-                 {{"KVOR.SAV", kDa}, {"KVOR1.LCK", ""}, {"KVOR1.REC", kDa}}},
+                 // The retrieved text is safe in its file, unchanged: no copy of it.
+                 {{"KVOR.SAV", kDa}}},
         LeftCase{"a_running_programs_copy_is_not_touched",
                  {{"KVOR1.LCK", ""}, {"KVOR1.REC", kDa}},
                  {"KVOR1.LCK"},

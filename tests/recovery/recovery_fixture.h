@@ -25,6 +25,7 @@ inline const std::string kD = "cyrillic\r\n*\r\n";
 inline const std::string kDa = "cyrillic\r\n*\"\r\n";
 inline const std::string kDaB = "cyrillic\r\n*\"\r\n$\r\n";  // da{Enter}b
 inline const std::string kB = "cyrillic\r\n$\r\n";
+inline const std::string kA = "cyrillic\r\n\"\r\n";
 
 struct RecoveringRun {
   int status = -1;

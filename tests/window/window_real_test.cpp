@@ -515,7 +515,7 @@ INSTANTIATE_TEST_SUITE_P(WindowManager, RealWindowFullscreen, ::testing::Bool(),
 // Without sound (here --mute) each signal shows in the window: in the title of the window
 // of 4:3 it opens at, which leaves no margin, and in the margin of a wider one. A line typed
 // full in insert mode, then keys refused one after the other, keep signals sounding for
-// eight seconds.
+// eight seconds. The text typed is changed, which the title marks, bell or not.
 TEST_F(RealWindow, TheVisualBellShowsTheSignalsInTheTitleOrTheMargin) {
   const std::string keys = "{Ins}" + std::string(49 + 40, 'a');
   const RgbImage graphics = HeadlessScreens(keys).second;
@@ -524,7 +524,8 @@ TEST_F(RealWindow, TheVisualBellShowsTheSignalsInTheTitleOrTheMargin) {
   const std::string window = StartProgram({"--mute", "--keys=bell.keys"}, "KVOR");
   ASSERT_FALSE(window.empty()) << "the window did not appear";
 
-  EXPECT_EQ(WaitForTitle(window, "\u266A KVOR \u266A"), "\u266A KVOR \u266A") << "in the title";
+  EXPECT_EQ(WaitForTitle(window, "\u266A KVOR \u2022 \u266A"), "\u266A KVOR \u2022 \u266A")
+      << "in the title";
 
   // 800 x 480: bars of 80 pixels beside the picture.
   ASSERT_TRUE(RunCommand(OnDisplay({"xdotool", "windowsize", "--sync", window, "800", "480"})));
@@ -542,7 +543,8 @@ TEST_F(RealWindow, TheVisualBellShowsTheSignalsInTheTitleOrTheMargin) {
     }
   }
   EXPECT_EQ(margin, (Rgb{0xAA, 0xAA, 0xAA})) << "in the margin";
-  EXPECT_EQ(title.substr(0, title.find('\n')), "KVOR") << "the title, with the bell in the margin";
+  EXPECT_EQ(title.substr(0, title.find('\n')), "KVOR \u2022")
+      << "the title, with the bell in the margin";
 
   // Once the signals have ended, the margin is black again.
   EXPECT_EQ(WaitForWindowToShow(window, graphics, false), "");
@@ -565,7 +567,7 @@ TEST_F(RealWindow, ThePrintersReasonStandsInTheTitleUntilTheNextKey) {
       printer + ": No such file or directory)";
   EXPECT_EQ(WaitForTitle(window, reason), reason);
   Type("key space");
-  EXPECT_EQ(WaitForTitle(window, "KVOR"), "KVOR") << "after the key";
+  EXPECT_EQ(WaitForTitle(window, "KVOR \u2022"), "KVOR \u2022") << "after the key";
   Type("key Escape q");
   EXPECT_EQ(kvor_->Wait(std::chrono::seconds(10)).exit_status, 1) << "the printout is incomplete";
 }

@@ -1,0 +1,231 @@
+// The text a run is given (kvor FILE), the file the text belongs to and whether it is
+// changed, as the window's title shows them, and Shift+F7, which saves the text back to
+// that file: whole runs in-process on the headless machine, from the command line on.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <iostream>
+#include <map>
+#include <sstream>
+
+#include "beyond_pc/edited_text.h"
+#include "editor/text_buffer.h"
+#include "emulated_pc/machine.h"
+#include "host/host_message.h"
+#include "main/startup.h"
+#include "run/headless.h"
+#include "run/options.h"
+#include "support/headless_machine.h"
+#include "support/host_files.h"
+
+namespace {
+
+const std::string kConfiguration = "\r\nA\r\n16\r\n";
+const std::string kDa = "cyrillic\r\n*\"\r\n";  // да under layout A: d and a
+const std::string kB = "cyrillic\r\n$\r\n";     // б: b
+
+struct WholeRun {
+  int status = -1;
+  std::string err;
+  std::string title;  // the window's title as the run left it
+  std::vector<std::string> lines;
+};
+
+// `kvor --headless WORDS` on `script` in the current folder, layout A set, as main runs it.
+WholeRun RunWords(const std::vector<std::string>& words, const std::string& script) {
+  WriteHostFile("kvor.cfg", kConfiguration);
+  std::vector<const char*> argv = {"kvor", "--headless", "--keys=keys"};
+  for (const std::string& word : words) argv.push_back(word.c_str());
+  ParsedCommandLine parsed = ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+  EXPECT_EQ(parsed.action, ParsedCommandLine::Action::Run) << parsed.error;
+  std::ostringstream console;
+  std::ostringstream errors;
+  std::streambuf* const host_errors = std::cerr.rdbuf(errors.rdbuf());
+  WholeRun run;
+  run.status = RunSystem(std::move(parsed.options), std::make_unique<HeadlessFrontend>(console),
+                         ParseTestScript(script));
+  std::cerr.rdbuf(host_errors);
+  run.err = errors.str();
+  run.title = WindowTitle(false);
+  for (uint16_t i = 1; i <= Editor.LineCount; ++i) run.lines.emplace_back(TextBuffer[i].Text());
+  return run;
+}
+
+const std::string kUsedUp = "kvor: the key script is used up while the program waits for a key\n";
+
+// The title names the file the text was opened from, retrieved from or saved to last, and
+// marks the text while it differs from what it was then: the text is compared, so a key
+// typed and taken back leaves it unchanged.
+struct TitleCase {
+  const char* name;
+  std::vector<std::string> words;
+  std::string script;
+  std::string title;
+};
+
+void PrintTo(const TitleCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class TitleTest : public ::testing::TestWithParam<TitleCase> {};
+
+TEST_P(TitleTest, NamesTheTextsFileAndMarksItWhileChanged) {
+  ScratchDirectory scratch;
+  WriteHostFile("a", kDa);
+  WriteHostFile("docs/b", kB);
+  const WholeRun run = RunWords(GetParam().words, GetParam().script);
+  EXPECT_EQ(run.status, 124) << run.err;
+  EXPECT_EQ(run.title, GetParam().title);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, TitleTest,
+    ::testing::Values(
+        TitleCase{"nothing_typed", {}, "", "KVOR"},
+        TitleCase{"a_key_typed", {}, "d", "KVOR \u2022"},
+        TitleCase{"a_key_typed_and_taken_back", {}, "d{Backspace}", "KVOR"},
+        TitleCase{"a_line_added_and_deleted", {}, "{Enter}{F2}", "KVOR"},
+        TitleCase{"only_the_cursor_moved", {"a"}, "{Right}{End}{Down}", "KVOR \u2014 a"},
+        TitleCase{"saved", {}, "da{F7}t{Enter}x", "KVOR \u2014 t"},
+        TitleCase{"saved_into_a_folder", {}, "da{F7}docs\\t{Enter}x", "KVOR \u2014 t"},
+        TitleCase{"saved_then_typed", {}, "da{F7}t{Enter}xb", "KVOR \u2014 t \u2022"},
+        TitleCase{"a_save_that_failed", {}, "da{F7}no/such/t{Enter}x", "KVOR \u2022"},
+        TitleCase{"opened", {"a"}, "", "KVOR \u2014 a"},
+        TitleCase{"opened_then_typed", {"a"}, "b", "KVOR \u2014 a \u2022"},
+        TitleCase{"opened_then_cleared", {"a"}, "{F4}y", "KVOR \u2014 a \u2022"},
+        TitleCase{"retrieved", {"a"}, "b{F8}docs/b{Enter}", "KVOR \u2014 b"},
+        TitleCase{"a_retrieve_that_failed", {"a"}, "b{F8}c{Enter}x", "KVOR \u2014 a \u2022"},
+        TitleCase{"not_found_at_the_start", {"c"}, "x", "KVOR"},
+        TitleCase{"in_the_ukrainian_reading", {"u"}, "", "KVOR (Ukrainian)"},
+        TitleCase{"opened_in_the_ukrainian_reading",
+                  {"a", "u"},
+                  "b",
+                  "KVOR \u2014 a \u2022 (Ukrainian)"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The host's message takes the text's place until the next key; the visual bell's marks
+// stand around the text's title.
+TEST(WindowTitle, TheHostsMessageAndTheBellStandAsEver) {
+  ScratchDirectory scratch;
+  WriteHostFile("a", kDa);
+  RunWords({"a"}, "b");
+  EXPECT_EQ(WindowTitle(true), "\u266A KVOR \u2014 a \u2022 \u266A");
+  SayToUser("the printer is not ready: why");
+  EXPECT_EQ(WindowTitle(false), "KVOR - the printer is not ready: why");
+  EXPECT_EQ(WindowTitle(true), "\u266A KVOR \u266A - the printer is not ready: why");
+}
+
+// The text named on the command line is read once the editor shows its first page, as F8
+// reads a file: its messages on the prompt row, where a key goes on, and on standard error;
+// a file that cannot be read leaves the empty text.
+struct StartCase {
+  const char* name;
+  std::vector<std::string> words;
+  std::string script;
+  std::vector<std::string> lines;  // the text at the end
+  std::string err;                 // standard error before the script's end
+};
+
+void PrintTo(const StartCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class StartFileTest : public ::testing::TestWithParam<StartCase> {};
+
+TEST_P(StartFileTest, IsReadAsF8ReadsAFile) {
+  ScratchDirectory scratch;
+  WriteHostFile("a", kDa);
+  WriteHostFile("docs/b", kB);
+  WriteHostFile("html", "<html>\r\n");
+  WriteHostFile("long", "cyrillic\r\n" + std::string(60, '*') + "\r\n");
+  const StartCase& c = GetParam();
+  const WholeRun run = RunWords(c.words, c.script);
+  EXPECT_EQ(run.status, 124);
+  EXPECT_EQ(run.lines, c.lines);
+  EXPECT_EQ(run.err, c.err + kUsedUp);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, StartFileTest,
+    ::testing::Values(
+        StartCase{"a_kvor_text", {"a"}, "", {"da"}, ""},
+        StartCase{"in_a_folder_in_other_letter_case", {"DOCS/B"}, "", {"b"}, ""},
+        StartCase{"with_the_u_after_it", {"a", "u"}, "", {"da"}, ""},
+        StartCase{"missing", {"Ukr"}, "x", {""}, "kvor: Cannot find Ukr\n"},
+        StartCase{"a_folder", {"docs"}, "x", {""}, "kvor: Cannot find docs\n"},
+        StartCase{"not_a_text", {"html"}, "x", {""}, "kvor: File html not correct format\n"},
+        StartCase{"a_line_cut",
+                  {"long"},
+                  "x",
+                  {std::string(49, 'd')},
+                  "kvor: long: 1 line cut at 49 characters\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Shift+F7 saves the text to the file it belongs to, in its format, with F7's messages; a
+// text without a file asks for the name as F7 does.
+struct BackCase {
+  const char* name;
+  std::vector<std::string> words;
+  std::string script;
+  std::map<std::string, std::string> files;  // what the folder holds at the end
+  std::string title;
+};
+
+void PrintTo(const BackCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class SaveBackTest : public ::testing::TestWithParam<BackCase> {};
+
+TEST_P(SaveBackTest, WritesTheFileTheTextBelongsTo) {
+  ScratchDirectory scratch;
+  WriteHostFile("a", kDa);
+  const BackCase& c = GetParam();
+  const WholeRun run = RunWords(c.words, c.script);
+  EXPECT_EQ(run.status, 124) << run.err;
+  for (const auto& [name, bytes] : c.files) EXPECT_EQ(ReadHostFile(name), bytes) << name;
+  EXPECT_EQ(run.title, c.title);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, SaveBackTest,
+                         ::testing::Values(BackCase{"to_the_file_opened",
+                                                    {"a"},
+                                                    "{Ins}b{Shift+F7}x",
+                                                    {{"a", "cyrillic\r\n$*\"\r\n"}},
+                                                    "KVOR \u2014 a"},
+                                           BackCase{"without_a_file_it_asks_as_f7",
+                                                    {},
+                                                    "b{Shift+F7}t{Enter}x",
+                                                    {{"t", kB}},
+                                                    "KVOR \u2014 t"},
+                                           BackCase{"to_the_file_saved_last",
+                                                    {"a"},
+                                                    "{F7}t{Enter}xb{Shift+F7}x",
+                                                    {{"a", kDa}, {"t", "cyrillic\r\n$\"\r\n"}},
+                                                    "KVOR \u2014 t"},
+                                           BackCase{"to_the_file_retrieved_last",
+                                                    {},
+                                                    "b{F7}t{Enter}x{F8}a{Enter}{Del}{Shift+F7}x",
+                                                    {{"a", "cyrillic\r\n\"\r\n"}, {"t", kB}},
+                                                    "KVOR \u2014 a"},
+                                           BackCase{"a_missing_start_file_is_no_file_of_the_text",
+                                                    {"new"},
+                                                    "xb{Shift+F7}t{Enter}x",
+                                                    {{"t", kB}},
+                                                    "KVOR \u2014 t"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A save back that fails says why, as F7 does, and leaves the file and the text's state as
+// they were.
+TEST(SaveBack, AFileThatCannotBeWrittenStaysAndTheTextStaysChanged) {
+  ScratchDirectory scratch;
+  WriteHostFile("a", kDa);
+  ASSERT_EQ(chmod("a", 0444), 0);
+  const WholeRun run = RunWords({"a"}, "b{Shift+F7}x");
+  EXPECT_EQ(run.status, 124);
+  EXPECT_EQ(ReadHostFile("a"), kDa);
+  EXPECT_EQ(run.title, "KVOR \u2014 a \u2022");
+  EXPECT_NE(run.err.find("kvor: \"a\" was not written"), std::string::npos) << run.err;
+}
+
+}  // namespace
