@@ -1,6 +1,5 @@
 #include "beyond_pc/desktop_folder.h"
 
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,24 +9,9 @@
 #include <fstream>
 #include <string_view>
 
+#include "host/user_folders.h"
+
 namespace {
-
-std::string HomeFolder() {
-  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') return home;
-  if (const passwd* account = getpwuid(getuid()); account != nullptr && account->pw_dir) {
-    return account->pw_dir;
-  }
-  return "";
-}
-
-// The folder of user-dirs.dirs: $XDG_CONFIG_HOME, which must be absolute to count (a
-// relative one is ignored, as the base directory rules say), else $HOME/.config.
-std::string ConfigFolder(const std::string& home) {
-  if (const char* config = std::getenv("XDG_CONFIG_HOME"); config != nullptr && config[0] == '/') {
-    return config;
-  }
-  return home + "/.config";
-}
 
 // The value of a user-dirs.dirs line NAME="VALUE" for `name`, as xdg-user-dirs writes it
 // for the shell: "$HOME/..." or an absolute path, with \ before a " \ $ or ` of the name.
@@ -91,7 +75,7 @@ std::string DocumentsFolder(std::string& error) {
     error = "cannot find the home folder: HOME is not set and the account names none";
     return "";
   }
-  std::ifstream dirs(ConfigFolder(home) + "/user-dirs.dirs");
+  std::ifstream dirs(UserConfigFolder() + "/user-dirs.dirs");
   std::string documents;
   for (std::string line; std::getline(dirs, line);) {
     // The last line for the name counts, as when the shell reads the file.

@@ -257,6 +257,11 @@ void WindowDisplay::SetTitle(const std::string& title) {
   XFlush(display);
 }
 
+bool WindowDisplay::Windowed() const {
+  return (SDL_GetWindowFlags(window_) &
+          (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED)) == 0;
+}
+
 void WindowDisplay::ToggleFullscreen() {
   const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);

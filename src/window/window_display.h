@@ -19,6 +19,7 @@
 
 #include "emulated_pc/machine.h"
 #include "host/png_image.h"
+#include "window/window_size.h"
 
 // The largest rectangle of aspect 4:3 inside an output of `width` × `height`, centred.
 SDL_Rect LetterboxRect(int width, int height);
@@ -88,6 +89,10 @@ class WindowDisplay {
   // The window's title, set when it differs from the one shown.
   void SetTitle(const std::string& title);
   void ToggleFullscreen();
+  // Neither fullscreen nor maximized: its size is one the user gave it.
+  bool Windowed() const;
+  // The size it shows as the window system has it, as taken at the last full redraw.
+  WindowSize ShownSize() const { return {shown_width_, shown_height_}; }
 
  private:
   // The size of what the window shows as the window system has it, which can be less than

@@ -7,6 +7,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <deque>
+#include <optional>
 #include <vector>
 
 #include "beyond_pc/clipboard.h"
@@ -21,6 +22,7 @@
 #include "window/window_audio.h"
 #include "window/window_display.h"
 #include "window/window_keyboard.h"
+#include "window/window_size.h"
 
 namespace {
 
@@ -30,10 +32,6 @@ constexpr uint64_t kCursorBlinkHalfPeriodMs = 114;
 constexpr int kIdleWaitMs = 250;
 // The largest pause between two refills of the audio queue while a tone sounds.
 constexpr int kAudioPumpMs = 2;
-// The window's size at start: the 4:3 picture at a whole multiple of 640 × 480.
-constexpr int kBaseWidth = 640;
-constexpr int kBaseHeight = 480;
-constexpr int kLargestStartScale = 2;
 // How long the end of the run lets the last note ring out.
 constexpr uint32_t kAudioDrainMs = 200;
 
@@ -123,12 +121,17 @@ class WindowFrontend : public Frontend {
   // Time passes while the program waits for a key: a tone switched on keeps sounding.
   void AdvanceAudioClock();
   void PrintStats() const;
+  // Keeps the size the user gave the window, when it is not the one it opened at.
+  void RememberSize();
   void Shutdown();
 
   bool stats_ = false;
   uint64_t start_counter_ = 0;
   uint64_t counter_hz_ = 1;
   std::unique_ptr<WindowDisplay> display_;
+  WindowSize opened_size_;               // the size the window opened at
+  std::optional<WindowSize> user_size_;  // the last size given to it, while windowed
+  bool size_changed_ = false;            // since the last frame
   std::unique_ptr<SpeakerOutput> speaker_;
   PcKeyboard keyboard_;
 
@@ -180,16 +183,18 @@ bool WindowFrontend::Open(const MachineOptions& options, std::string& error) {
   counter_hz_ = SDL_GetPerformanceFrequency();
   start_counter_ = SDL_GetPerformanceCounter();
 
-  int scale = 1;
+  // The desktop's work area, without its panels, of the screen the window opens on.
+  WindowSize work_area = kPictureSize;
+  SDL_Rect usable{};
   SDL_DisplayMode desktop{};
-  if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
-    while (scale < kLargestStartScale && kBaseWidth * (scale + 1) <= desktop.w * 9 / 10 &&
-           kBaseHeight * (scale + 1) <= desktop.h * 9 / 10) {
-      ++scale;
-    }
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+    work_area = {usable.w, usable.h};
+  } else if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
+    work_area = {desktop.w, desktop.h};
   }
+  opened_size_ = StartWindowSize(RememberedWindowSize(), work_area);
   display_ = std::make_unique<WindowDisplay>();
-  if (!display_->Open(kTitle, kBaseWidth * scale, kBaseHeight * scale, error)) return false;
+  if (!display_->Open(kTitle, opened_size_.width, opened_size_.height, error)) return false;
   // Keys are read as key positions; the host's text input (and its input methods) would
   // only get in the way.
   SDL_StopTextInput();
@@ -292,6 +297,9 @@ void WindowFrontend::HandleEvent(const SDL_Event& event) {
           keyboard_.SetLocks(HostLocks());
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+          size_changed_ = true;
+          frame_stale_ = true;
+          break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN:
@@ -331,6 +339,11 @@ void WindowFrontend::PresentIfChanged() {
     return;
   }
   bell_in_margin_ = display_->Present(FrameImage(now), frame_stale_, bell);
+  // A size given to the window itself, not to it fullscreen or maximized, is the one it
+  // comes back at: the size it shows as the window system has it, which without a window
+  // manager is not the size SDL reports once fullscreen is left.
+  if (size_changed_ && display_->Windowed()) user_size_ = display_->ShownSize();
+  size_changed_ = false;
   set_title();
   shown_ = now;
   bell_shown_ = bell;
@@ -435,7 +448,17 @@ void WindowFrontend::PrintStats() const {
                sorted.size(), percentile(0.5), percentile(0.9), percentile(0.99), sorted.back());
 }
 
+void WindowFrontend::RememberSize() {
+  if (!user_size_ || *user_size_ == opened_size_) return;
+  if (std::string error; !RememberWindowSize(*user_size_, error)) {
+    std::fprintf(stderr, "kvor: the window's size is not kept for the next start: %s\n",
+                 error.c_str());
+  }
+  user_size_.reset();
+}
+
 void WindowFrontend::Shutdown() {
+  if (display_) RememberSize();
   if (speaker_) speaker_->Close(kAudioDrainMs);
   speaker_.reset();
   display_.reset();

@@ -52,12 +52,13 @@ bool RunCommand(Launch program, std::string* output = nullptr, int* status = nul
 // An X server of our own, on a free display number that it picks itself.
 class Xvfb {
  public:
-  bool Start() {
+  // A screen of `size` ("1600x1200") pixels, 24 bits each.
+  bool Start(const std::string& size = "1600x1200") {
     int fds[2];
     if (pipe(fds) != 0) return false;
     // The pipe's end for the display number is Xvfb's, which it inherits.
     server_.emplace(Program({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                             "1600x1200x24", "-nolisten", "tcp", "-noreset"})
+                             size + "x24", "-nolisten", "tcp", "-noreset"})
                         .Output(Stream::Inherited())
                         .Errors(Stream::Inherited()));
     close(fds[1]);
@@ -258,11 +259,14 @@ class RealWindow : public ::testing::Test {
         xvfb_.DisplayVariable(),
         "LSAN_OPTIONS=suppressions=" + std::string(KVOR_TEST_DATA_DIR) + "/lsan_suppressions.txt"};
     // Each run in a directory of its own: the program reads its configuration from there.
-    for (std::string* dir : {&headless_dir_, &window_dir_}) {
+    // The window keeps its size in a state folder of the test's own, so that no test opens
+    // at a size that another gave.
+    for (std::string* dir : {&headless_dir_, &window_dir_, &state_dir_}) {
       char pattern[] = "/tmp/kvor_real_window_XXXXXX";
       ASSERT_NE(mkdtemp(pattern), nullptr);
       *dir = pattern;
     }
+    env_.push_back("XDG_STATE_HOME=" + state_dir_);
   }
   void TearDown() override {
     kvor_.reset();
@@ -270,7 +274,7 @@ class RealWindow : public ::testing::Test {
       window_manager_->Signal(SIGTERM);
       window_manager_->Wait(std::chrono::seconds(5));
     }
-    for (const std::string& dir : {headless_dir_, window_dir_}) {
+    for (const std::string& dir : {headless_dir_, window_dir_, state_dir_}) {
       std::error_code error;
       if (!dir.empty()) std::filesystem::remove_all(dir, error);
     }
@@ -414,7 +418,7 @@ class RealWindow : public ::testing::Test {
 
   Xvfb xvfb_;
   std::vector<std::string> env_;  // put over this process's environment for the display
-  std::string headless_dir_, window_dir_;
+  std::string headless_dir_, window_dir_, state_dir_;
   std::optional<Process> kvor_;  // the program in the window
   std::optional<Process> window_manager_;
 };
@@ -505,12 +509,54 @@ TEST_P(RealWindowFullscreen, OnAndOffShowsTheWholePicture) {
   }
   Type("key Escape q");
   EXPECT_EQ(kvor_->Wait(std::chrono::seconds(10)).exit_status, 0);
+  EXPECT_EQ(ReadHostFile(state_dir_ + "/kvor/window-size"), std::nullopt)
+      << "fullscreen is no size given";
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManager, RealWindowFullscreen, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& param) {
                            return param.param ? "Openbox" : "None";
                          });
+
+// The window opens at the largest whole multiple of its 640 x 480 picture that the screen
+// takes (here 1280 x 960 on 1600 x 1200, 1920 x 1440 on 2000 x 1500), and at the next start
+// at the size the user last gave it, kept in the state folder; a state file that holds no
+// size, or a state folder that cannot be made, is no size and stops nothing.
+TEST_F(RealWindow, OpensAsLargeAsTheScreenTakesAndComesBackAtTheSizeGiven) {
+  std::ofstream(window_dir_ + "/kvor.cfg") << "\r\nA\r\n16\r\n";
+  // The size a run opens at, after which it is given `width` x `height` (none for 0).
+  const auto run = [this](const std::vector<std::string>& env, int width, int height) {
+    const std::vector<std::string> kept = env_;
+    env_.insert(env_.end(), env.begin(), env.end());
+    const std::string window = StartProgram();
+    const std::string size = window.empty() ? "no window" : WindowSize(window);
+    if (!window.empty() && width != 0) {
+      EXPECT_TRUE(RunCommand(OnDisplay({"xdotool", "windowsize", "--sync", window,
+                                        std::to_string(width), std::to_string(height)})));
+    }
+    Type("key Escape q");
+    EXPECT_EQ(kvor_->Wait(std::chrono::seconds(10)).exit_status, 0) << size;
+    env_ = kept;
+    return size;
+  };
+  const std::string state_file = state_dir_ + "/kvor/window-size";
+  EXPECT_EQ(run({}, 0, 0), "1280x960");
+  EXPECT_FALSE(ReadHostFile(state_file)) << "nothing given, nothing kept";
+  EXPECT_EQ(run({}, 900, 700), "1280x960");
+  EXPECT_EQ(ReadHostFile(state_file), "900x700\n");
+  EXPECT_EQ(run({}, 0, 0), "900x700");
+
+  std::ofstream(state_file) << "big\n";
+  EXPECT_EQ(run({}, 0, 0), "1280x960") << "a state file without a size";
+  std::ofstream(state_dir_ + "/file") << "";
+  EXPECT_EQ(run({"XDG_STATE_HOME=" + state_dir_ + "/file"}, 900, 700), "1280x960")
+      << "a state folder that cannot be made";
+
+  Xvfb large;
+  ASSERT_TRUE(large.Start("2000x1500"));
+  EXPECT_EQ(run({large.DisplayVariable(), "XDG_STATE_HOME=" + state_dir_ + "/large"}, 0, 0),
+            "1920x1440");
+}
 
 // Without sound (here --mute) each signal shows in the window: in the title of the window
 // of 4:3 it opens at, which leaves no margin, and in the margin of a wider one. A line typed

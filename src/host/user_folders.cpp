@@ -1,0 +1,63 @@
+#include "host/user_folders.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "host/host.h"
+
+namespace {
+
+// The folder that the absolute value of `variable` names, else `fallback` under the home
+// folder; "" without either.
+std::string BaseFolder(const char* variable, const char* fallback) {
+  if (const char* value = std::getenv(variable); value != nullptr && value[0] == '/') {
+    return value;
+  }
+  const std::string home = HomeFolder();
+  return home.empty() ? "" : home + "/" + fallback;
+}
+
+}  // namespace
+
+std::string HomeFolder() {
+  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') return home;
+  if (const passwd* account = getpwuid(getuid()); account != nullptr && account->pw_dir) {
+    return account->pw_dir;
+  }
+  return "";
+}
+
+std::string UserConfigFolder() {
+  return BaseFolder("XDG_CONFIG_HOME", ".config");
+}
+
+std::string KvorStateFolder() {
+  const std::string state = BaseFolder("XDG_STATE_HOME", ".local/state");
+  return state.empty() ? "" : state + "/kvor";
+}
+
+std::string MakeKvorStateFolder(std::string& error) {
+  const std::string folder = KvorStateFolder();
+  if (folder.empty()) {
+    error = "there is no home folder: HOME is not set and the account names none";
+    return "";
+  }
+  for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+    const std::string part = folder.substr(0, slash);
+    struct stat status {};
+    if (stat(part.c_str(), &status) == 0) {
+      if (!S_ISDIR(status.st_mode)) {
+        error = part + " is not a folder";
+        return "";
+      }
+    } else if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
+      error = "cannot create the folder " + part + ": " + HostErrorText(errno);
+      return "";
+    }
+    if (slash == std::string::npos) return folder;
+  }
+}
