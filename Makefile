@@ -36,9 +36,12 @@ PROGRAM_PACKAGES = clang-14 cmake ninja-build pkg-config libsdl2-dev libpng-dev 
 # real window (xclip for its clipboard, openbox for a window manager, x11-utils' xwininfo to
 # find a message box), poppler's tools to read back the printer emulator's PDF pages,
 # clang's run-time libraries for the sanitizers and the fuzz target of the text file reader,
-# and for the installation's test man (with groff) and desktop-file-validate.
+# and for the installation's test man (with groff), desktop-file-validate, the MIME database
+# (shared-mime-info) and what a desktop opens files with: GIO's gio (libglib2.0-bin) and
+# xdg-open (xdg-utils).
 TEST_PACKAGES = libgtest-dev libgmock-dev xvfb xauth xdotool xclip x11-apps x11-utils \
-  openbox poppler-utils libclang-rt-14-dev man-db groff-base desktop-file-utils
+  openbox poppler-utils libclang-rt-14-dev man-db groff-base desktop-file-utils \
+  shared-mime-info libglib2.0-bin xdg-utils
 # The GCC build's compiler.
 GCC_PACKAGES = g++
 # What the benchmarks need besides: Google Benchmark, hyperfine to time whole processes, and

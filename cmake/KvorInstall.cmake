@@ -3,6 +3,7 @@
 #   lib/kvor/                     the modules the program loads at run time
 #   share/man/man1/               a man page for each program
 #   share/applications/           the desktop entry
+#   share/mime/packages/          the type of KVOR text files (the databases made again)
 #   share/icons/hicolor/NxN/apps/ the icon (drawn by tools/make_icon)
 #   share/doc/kvor/               the user guide, README.md, with its pictures in docs/; the
 #                                 guide in plain text as KVOR4.DOC (the file the start-up
@@ -41,6 +42,41 @@ install(FILES ${PROJECT_BINARY_DIR}/data/man/kvor.1 ${kvor_man_pages}
 
 install(FILES ${PROJECT_SOURCE_DIR}/data/kvor.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# The type of KVOR text files, which file managers tell by their first line.
+install(FILES ${PROJECT_SOURCE_DIR}/data/mime/kvor.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
+
+# The desktop's databases of file types (shared-mime-info) and of the programs that open
+# each type (desktop-file-utils), which file managers read instead of the files above, made
+# again for the installation's data folder: an installation into $HOME/.local or
+# /usr/local is known at once. Not in a staged installation (DESTDIR), whose package makes
+# them where it is installed; nor where a tool is missing, which is said.
+if(IS_ABSOLUTE "${CMAKE_INSTALL_DATADIR}")
+  set(kvor_data_dir "${CMAKE_INSTALL_DATADIR}")
+else()
+  set(kvor_data_dir "\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}")
+endif()
+install(CODE "
+  if(NOT \"\$ENV{DESTDIR}\" STREQUAL \"\")
+    message(STATUS \"Staged in DESTDIR: the MIME and desktop databases are the package's to make\")
+  else()
+    foreach(tool_and_folder \"update-mime-database;mime\" \"update-desktop-database;applications\")
+      list(GET tool_and_folder 0 tool)
+      list(GET tool_and_folder 1 folder)
+      find_program(kvor_\${tool} \${tool})
+      if(kvor_\${tool})
+        message(STATUS \"Updating: ${kvor_data_dir}/\${folder} (\${tool})\")
+        execute_process(COMMAND \${kvor_\${tool}} \"${kvor_data_dir}/\${folder}\"
+                        RESULT_VARIABLE result)
+        if(NOT result EQUAL 0)
+          message(WARNING \"\${tool} ${kvor_data_dir}/\${folder} failed: \${result}\")
+        endif()
+      else()
+        message(STATUS \"Not updated: ${kvor_data_dir}/\${folder}, \${tool} is not installed\")
+      endif()
+    endforeach()
+  endif()
+")
 
 # The user guide in plain text: the README up to the end of its guide part, rendered to
 # HTML by cmark-gfm and laid out as text by w3m. In the build tree the guide lies beside

@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "host/png_image.h"
 #include "support/headless_machine.h"
@@ -44,6 +47,7 @@ std::set<std::string> ExpectedFiles() {
   std::set<std::string> files = {
       modules + "/libkvor_window_module.so",
       data + "/applications/kvor.desktop",
+      data + "/mime/packages/kvor.xml",
       doc + "/README.md",
       doc + "/KVOR4.DOC",
       doc + "/LICENSE",
@@ -96,7 +100,18 @@ TEST_F(Installed, EveryFileIsInItsPlaceAndNothingElseIsThere) {
   }
   const std::set<std::string> expected = ExpectedFiles();
   for (const std::string& file : expected) EXPECT_TRUE(found.contains(file)) << "missing " << file;
-  for (const std::string& file : found) EXPECT_TRUE(expected.contains(file)) << "stray " << file;
+  // The desktop's databases, made again by the installation, are the database tools' files.
+  const std::string data = KVOR_INSTALL_DATADIR;
+  for (const std::string database : {"/mime/mime.cache", "/applications/mimeinfo.cache"}) {
+    EXPECT_TRUE(found.contains(data + database)) << "not made: " << database;
+  }
+  const auto databases = [&data](const std::string& file) {
+    return (file.starts_with(data + "/mime/") && !file.starts_with(data + "/mime/packages/")) ||
+           file == data + "/applications/mimeinfo.cache";
+  };
+  for (const std::string& file : found) {
+    EXPECT_TRUE(expected.contains(file) || databases(file)) << "stray " << file;
+  }
 
   for (const char* program : kPrograms) {
     const fs::perms perms = fs::status(Bin(program)).permissions();
@@ -223,8 +238,96 @@ TEST_F(Installed, TheDesktopEntryValidatesAndStartsTheProgramInItsFolder) {
   EXPECT_EQ(validate.exit_status, 0) << validate.out << validate.err;
   EXPECT_EQ(validate.out + validate.err, "");
   const std::string text = ReadHostFile(entry.string()).value_or("");
-  EXPECT_NE(text.find("\nExec=kvor --desktop\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nExec=kvor --desktop %f\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nMimeType=application/x-kvor-text;text/plain;\n"), std::string::npos)
+      << text;
   EXPECT_NE(text.find("\nIcon=kvor\n"), std::string::npos) << text;
+}
+
+// The file manager, as a desktop resolves types and programs (GIO, which GNOME's and most
+// desktops' file managers use, and xdg-open on such a desktop), in a home folder of the
+// test's own and with the installation's data folder among the system's: a KVOR text
+// without a suffix is of the installed type by its first line, and opening it starts the
+// installed desktop entry's program on it; a KVOR text named *.txt is text/plain, as its
+// name says first, and KVOR is among the programs offered for that ("Open With"). The
+// entry's `kvor` is a stand-in on PATH that runs the installed program headless, with a
+// key script that answers the start-up questions and copies the text it was opened with.
+TEST_F(Installed, TheFileManagerTypesKvorTextsByTheirFirstLineAndOpensThemInKvor) {
+  for (const char* tool : {"gio", "xdg-open"}) {
+    ASSERT_TRUE(OnPath(tool)) << tool << " is needed (libglib2.0-bin, xdg-utils)";
+  }
+  const fs::path here = fs::current_path();
+  const fs::path share = *prefix_ / KVOR_INSTALL_DATADIR;
+  fs::create_directories("home/.config");
+  fs::create_directories("home/.local/share");
+  WriteHostFile("LETTER", "cyrillic\r\n*\"\r\n");  // да
+  WriteHostFile("OLD", "KVOR3\n$\n");              // б, of the earlier release
+  WriteHostFile("letter.txt", "cyrillic\r\n*\"\r\n");
+  WriteHostFile("notes", "cyrillic script\n");
+  WriteHostFile("keys", "ann{copy=" + (here / "copied").string() + "}{Esc}q");
+  WriteHostFile("bin/kvor", "#!/bin/sh\nexec " + Bin("kvor").string() +
+                                " --headless --keys=" + (here / "keys").string() + " \"$@\" >" +
+                                (here / "run.txt").string() + " 2>&1\n");
+  fs::permissions("bin/kvor", fs::perms::owner_all);
+  const auto desktop = [&](Launch launch) {
+    return launch.Set("HOME=" + (here / "home").string())
+        .Set("XDG_CONFIG_HOME=" + (here / "home/.config").string())
+        .Set("XDG_DATA_HOME=" + (here / "home/.local/share").string())
+        .Set("XDG_DATA_DIRS=" + share.string() + ":/usr/share")
+        .Set("PATH=" + (here / "bin").string() + ":" + std::getenv("PATH"))
+        .Unset("XDG_CURRENT_DESKTOP")
+        .Unset("DBUS_SESSION_BUS_ADDRESS");
+  };
+  const auto type_of = [&](const std::string& file) {
+    const ProgramRun info =
+        RunToEnd(desktop(Launch({"gio", "info", "-a", "standard::content-type", file})));
+    const size_t at = info.out.find("standard::content-type: ");
+    return at == std::string::npos ? info.out + info.err
+                                   : info.out.substr(at + 24, info.out.find('\n', at) - at - 24);
+  };
+  EXPECT_EQ(type_of("LETTER"), "application/x-kvor-text");
+  EXPECT_EQ(type_of("OLD"), "application/x-kvor-text");
+  EXPECT_EQ(type_of("letter.txt"), "text/plain");
+  EXPECT_EQ(type_of("notes"), "text/plain") << "a first line that only begins so";
+
+  const ProgramRun kvor_type =
+      RunToEnd(desktop(Launch({"gio", "mime", "application/x-kvor-text"})));
+  EXPECT_NE(kvor_type.out.find("Default application for \u201Capplication/x-kvor-text\u201D: "
+                               "kvor.desktop\n"),
+            std::string::npos)
+      << kvor_type.out << kvor_type.err;
+  const ProgramRun plain = RunToEnd(desktop(Launch({"gio", "mime", "text/plain"})));
+  EXPECT_NE(plain.out.find("Registered applications:\n\tkvor.desktop\n"), std::string::npos)
+      << plain.out << plain.err;
+  const ProgramRun named = RunToEnd(desktop(Launch({"xdg-mime", "query", "filetype", "LETTER"}))
+                                        .Set("XDG_CURRENT_DESKTOP=GNOME"));
+  EXPECT_EQ(named.out, "application/x-kvor-text\n") << named.err;
+
+  // Opened as a double click opens it, as xdg-open does on such a desktop, and with Open
+  // With: each time the installed program shows the text of the file it was given.
+  const struct {
+    const char* how;
+    Launch open;
+    std::string text;
+  } opens[] = {
+      {"gio open", Launch({"gio", "open", "LETTER"}), "да\n"},
+      {"xdg-open", Launch({"xdg-open", "OLD"}).Set("XDG_CURRENT_DESKTOP=GNOME"), "б\n"},
+      {"Open With",
+       Launch({"gio", "launch", (share / "applications/kvor.desktop").string(), "letter.txt"}),
+       "да\n"},
+  };
+  for (const auto& open : opens) {
+    fs::remove("copied");
+    const ProgramRun opened = RunToEnd(desktop(open.open));
+    EXPECT_EQ(opened.exit_status, 0) << open.how << ": " << opened.out << opened.err;
+    // The launcher returns once the program is started.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!fs::exists("copied") && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(ReadHostFile("copied"), open.text)
+        << open.how << ": " << ReadHostFile("run.txt").value_or("(the program did not start)");
+  }
 }
 
 TEST_F(Installed, TheInstalledProgramRunsAndLoadsItsModulesFromTheLibraryFolder) {
