@@ -132,6 +132,7 @@ class WindowFrontend : public Frontend {
   WindowSize opened_size_;               // the size the window opened at
   std::optional<WindowSize> user_size_;  // the last size given to it, while windowed
   bool size_changed_ = false;            // since the last frame
+  bool keeps_size_ = false;              // the size is taken from and kept in the state folder
   std::unique_ptr<SpeakerOutput> speaker_;
   PcKeyboard keyboard_;
 
@@ -192,7 +193,10 @@ bool WindowFrontend::Open(const MachineOptions& options, std::string& error) {
   } else if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
     work_area = {desktop.w, desktop.h};
   }
-  opened_size_ = StartWindowSize(RememberedWindowSize(), work_area);
+  // A window of a driver that draws into memory, which only tests ask for, is seen by no
+  // user: it neither takes the size a user gave a window nor keeps one.
+  keeps_size_ = driver != "dummy" && driver != "offscreen";
+  opened_size_ = StartWindowSize(keeps_size_ ? RememberedWindowSize() : std::nullopt, work_area);
   display_ = std::make_unique<WindowDisplay>();
   if (!display_->Open(kTitle, opened_size_.width, opened_size_.height, error)) return false;
   // Keys are read as key positions; the host's text input (and its input methods) would
@@ -449,7 +453,7 @@ void WindowFrontend::PrintStats() const {
 }
 
 void WindowFrontend::RememberSize() {
-  if (!user_size_ || *user_size_ == opened_size_) return;
+  if (!keeps_size_ || !user_size_ || *user_size_ == opened_size_) return;
   if (std::string error; !RememberWindowSize(*user_size_, error)) {
     std::fprintf(stderr, "kvor: the window's size is not kept for the next start: %s\n",
                  error.c_str());

@@ -1,7 +1,8 @@
 // The recovery copy in the page: the text of a page closed without quitting (as a crash
 // leaves it) is kept in the browser's storage, and the next load gives it the first free
 // KVOR.SAV name, says so on the console as the desktop program does and in the page, lists
-// it in the files panel, and F8 retrieves it; Q takes the copy away; a second page open at
+// it in the files panel, and F8 retrieves it, with no copy until it changes; Q takes the copy
+// away; a second page open at
 // the same time waits for the first and leaves its copy alone.
 import assert from 'node:assert/strict';
 import {readFileSync} from 'node:fs';
@@ -65,6 +66,19 @@ async function WaitForCopy(page, bytes) {
   await page.Evaluate('KvorPage.whenStored()');
 }
 
+// Waits until the page has a recovery copy and has written its folder back to IndexedDB,
+// and gives the copy's bytes.
+async function WaitForAnyCopy(page) {
+  const deadline = Date.now() + 5000;
+  let copy = null;
+  while ((copy = await PageFile(page, 'KVOR1.REC')) === null) {
+    if (Date.now() > deadline) throw new Error('no KVOR1.REC');
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+  await page.Evaluate('KvorPage.whenStored()');
+  return copy;
+}
+
 const Text = (page, id) => page.Evaluate(`document.getElementById('${id}').textContent`);
 const ConsoleRows = async (page) => (await Text(page, 'mirror-console')).split('\n');
 // The rows of the files panel, opened first: name, size and what the file is.
@@ -122,9 +136,14 @@ describe('the recovery copy in the web page', () => {
       );
       assert.equal(await Text(page, 'notice'), '', 'gone with the keys typed in the editor');
 
-      // The text retrieved is not saved in this visit: it has a copy, which the next load
-      // keeps under the next free name, KVOR.SAV being taken.
-      await WaitForCopy(page, copy);
+      // The text retrieved is as its file holds it, and needs no copy while it stays so; a key
+      // typed changes it, and its copy is what the next load keeps, under the next free name,
+      // KVOR.SAV being taken.
+      await new Promise((resolve) => setTimeout(resolve, 1500));
+      assert.equal(await PageFile(page, 'KVOR1.REC'), null, 'no copy of the text retrieved');
+      await TypeKeys(page, 'd');
+      const changed = await WaitForAnyCopy(page);
+      assert.notDeepEqual(changed, copy);
       await page.Close();
       page = await context.browser.NewPage();
       await OpenProgram(page, context.served.url);
@@ -134,7 +153,7 @@ describe('the recovery copy in the web page', () => {
       ]);
       assert.deepEqual(await page.Evaluate('KvorPage.state().keptCopies'), ['KVOR1.SAV']);
       assert.deepEqual(await PageFile(page, 'KVOR.SAV'), copy, 'the first kept as it was');
-      assert.deepEqual(await PageFile(page, 'KVOR1.SAV'), copy);
+      assert.deepEqual(await PageFile(page, 'KVOR1.SAV'), changed);
 
       // Q ends the run and the text: its copy and lock go, from the storage too.
       await TypeKeys(page, ' w');
@@ -146,7 +165,7 @@ describe('the recovery copy in the web page', () => {
         [
           `KVOR.SAV | ${copy.length} bytes | `,
           `KVOR1.REC | ${typed.length} bytes | the recovery copy of the text in the editor`,
-          `KVOR1.SAV | ${copy.length} bytes | kept from a visit that ended without saving`,
+          `KVOR1.SAV | ${changed.length} bytes | kept from a visit that ended without saving`,
         ],
         'the copy listed, its lock not',
       );
