@@ -67,6 +67,13 @@ TEST(DesktopFolder, TheFolderFollowsTheUsersDocumentsFolderAndIsMadeAtTheFirstSt
     EXPECT_EQ(ReadFile(expected + "/kvor.cfg"), "\r\nA\r\n16\r\n") << c.what;
     // Names given on the command line still mean the folder the program was started in.
     EXPECT_TRUE(fs::exists("end.png")) << c.what;
+    // So does the text to open, which Shift+F7 saves back there, F7 in the folder.
+    WriteFile("letter", "cyrillic\r\n*\"\r\n");
+    const ProgramRun opened =
+        RunFromDesktop(environment, "{Ins}b{Shift+F7}x{F7}kept{Enter}x{Esc}q", "letter");
+    EXPECT_EQ(opened.exit_status, 0) << c.what << "\n" << opened.err;
+    EXPECT_EQ(ReadFile("letter"), "cyrillic\r\n$*\"\r\n") << c.what;
+    EXPECT_EQ(ReadFile(expected + "/kept"), "cyrillic\r\n$*\"\r\n") << c.what;
     // The second start finds the configuration in the folder and asks nothing.
     const ProgramRun second = RunFromDesktop(environment, "{Esc}q");
     EXPECT_EQ(second.exit_status, 0) << c.what << "\n" << second.err;

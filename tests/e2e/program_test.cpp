@@ -70,6 +70,21 @@ TEST(Program, AConfigurationThatCannotBeReadStopsWithTheRunTimeErrorReport) {
   EXPECT_NE(run.err.find("kvor.cfg, line 3"), std::string::npos) << run.err;
 }
 
+// A text named on the command line is opened, and a second is not: standard error says so,
+// and the word stays the system's, where it counts (two words: no u). Shift+F7 writes the
+// first back.
+TEST(Program, TheFirstFileNamedIsOpenedAndTheOthersAreSaidNotToBe) {
+  ScratchDirectory scratch;
+  std::ofstream("kvor.cfg") << "\r\nA\r\n16\r\n";
+  std::ofstream("a.txt") << "cyrillic\r\n*\"\r\n";
+  const ProgramRun run = RunKvorProgram("{Ins}b{Shift+F7}x{Esc}q", "u a.txt b.txt");
+  EXPECT_EQ(run.exit_status, 0) << run.err;
+  EXPECT_EQ(run.err, "kvor: only the first file is opened: a.txt (not b.txt)\n");
+  EXPECT_NE(run.out.find("Using Cyrillic (Russian) Font."), std::string::npos) << run.out;
+  EXPECT_EQ(ReadFile("a.txt"), "cyrillic\r\n$*\"\r\n");
+  EXPECT_EQ(ReadFile("b.txt"), "") << "never written";
+}
+
 TEST(Program, OptionsAreCheckedAndHelpIsThere) {
   ScratchDirectory scratch;
   EXPECT_EQ(RunKvorProgram("", "--adapter=xga").exit_status, 64);
