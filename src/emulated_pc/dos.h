@@ -76,8 +76,11 @@ struct TextFile {
   size_t buffer_position = 0;     // input: next byte of `buffer`
   bool host_end = false;          // input: nothing beyond `buffer` in the host file
   uint32_t line_number = 1;       // input: line of the next byte, for error reports
-  uint64_t bytes_fetched = 0;     // input: bytes taken from the host file so far
-  uint64_t input_limit = 0;       // input: the most bytes the file may have, 0 for no limit
+  // input: the bytes of the line end passed last ("\r\n", "\n" or "\r"), "" when the end of
+  // the data ended the line ReadTextLine read: what a file's own line ends were.
+  std::string line_end;
+  uint64_t bytes_fetched = 0;  // input: bytes taken from the host file so far
+  uint64_t input_limit = 0;    // input: the most bytes the file may have, 0 for no limit
 };
 
 // The console output at the cursor, and the printer on LPT1 (open for the whole run).

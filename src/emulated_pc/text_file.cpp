@@ -84,9 +84,13 @@ bool IsLineEnd(int byte) {
 
 // Passes the line end at the current position: CR, CR LF or a lone LF.
 void PassLineEnd(TextFile& file) {
+  file.line_end = static_cast<char>(PeekByte(file));
   if (PeekByte(file) == '\r') {
     Advance(file);
-    if (PeekByte(file) == '\n') Advance(file);
+    if (PeekByte(file) == '\n') {
+      Advance(file);
+      file.line_end += '\n';
+    }
   } else {
     Advance(file);
   }
@@ -249,6 +253,7 @@ std::string CloseTextBytes(TextFile& file) {
 
 std::string ReadTextLine(TextFile& file, size_t max_length) {
   std::string line;
+  file.line_end.clear();
   for (int byte = PeekByte(file); !AtLogicalEnd(byte); byte = PeekByte(file)) {
     if (IsLineEnd(byte)) {
       PassLineEnd(file);

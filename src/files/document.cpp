@@ -3,7 +3,10 @@
 #include <algorithm>
 
 #include "charset/glyph_patterns.h"
+#include "charset/glyph_unicode.h"
 #include "charset/keyboard_layouts.h"
+#include "charset/unicode_text.h"
+#include "charset/utf8.h"
 #include "config/configuration.h"
 #include "files/text_format.h"
 
@@ -13,6 +16,52 @@ std::string EncodeLine(const LineText& line) {
     bytes[i] = static_cast<char>(FileByteOfGlyph(KeyToGlyph[line.characters[i]]));
   }
   return bytes;
+}
+
+std::vector<GlyphLine> DocumentGlyphLines() {
+  std::vector<GlyphLine> lines;
+  lines.reserve(Editor.LineCount);
+  for (uint16_t i = 1; i <= Editor.LineCount; ++i) {
+    GlyphLine& glyphs = lines.emplace_back();
+    for (const char ch : TextBuffer[i].Text())
+      glyphs.push_back(KeyToGlyph[static_cast<uint8_t>(ch)]);
+  }
+  return lines;
+}
+
+WrittenText DocumentInFormat(const TextFileFormat& format) {
+  const std::vector<GlyphLine> lines = DocumentGlyphLines();
+  WrittenText written = WriteTextInFormat(lines, format);
+  if (!written.written) return written;
+  // What the file gives back: in the Ukrainian reading a Russian letter whose shape the font
+  // replaced reads as the Ukrainian one, and layouts B, C and D read ’ « » — as the quotation
+  // mark and the hyphen. The first place where the text would come back otherwise refuses it.
+  const TextReading back =
+      ReadText(written.bytes, {.ukrainian = format.ukrainian, .layout = LayoutLetter});
+  const GlyphLine none;
+  for (size_t line = 0; line < lines.size(); ++line) {
+    const GlyphLine& again = line < back.lines.size() ? back.lines[line] : none;
+    if (again == lines[line]) continue;
+    size_t column = 0;
+    while (column < lines[line].size() && column < again.size() &&
+           lines[line][column] == again[column]) {
+      ++column;
+    }
+    std::string why = "the line does not read back as it is";
+    if (column < lines[line].size() && column < again.size()) {
+      const uint8_t glyph = lines[line][column];
+      std::string shown;
+      AppendUtf8(shown, GlyphToUnicode(glyph, format.ukrainian));
+      why = "glyph " + std::to_string(glyph) + ", \"" + shown + "\", reads back as glyph " +
+            std::to_string(again[column]);
+    }
+    written.written = false;
+    written.bytes.clear();
+    written.refusal =
+        "line " + std::to_string(line + 1) + ", column " + std::to_string(column + 1) + ": " + why;
+    break;
+  }
+  return written;
 }
 
 void WriteDocument(TextFile& file) {
@@ -27,13 +76,20 @@ namespace {
 static_assert(MaxLineLength == TextLineCapacity && MaxLineCount == TextLineLimit,
               "the text buffer holds a text of the format");
 
+// The file's own line ends, which the bytes given to the rule do not keep.
+struct LineEnds {
+  bool crlf = false;        // the first line ends with CR LF
+  bool last_ended = false;  // the last line read has its line end
+};
+
 // The bytes that the rule reads of `file`: its lines as the text file reads them, each
 // ended by LF (an empty last line too, which a last line without its end would not give).
 // Of a KVOR text file the first 49 bytes of a line and one more tell a line cut, and a
 // 301st line, left empty, that more follow, as the reader of the format reads no more; any
 // other file is read on while it may be a UTF-8 text.
-std::string TextFileBytes(TextFile& file) {
+std::string TextFileBytes(TextFile& file, LineEnds& ends) {
   std::string line = ReadTextLine(file, MaxTextFileBytes);
+  ends = {file.line_end == "\r\n", !file.line_end.empty()};
   const bool kvor = IsFileHeader(line);
   std::string bytes = line + '\n';
   if (!kvor && !IsUtf8TextLine(line)) return bytes;
@@ -43,6 +99,7 @@ std::string TextFileBytes(TextFile& file) {
       break;
     }
     line = ReadTextLine(file, kvor ? TextLineCapacity + 1 : MaxTextFileBytes);
+    ends.last_ended = !file.line_end.empty();
     bytes += line + '\n';
     if (!kvor && !IsUtf8TextLine(line)) break;
   }
@@ -54,7 +111,8 @@ std::string TextFileBytes(TextFile& file) {
 RetrievedDocument ReadDocument(TextFile& file) {
   RetrievedDocument document;
   LimitTextInput(file, MaxTextFileBytes);
-  const std::string bytes = TextFileBytes(file);
+  LineEnds ends;
+  const std::string bytes = TextFileBytes(file, ends);
   // A read error is known only once reading stopped; it counts over the format, since the
   // header may have been cut by it.
   if (CloseTextFile(file) != 0 || file.error != 0) {
@@ -74,6 +132,11 @@ RetrievedDocument ReadDocument(TextFile& file) {
       return document;
   }
   document.outcome = RetrievedDocument::Outcome::Read;
+  // A UTF-8 text is written back with the line ends it had: the rule saw LF alone.
+  if (reading.format.format == TextFormat::Utf8) {
+    reading.format.crlf = ends.crlf;
+    reading.format.final_line_end = ends.last_ended;
+  }
   for (const GlyphLine& glyphs : reading.lines) {
     LineText& line = document.lines.emplace_back();
     line.length = static_cast<uint8_t>(glyphs.size());

@@ -16,6 +16,14 @@
 // (through KeyToGlyph), without the line end.
 std::string EncodeLine(const LineText& line);
 
+// Lines 1 to LineCount of the text as glyphs, through KeyToGlyph.
+std::vector<GlyphLine> DocumentGlyphLines();
+
+// The text written as a file of `format` (WriteTextInFormat), but only where that file reads
+// back, by the rule under the layout in use, as this very text: refused otherwise, with
+// the place and the reason of the first character that would read back as another.
+WrittenText DocumentInFormat(const TextFileFormat& format);
+
 // Writes lines 1 to LineCount of the text to `file`, open for writing, through the format's
 // writer (WriteTextFileLines): FileHeader, then each line's EncodeLine, each ended by CR LF.
 void WriteDocument(TextFile& file);

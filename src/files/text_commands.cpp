@@ -140,6 +140,20 @@ void ShowSaveFailure(const std::string& name) {
 // Saves the text to the file `name` in `format`, which it then belongs to.
 void Save(const std::string& name, const TextFileFormat& format) {
   BindFileName(DocumentFile, name);
+  // A UTF-8 file takes the text only as UTF-8 that reads back as this text: else the file
+  // stays as it was, and the place that would not is said (on standard error with why).
+  WrittenText utf8;
+  if (format.format == TextFormat::Utf8) {
+    utf8 = DocumentInFormat(format);
+    if (!utf8.written) {
+      DocumentFile.failure = "the text cannot be written back as UTF-8: " + utf8.refusal;
+      ReportUnwrittenFile(DocumentFile);
+      const std::string place = utf8.refusal.substr(0, utf8.refusal.find(':'));
+      ShowMessage(1, MessageWithName("   Cannot save ", name,
+                                     " as UTF-8: " + place + " ... Press any key ... "));
+      return;
+    }
+  }
   // A replacement: until it is whole on the disk, the old file stays as it was. A FIFO or
   // a device is no file to save in, and would block the open or swallow the text.
   if (CreateTextFile(DocumentFile, IoCheck::ReportAll, CreateKind::Replacement,
@@ -147,7 +161,11 @@ void Save(const std::string& name, const TextFileFormat& format) {
     ShowSaveFailure(name);
     return;
   }
-  WriteDocument(DocumentFile);
+  if (utf8.written) {
+    WriteText(DocumentFile, utf8.bytes);
+  } else {
+    WriteDocument(DocumentFile);
+  }
   if (CloseTextFile(DocumentFile) != 0) {
     ShowSaveFailure(name);
     return;

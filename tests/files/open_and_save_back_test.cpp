@@ -23,6 +23,7 @@ namespace {
 const std::string kConfiguration = "\r\nA\r\n16\r\n";
 const std::string kDa = "cyrillic\r\n*\"\r\n";  // да under layout A: d and a
 const std::string kB = "cyrillic\r\n$\r\n";     // б: b
+const std::string kUtf8Da = "да\n";             // the same as a UTF-8 text
 
 struct WholeRun {
   int status = -1;
@@ -138,6 +139,11 @@ TEST_P(StartFileTest, IsReadAsF8ReadsAFile) {
   WriteHostFile("docs/b", kB);
   WriteHostFile("html", "<html>\r\n");
   WriteHostFile("long", "cyrillic\r\n" + std::string(60, '*') + "\r\n");
+  WriteHostFile("da.txt", kUtf8Da);
+  std::string words;
+  for (int i = 0; i < 20; ++i) words += "да ";
+  WriteHostFile("words.txt", words + "\n");
+  WriteHostFile("picture.png", "\x89PNG\r\n\x1a\n\0\0\0\rIHDR");
   const StartCase& c = GetParam();
   const WholeRun run = RunWords(c.words, c.script);
   EXPECT_EQ(run.status, 124);
@@ -158,7 +164,15 @@ INSTANTIATE_TEST_SUITE_P(
                   {"long"},
                   "x",
                   {std::string(49, 'd')},
-                  "kvor: long: 1 line cut at 49 characters\n"}),
+                  "kvor: long: 1 line cut at 49 characters\n"},
+        StartCase{"a_utf8_text", {"da.txt"}, "", {"da"}, ""},
+        StartCase{"a_utf8_text_wrapped",
+                  {"words.txt"},
+                  "x",
+                  {"da da da da da da da da da da da da da da da da", "da da da da"},
+                  "kvor: words.txt: 1 line wrapped at 49 characters\n"},
+        StartCase{
+            "no_text", {"picture.png"}, "x", {""}, "kvor: File picture.png not correct format\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Shift+F7 saves the text to the file it belongs to, in its format, with F7's messages; a
@@ -180,6 +194,9 @@ class SaveBackTest : public ::testing::TestWithParam<BackCase> {};
 TEST_P(SaveBackTest, WritesTheFileTheTextBelongsTo) {
   ScratchDirectory scratch;
   WriteHostFile("a", kDa);
+  WriteHostFile("u8", "да\nда\n");
+  WriteHostFile("crlf", "\xEF\xBB\xBFда\r\nда\r\n");
+  WriteHostFile("open", "да\nда");
   const BackCase& c = GetParam();
   const WholeRun run = RunWords(c.words, c.script);
   EXPECT_EQ(run.status, 124) << run.err;
@@ -187,33 +204,58 @@ TEST_P(SaveBackTest, WritesTheFileTheTextBelongsTo) {
   EXPECT_EQ(run.title, c.title);
 }
 
-INSTANTIATE_TEST_SUITE_P(Runs, SaveBackTest,
-                         ::testing::Values(BackCase{"to_the_file_opened",
-                                                    {"a"},
-                                                    "{Ins}b{Shift+F7}x",
-                                                    {{"a", "cyrillic\r\n$*\"\r\n"}},
-                                                    "KVOR \u2014 a"},
-                                           BackCase{"without_a_file_it_asks_as_f7",
-                                                    {},
-                                                    "b{Shift+F7}t{Enter}x",
-                                                    {{"t", kB}},
-                                                    "KVOR \u2014 t"},
-                                           BackCase{"to_the_file_saved_last",
-                                                    {"a"},
-                                                    "{F7}t{Enter}xb{Shift+F7}x",
-                                                    {{"a", kDa}, {"t", "cyrillic\r\n$\"\r\n"}},
-                                                    "KVOR \u2014 t"},
-                                           BackCase{"to_the_file_retrieved_last",
-                                                    {},
-                                                    "b{F7}t{Enter}x{F8}a{Enter}{Del}{Shift+F7}x",
-                                                    {{"a", "cyrillic\r\n\"\r\n"}, {"t", kB}},
-                                                    "KVOR \u2014 a"},
-                                           BackCase{"a_missing_start_file_is_no_file_of_the_text",
-                                                    {"new"},
-                                                    "xb{Shift+F7}t{Enter}x",
-                                                    {{"t", kB}},
-                                                    "KVOR \u2014 t"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Runs, SaveBackTest,
+    ::testing::Values(
+        BackCase{"to_the_file_opened",
+                 {"a"},
+                 "{Ins}b{Shift+F7}x",
+                 {{"a", "cyrillic\r\n$*\"\r\n"}},
+                 "KVOR \u2014 a"},
+        BackCase{"without_a_file_it_asks_as_f7",
+                 {},
+                 "b{Shift+F7}t{Enter}x",
+                 {{"t", kB}},
+                 "KVOR \u2014 t"},
+        BackCase{"to_the_file_saved_last",
+                 {"a"},
+                 "{F7}t{Enter}xb{Shift+F7}x",
+                 {{"a", kDa}, {"t", "cyrillic\r\n$\"\r\n"}},
+                 "KVOR \u2014 t"},
+        BackCase{"to_the_file_retrieved_last",
+                 {},
+                 "b{F7}t{Enter}x{F8}a{Enter}{Del}{Shift+F7}x",
+                 {{"a", "cyrillic\r\n\"\r\n"}, {"t", kB}},
+                 "KVOR \u2014 a"},
+        // A UTF-8 text stays UTF-8, in its file's form: line ends, byte order mark, the last
+        // line's end or none.
+        BackCase{"a_utf8_text", {"u8"}, "a{Shift+F7}x", {{"u8", "аа\nда\n"}}, "KVOR \u2014 u8"},
+        BackCase{"a_utf8_text_with_cr_lf_and_a_byte_order_mark",
+                 {"crlf"},
+                 "a{Shift+F7}x",
+                 {{"crlf", "\xEF\xBB\xBFаа\r\nда\r\n"}},
+                 "KVOR \u2014 crlf"},
+        BackCase{"a_utf8_text_without_its_last_line_end",
+                 {"open"},
+                 "a{Shift+F7}x",
+                 {{"open", "аа\nда"}},
+                 "KVOR \u2014 open"},
+        BackCase{"a_utf8_text_unchanged_is_written_as_it_was",
+                 {"crlf"},
+                 "{Shift+F7}x",
+                 {{"crlf", "\xEF\xBB\xBFда\r\nда\r\n"}},
+                 "KVOR \u2014 crlf"},
+        BackCase{"a_utf8_text_saved_with_f7_is_a_kvor_text_from_then_on",
+                 {"u8"},
+                 "{F7}t{Enter}xb{Shift+F7}x",
+                 {{"u8", "да\nда\n"}, {"t", "cyrillic\r\n$\"\r\n*\"\r\n"}},
+                 "KVOR \u2014 t"},
+        BackCase{"a_missing_start_file_is_no_file_of_the_text",
+                 {"new"},
+                 "xb{Shift+F7}t{Enter}x",
+                 {{"t", kB}},
+                 "KVOR \u2014 t"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A save back that fails says why, as F7 does, and leaves the file and the text's state as
 // they were.
@@ -226,6 +268,22 @@ TEST(SaveBack, AFileThatCannotBeWrittenStaysAndTheTextStaysChanged) {
   EXPECT_EQ(ReadHostFile("a"), kDa);
   EXPECT_EQ(run.title, "KVOR \u2014 a \u2022");
   EXPECT_NE(run.err.find("kvor: \"a\" was not written"), std::string::npos) << run.err;
+}
+
+// A UTF-8 text that would not read back as the text is not written: in the Ukrainian
+// reading the і of layout A's | key and the і that the - key types in place of ы are one
+// character. The file stays as it was, the prompt row says where, standard error why, and
+// the run's status tells of the text not saved.
+TEST(SaveBack, AUtf8TextThatWouldReadBackOtherwiseIsRefused) {
+  ScratchDirectory scratch;
+  WriteHostFile("uk.txt", "ґанок\n");
+  const WholeRun run = RunWords({"uk.txt", "u"}, "{End}{Ins}|-{Shift+F7}x{Esc}q");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(ReadHostFile("uk.txt"), "ґанок\n");
+  EXPECT_EQ(run.title, "KVOR \u2014 uk.txt \u2022 (Ukrainian)");
+  EXPECT_EQ(run.err,
+            "kvor: \"uk.txt\" was not written: the text cannot be written back as UTF-8: line 1, "
+            "column 5: glyph 93, \"\u0456\", reads back as glyph 54\n");
 }
 
 }  // namespace
