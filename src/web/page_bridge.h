@@ -146,6 +146,11 @@ const char* KvorStripKeys();
 // 1 when the `size` bytes at `bytes` are a text file of the system (its header first), else 0.
 int KvorIsTextFile(const char* bytes, int size);
 
+// 1 while the text in the editor is changed: it differs from what it was when it was last
+// opened, retrieved or saved (the one notion of the window's title and of the recovery
+// copy, beyond_pc/edited_text.h), else 0, and 0 before the editor runs.
+int KvorTextChanged();
+
 // UTF-8 text to a text file of the system, as `kvor-convert --from-utf8` (with `--wrap` when
 // `wrap`) does, and a text file to UTF-8 text, "\n" after every line, as `kvor-convert
 // --to-utf8` does, each in the reading of the font in use: 1 when it converted, the output

@@ -1,6 +1,7 @@
 // kvor in a web page: the calls that the page's script makes into the program besides the
-// frontend's (page_bridge.h): the keyboard strip's places, for the on-screen keyboard, and the
-// converter's code between UTF-8 text and the system's text files, for uploads and downloads.
+// frontend's (page_bridge.h): the keyboard strip's places, for the on-screen keyboard, the
+// converter's code between UTF-8 text and the system's text files, for uploads and downloads,
+// and whether the text is changed.
 #include <emscripten.h>
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "beyond_pc/edited_text.h"
 #include "charset/glyph_unicode.h"
 #include "charset/keyboard_layouts.h"
 #include "charset/utf8.h"
@@ -121,6 +123,10 @@ EMSCRIPTEN_KEEPALIVE int KvorIsTextFile(const char* bytes, int size) {
   const bool has_header = ReadTextFileLines(file, {.lines = 0}).has_header;
   CloseTextBytes(file);
   return has_header ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE int KvorTextChanged() {
+  return CurrentEditedText().changed ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE int KvorConvertFromUtf8(const char* text, int size, int wrap) {

@@ -141,8 +141,10 @@ describe('the recovery copy in the web page', () => {
       // KVOR.SAV being taken.
       await new Promise((resolve) => setTimeout(resolve, 1500));
       assert.equal(await PageFile(page, 'KVOR1.REC'), null, 'no copy of the text retrieved');
+      assert.equal(await page.Evaluate('Module._KvorTextChanged()'), 0, 'the text retrieved');
       await TypeKeys(page, 'd');
       const changed = await WaitForAnyCopy(page);
+      assert.equal(await page.Evaluate('Module._KvorTextChanged()'), 1, 'a key typed');
       assert.notDeepEqual(changed, copy);
       await page.Close();
       page = await context.browser.NewPage();
