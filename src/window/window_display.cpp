@@ -243,13 +243,27 @@ bool WindowDisplay::Present(const IndexedImage& image, bool redraw_all, bool bel
 void WindowDisplay::SetTitle(const std::string& title) {
   if (title == title_) return;
   title_ = title;
-  SDL_SetWindowTitle(window_, title.c_str());
-  // SDL gives X the title through Xlib's conversion of text, which in the program's C locale
-  // refuses some characters (dashes among them) and then leaves the old title where window
-  // managers read it: that title, in UTF-8, is set as it is.
   Display* display = nullptr;
   Window x11_window = 0;
-  if (!X11WindowOf(window_, display, x11_window)) return;
+  if (!X11WindowOf(window_, display, x11_window)) {
+    SDL_SetWindowTitle(window_, title.c_str());
+    return;
+  }
+  // SDL gives X the title through Xlib's conversion of text, which in the program's C locale
+  // refuses what is not ASCII (the title's dash and mark, a Cyrillic file name), keeps the
+  // memory of every refusal, and leaves the old title where window managers read it. SDL
+  // and the old name property get the title in ASCII, each other character a '?'; the name
+  // that window managers read gets it in UTF-8, as it is.
+  std::string ascii;
+  for (const char ch : title) {
+    const auto byte = static_cast<unsigned char>(ch);
+    if (byte < 0x80) {
+      ascii += ch;
+    } else if ((byte & 0xC0) != 0x80) {
+      ascii += '?';  // a character's first byte; the bytes that follow it add nothing
+    }
+  }
+  SDL_SetWindowTitle(window_, ascii.c_str());
   XChangeProperty(display, x11_window, XInternAtom(display, "_NET_WM_NAME", False),
                   XInternAtom(display, "UTF8_STRING", False), 8, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(title.data()),
