@@ -6,6 +6,7 @@
 #include "beyond_pc/close_request.h"
 #include "beyond_pc/recovery_copy_hooks.h"
 #include "beyond_pc/start_file.h"
+#include "charset/utf8.h"
 #include "editor/line_editing.h"
 #include "editor/line_input.h"
 #include "editor/prompt.h"
@@ -70,11 +71,30 @@ std::optional<std::string> AskFileName() {
   return name;
 }
 
-// `before` + `name` + `after`, the name cut from its front behind "..." as far as needed
-// for the whole to end within the prompt row's 49 cells, on every adapter. A name that
-// fits is shown whole, so the usual messages are exactly as ever.
-std::string MessageWithName(std::string_view before, std::string_view name,
+// `name` as the prompt row's font can show it: a character beyond ASCII in UTF-8 (a name
+// from the command line or the file manager, `Письмо.txt`), of which the font has none, is
+// one '?' instead of a mark for each of its bytes. Other bytes are as they are.
+std::string ShownName(std::string_view name) {
+  std::string shown;
+  for (size_t at = 0; at < name.size();) {
+    const size_t start = at;
+    const Utf8Char character = NextUtf8(name, at);
+    if (character.valid && character.code >= 0x80) {
+      shown += '?';
+    } else {
+      shown.append(name.substr(start, at - start));
+    }
+  }
+  return shown;
+}
+
+// `before` + `name` + `after`, the name (as ShownName shows it) cut from its front behind
+// "..." as far as needed for the whole to end within the prompt row's 49 cells, on every
+// adapter. A name that fits is shown whole, so the usual messages are exactly as ever.
+std::string MessageWithName(std::string_view before, std::string_view typed,
                             std::string_view after) {
+  const std::string shown = ShownName(typed);
+  const std::string_view name = shown;
   const int limit = MaxLineLength * CellWidth;
   std::string message = std::string(before) + std::string(name) + std::string(after);
   for (size_t cut = 1; TextWidth(message) > limit && cut <= name.size(); ++cut) {

@@ -11,6 +11,9 @@
 #include "beyond_pc/edited_text.h"
 #include "editor/text_buffer.h"
 #include "emulated_pc/machine.h"
+#include "files/text_commands.h"
+#include "files/text_source.h"
+#include "files_fixture.h"
 #include "host/host_message.h"
 #include "main/startup.h"
 #include "run/headless.h"
@@ -21,6 +24,7 @@
 namespace {
 
 const std::string kConfiguration = "\r\nA\r\n16\r\n";
+const std::string kD = "cyrillic\r\n*\r\n";     // д under layout A: d
 const std::string kDa = "cyrillic\r\n*\"\r\n";  // да under layout A: d and a
 const std::string kB = "cyrillic\r\n$\r\n";     // б: b
 const std::string kUtf8Da = "да\n";             // the same as a UTF-8 text
@@ -268,6 +272,17 @@ TEST(SaveBack, AFileThatCannotBeWrittenStaysAndTheTextStaysChanged) {
   EXPECT_EQ(ReadHostFile("a"), kDa);
   EXPECT_EQ(run.title, "KVOR \u2014 a \u2022");
   EXPECT_NE(run.err.find("kvor: \"a\" was not written"), std::string::npos) << run.err;
+}
+
+// A name from outside the program, which the keyboard cannot type, shows on the prompt row
+// with a '?' for each character that the row's font has not.
+TEST(SaveBack, SaysANameBeyondAsciiWithAMarkForEachCharacter) {
+  ScratchDirectory scratch;
+  RunEditorWith({}, Keys("d"));
+  TextBelongsTo("Письмо.txt", TextFileFormat{});
+  const std::vector<uint8_t> row = RunCommandShowing(SaveTextBack, "x");
+  EXPECT_EQ(row, PromptRowShowing("   Saved ??????.txt .. Press any key ... "));
+  EXPECT_EQ(ReadHostFile("Письмо.txt"), kD);
 }
 
 // A UTF-8 text that would not read back as the text is not written: in the Ukrainian
