@@ -297,16 +297,23 @@ std::vector<KindCase> KindCases() {
 INSTANTIATE_TEST_SUITE_P(Tool, RenderKindTest, ::testing::ValuesIn(KindCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A text larger than the 1 MB that the program reads is refused, as F8 refuses it.
+// A text larger than the 1 MB that the program reads is refused, as F8 refuses it, known by
+// its start or given --text.
 TEST(RenderPrintout, RefusesATextOver1MB) {
   ScratchDirectory scratch;
   WriteHostFile("big.txt", "cyrillic\r\n" + std::string(1 << 20, 'A'));
-  const ProgramRun run = RunTool("big.txt out.pdf");
-  EXPECT_EQ(run.exit_status, 1);
-  EXPECT_EQ(run.err,
-            "kvor-render: big.txt: a text larger than 1 MB, which the program does not read; "
-            "--stream renders its bytes as a printer stream\n");
-  EXPECT_FALSE(fs::exists("out.pdf"));
+  WriteHostFile("ascii.txt", std::string(2 << 20, 'A'));
+  for (const std::string name : {"big.txt", "ascii.txt"}) {
+    const ProgramRun run = RunTool("--pdf --text " + name + " out");
+    EXPECT_EQ(run.exit_status, 1) << name;
+    EXPECT_EQ(run.err, "kvor-render: " + name +
+                           ": a text larger than 1 MB, which the program does not read; "
+                           "--stream renders its bytes as a printer stream\n");
+    EXPECT_FALSE(fs::exists("out"));
+  }
+  const ProgramRun guessed = RunTool("big.txt out.pdf");
+  EXPECT_EQ(guessed.exit_status, 1);
+  EXPECT_EQ(guessed.err.find("kvor-render: big.txt: a text larger than 1 MB"), 0u) << guessed.err;
 }
 
 // The text's glyphs print as themselves under every layout's key characters: the layout

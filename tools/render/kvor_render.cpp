@@ -90,9 +90,17 @@ int Failure(const std::string& message) {
   return FailureExit;
 }
 
-// Reads the whole input; false with `error` set ("NAME: reason") when it cannot be read
-// or is too large.
-bool ReadInput(const std::string& path, std::string& input, std::string& error) {
+// What is said of an input too large for a printer stream, and of a text too large for the
+// program to read, after the input's name.
+constexpr const char* StreamTooLarge = ": larger than 64 MB, too large for a printer stream";
+constexpr const char* TextTooLarge =
+    ": a text larger than 1 MB, which the program does not read; --stream renders its bytes as "
+    "a printer stream";
+
+// Reads the whole input, at most `max_bytes`; false with `error` set ("NAME: reason") when it
+// cannot be read, or holds more (`too_large` said).
+bool ReadInput(const std::string& path, size_t max_bytes, const char* too_large, std::string& input,
+               std::string& error) {
   const bool standard_input = path == "-";
   const std::string name = standard_input ? "standard input" : path;
   FILE* file = standard_input ? stdin : std::fopen(path.c_str(), "rb");
@@ -105,8 +113,8 @@ bool ReadInput(const std::string& path, std::string& input, std::string& error) 
   for (;;) {
     const size_t got = std::fread(buffer.data(), 1, buffer.size(), file);
     input.append(buffer.data(), got);
-    if (input.size() > MaxStreamBytes) {
-      error = name + ": larger than 64 MB, too large for a printer stream";
+    if (input.size() > max_bytes) {
+      error = name + too_large;
       ok = false;
       break;
     }
@@ -147,9 +155,7 @@ bool PrintedText(const std::string& input, const std::string& name, bool ukraini
               "UTF-8 text without control bytes but line ends and tabs");
       return false;
     case TextReading::Outcome::TooBig:
-      Failure(name +
-              ": a text larger than 1 MB, which the program does not read; --stream "
-              "renders its bytes as a printer stream");
+      Failure(name + TextTooLarge);
       return false;
   }
   for (const std::string& notice : TextReadingNotices(reading)) {
@@ -282,7 +288,12 @@ int main(int argc, char** argv) {
 
   std::string input;
   std::string error;
-  if (!ReadInput(operands[0], input, error)) return Failure(error);
+  // A text given is read no further than a text may be long.
+  const bool text_given = kind == InputKind::Text;
+  if (!ReadInput(operands[0], text_given ? MaxTextFileBytes : MaxStreamBytes,
+                 text_given ? TextTooLarge : StreamTooLarge, input, error)) {
+    return Failure(error);
+  }
   const std::string name = operands[0] == "-" ? "standard input" : operands[0];
   if (kind == InputKind::Guess) {
     kind = KindOfText(input) == TextKind::None ? InputKind::Stream : InputKind::Text;
