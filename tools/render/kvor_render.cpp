@@ -52,8 +52,8 @@ constexpr const char* HelpText =
     "  u, U, --ukrainian  the Ukrainian glyph shapes (and UTF-8 read in the Ukrainian\n"
     "               reading), as the program's u gives them\n"
     "  --chart=LAYOUT  print the keyboard chart of layout A, B, C or D\n"
-    "  --text       INPUT is a text: an ASCII one is read as UTF-8 too, and one that is\n"
-    "               no text is refused instead of rendered as a stream\n"
+    "  --text       INPUT is a text: one of ASCII alone is read as UTF-8 too, and a\n"
+    "               file that is no text is refused instead of rendered as a stream\n"
     "  --stream     INPUT is a printer stream, whatever it holds\n"
     "  --pdf        write a PDF, whatever the output's name\n"
     "  --png        write PNG pages, whatever the output's name (a name that does not\n"
@@ -142,8 +142,8 @@ struct OutputFormat {
 // The text of `input` as F6 prints it, read by the rule of every text read into the editor;
 // what the reading changed said on standard error. False, said, when it is no text the rule
 // reads.
-bool PrintedText(const std::string& input, const std::string& name, bool ukrainian, bool known_text,
-                 std::string& stream) {
+bool TextStreamOf(const std::string& input, const std::string& name, bool ukrainian,
+                  bool known_text, std::string& stream) {
   const TextReading reading = ReadText(
       input, {.ukrainian = ukrainian, .layout = TextPrintoutLayout, .known_text = known_text});
   switch (reading.outcome) {
@@ -312,7 +312,7 @@ int main(int argc, char** argv) {
   std::string stream;
   if (kind == InputKind::Stream) {
     stream = std::move(input);
-  } else if (!PrintedText(input, name, ukrainian, !kind_option.empty(), stream)) {
+  } else if (!TextStreamOf(input, name, ukrainian, !kind_option.empty(), stream)) {
     return FailureExit;
   }
   return WriteOutput(stream, name, output, format, dots_per_inch) ? 0 : FailureExit;
