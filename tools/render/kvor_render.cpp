@@ -312,7 +312,7 @@ int main(int argc, char** argv) {
   std::string stream;
   if (kind == InputKind::Stream) {
     stream = std::move(input);
-  } else if (!TextStreamOf(input, name, ukrainian, !kind_option.empty(), stream)) {
+  } else if (!TextStreamOf(input, name, ukrainian, text_given, stream)) {
     return FailureExit;
   }
   return WriteOutput(stream, name, output, format, dots_per_inch) ? 0 : FailureExit;
