@@ -25,7 +25,8 @@ void SetUpSystem(char layout, bool ukrainian) {
 // Runs the print command `print` with the printer stream written into memory, and gives
 // its bytes. A memory file takes every byte, so the print job cannot fail. The machine is
 // not started: its start would take over the ending signals, which a tool leaves as they
-// are, and a job that sends nothing to the printer port ends without touching it.
+// are; the job's begin and end find the printer port as a run finds it before its first
+// printout, and a job that sent the port nothing ends well without opening it.
 std::string Printed(void (*print)()) {
   CreateTextBytes(PrinterStream);
   print();
