@@ -137,15 +137,20 @@ RetrievedDocument ReadDocument(TextFile& file) {
     reading.format.crlf = ends.crlf;
     reading.format.final_line_end = ends.last_ended;
   }
-  for (const GlyphLine& glyphs : reading.lines) {
-    LineText& line = document.lines.emplace_back();
-    line.length = static_cast<uint8_t>(glyphs.size());
-    // Every glyph has a key character: the layout's key, or one of the glyph characters
-    // above 127 for a glyph that the layout has no key for.
-    for (size_t i = 0; i < glyphs.size(); ++i) line.characters[i] = GlyphToKey[glyphs[i]];
-  }
+  document.lines = KeyLinesOfGlyphs(reading.lines);
   document.reading = std::move(reading);
   return document;
+}
+
+std::vector<LineText> KeyLinesOfGlyphs(const std::vector<GlyphLine>& lines) {
+  std::vector<LineText> key_lines;
+  key_lines.reserve(lines.size());
+  for (const GlyphLine& glyphs : lines) {
+    LineText& line = key_lines.emplace_back();
+    line.length = static_cast<uint8_t>(std::min<size_t>(glyphs.size(), MaxLineLength));
+    for (size_t i = 0; i < line.length; ++i) line.characters[i] = GlyphToKey[glyphs[i]];
+  }
+  return key_lines;
 }
 
 void StoreDocument(const std::vector<LineText>& lines) {

@@ -54,6 +54,12 @@ struct RetrievedDocument {
 // a UTF-8 text.
 RetrievedDocument ReadDocument(TextFile& file);
 
+// `lines` of glyphs as the text buffer's lines of key characters under the layout in use
+// (GlyphToKey): the layout's key of each glyph, or the glyph character above 127 of one that
+// the layout has no key for, so that every glyph shows, saves and prints as itself. At most
+// 49 glyphs a line.
+std::vector<LineText> KeyLinesOfGlyphs(const std::vector<GlyphLine>& lines);
+
 // Makes `lines` the text: slots 1 to its size hold them, every other slot is empty,
 // LineCount is its size. The cursor and the screen are the caller's.
 void StoreDocument(const std::vector<LineText>& lines);

@@ -194,7 +194,12 @@ TextKind KindOfText(std::string_view bytes) {
 
 TextReading ReadText(std::string_view bytes, const TextReadingOptions& options) {
   TextReading reading;
-  const TextKind kind = KindOfText(bytes);
+  TextKind kind = KindOfText(bytes);
+  // Of ASCII alone, which the guess takes for no text; an empty file is no text either way.
+  if (kind == TextKind::None && options.known_text && !bytes.empty() &&
+      ShapeOf(bytes, false).text) {
+    kind = TextKind::Utf8;
+  }
   if (kind == TextKind::None) return reading;
   if (bytes.size() > MaxTextFileBytes) {
     reading.outcome = TextReading::Outcome::TooBig;

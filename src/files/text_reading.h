@@ -65,6 +65,11 @@ struct TextReadingOptions {
   // The layout in use: B, C and D read ’ « » — as the quotation mark and the hyphen, as F8
   // has always read them of a KVOR file (RetrieveFixup), since they have no keys for them.
   char layout = 'A';
+  // The caller knows that the bytes are a text (kvor-render --text): valid UTF-8 of ASCII
+  // alone, without control bytes but line ends and tabs, is then a UTF-8 text too. The
+  // character beyond ASCII only tells a text from other bytes where nothing else says which
+  // they are; F8 and the web page never set it.
+  bool known_text = false;
 };
 
 // A text read by the rule.

@@ -72,7 +72,7 @@ TEST_P(RenderToolMistakeTest, IsReportedWithTheReason) {
     EXPECT_NE(run.err.find("Try 'kvor-render --help'"), std::string::npos);
   }
   EXPECT_EQ(run.out, "");
-  for (const char* left : {"out.pdf", "out-1.png", "a-1.png", "a.pdf"}) {
+  for (const char* left : {"out.pdf", "out-1.png", "a-1.png", "a.pdf", "a", "out.prn"}) {
     EXPECT_FALSE(fs::exists(left)) << left;
   }
 }
@@ -80,16 +80,47 @@ TEST_P(RenderToolMistakeTest, IsReportedWithTheReason) {
 INSTANTIATE_TEST_SUITE_P(
     Tool, RenderToolMistakeTest,
     ::testing::Values(
-        MistakeCase{"NoOperands", "", 64, "kvor-render: missing the stream and the output"},
+        MistakeCase{"NoOperands", "", 64, "kvor-render: missing the input and the output"},
         MistakeCase{"NoOutput", "s.prn", 64, "kvor-render: missing the output after 's.prn'"},
         MistakeCase{"ExtraOperand", "s.prn out.pdf more", 64, "kvor-render: extra operand 'more'"},
         MistakeCase{"UnknownOption", "--colour s.prn out.pdf", 64,
                     "kvor-render: unrecognized option '--colour'"},
         MistakeCase{"UnknownFormat", "s.prn out.txt", 64,
                     "kvor-render: cannot tell the format of 'out.txt': name a .pdf or .png file, "
-                    "or give --pdf or --png"},
+                    "or give --pdf, --png or --prn"},
         MistakeCase{"TwoFormats", "--pdf --png s.prn a", 64,
                     "kvor-render: --pdf and --png exclude each other"},
+        MistakeCase{"StreamAndPages", "--prn --pdf s.prn a", 64,
+                    "kvor-render: --prn and --pdf exclude each other"},
+        MistakeCase{"StreamOutputByName", "s.prn out.prn", 64,
+                    "kvor-render: cannot tell the format of 'out.prn': name a .pdf or .png file, "
+                    "or give --pdf, --png or --prn"},
+        MistakeCase{"TextAndStream", "--text --stream s.prn out.pdf", 64,
+                    "kvor-render: --text and --stream exclude each other"},
+        MistakeCase{"UkrainianStream", "--stream u s.prn out.pdf", 64,
+                    "kvor-render: --ukrainian picks the glyph shapes of a text or a chart: a "
+                    "printer stream brings its own bit images"},
+        MistakeCase{"UnknownLayout", "--chart=E out.pdf", 64,
+                    "kvor-render: invalid layout 'E': give --chart=A, B, C or D"},
+        MistakeCase{"LayoutOfTwoLetters", "--chart=AB out.pdf", 64,
+                    "kvor-render: invalid layout 'AB': give --chart=A, B, C or D"},
+        MistakeCase{"TwoCharts", "--chart=A --chart=b out.pdf", 64,
+                    "kvor-render: one chart at a time: --chart=A and --chart=B"},
+        MistakeCase{"ChartWithAnInput", "--chart=A s.prn out.pdf", 64,
+                    "kvor-render: extra operand 'out.pdf': --chart takes the output alone"},
+        MistakeCase{"ChartWithoutOutput", "--chart=D u", 64, "kvor-render: missing the output"},
+        MistakeCase{"ChartOfAText", "--chart=A --text out.pdf", 64,
+                    "kvor-render: --chart prints no input: it excludes --text"},
+        MistakeCase{"NoTextGivenText", "--text s.prn out.pdf", 1,
+                    "kvor-render: s.prn: not a text: neither a KVOR text file (its first line "
+                    "cyrillic or KVOR3) nor UTF-8 text without control bytes but line ends and "
+                    "tabs"},
+        MistakeCase{"EmptyText", "--text empty.prn out.pdf", 1,
+                    "kvor-render: empty.prn: the file is empty: there is no text to print"},
+        MistakeCase{"ChartInMissingFolder", "--chart=A missing/out.png", 1,
+                    "kvor-render: cannot create missing/out-1.png: No such file or directory"},
+        MistakeCase{"StreamOnFullDisk", "--prn --chart=C /dev/full", 1,
+                    "kvor-render: cannot write /dev/full: No space left on device"},
         MistakeCase{"ResolutionTooLow", "--dpi=71 s.prn a.png", 64,
                     "kvor-render: invalid resolution '71': give 72 to 600 pixels an inch"},
         MistakeCase{"ResolutionNotANumber", "--dpi=240x s.prn a.png", 64,
@@ -202,7 +233,7 @@ TEST_F(RenderToolTest, WarnsAndStillRenders) {
 TEST_F(RenderToolTest, HelpAndVersion) {
   const ProgramRun help = RunTool("--help");
   EXPECT_EQ(help.exit_status, 0);
-  EXPECT_EQ(help.out.rfind("Usage: kvor-render [OPTIONS] STREAM OUTPUT\n", 0), 0u);
+  EXPECT_EQ(help.out.rfind("Usage: kvor-render [OPTIONS] [u] INPUT OUTPUT\n", 0), 0u);
   EXPECT_NE(help.out.find("OUTPUT-1.png, OUTPUT-2.png"), std::string::npos);
   EXPECT_EQ(RunTool("-h s.prn").out, help.out);
 
