@@ -30,5 +30,7 @@ std::optional<int> LoadKeyScriptOrSay(const std::string& path, KeyScript& script
 
 // Runs `run`, turning every exception into its report and exit status: nothing may escape
 // an entry point, since an exception leaving main aborts with a core instead of the report
-// and the exit status that scripts rely on.
+// and the exit status that scripts rely on. The web build lets only this function and
+// RunSystem catch, by their mangled names (the root CMakeLists.txt): a new signature must
+// be written there too.
 int RunCatchingEverything(int (*run)(int, char**), int argc, char** argv);

@@ -11,6 +11,8 @@
 // parsed key `script`: the program from its first phase to its end, however it ends (quit,
 // fatal stop, a used-up script, memory that cannot be had), then the machine finished.
 // Returns the exit status. The entry point and the session tests both run the program so.
+// The web build lets it catch by its mangled name (the root CMakeLists.txt), which a new
+// signature changes.
 int RunSystem(MachineOptions options, std::unique_ptr<Frontend> frontend, KeyScript script);
 
 // Runs the program's phases in their order, from the command-line rule to the end of the
