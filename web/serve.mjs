@@ -1,8 +1,9 @@
 // Serves the web page's folder on 127.0.0.1 as a static host would: GET and HEAD of the
-// folder's files, each with its type, compressed with gzip (level 9, kept until the file
-// changes) for a browser that takes it; a file whose name carries its contents' hash cached
-// for good, any other revalidated (ETag, Last-Modified, 304). No request, however it is
-// spelled or broken off, ends the server or reads a file outside the folder.
+// folder's files, each with its type, compressed for a browser that takes it: with brotli
+// where the build wrote the file so beside it (`NAME.br`, as static hosts take it), else with
+// gzip (level 9, kept until the file changes); a file whose name carries its contents' hash
+// cached for good, any other revalidated (ETag, Last-Modified, 304). No request, however it
+// is spelled or broken off, ends the server or reads a file outside the folder.
 // `make web-serve` runs it; the page's tests serve the page with it.
 //
 //   node web/serve.mjs FOLDER PORT      (PORT 0: a free one)
@@ -56,6 +57,11 @@ export function IsHashedName(name) {
   return kHashedName.test(name);
 }
 
+// Whether a file named `name` is of a type that compresses.
+export function Compresses(name) {
+  return kCompressed.has(path.extname(name));
+}
+
 // The file names that a request target asks for, as segments under the folder; or the status
 // that refuses it: 400 for a target that is no path or whose escapes do not decode as UTF-8,
 // 403 for a segment that would leave the folder or that no file name can be (`.`, `..`, a
@@ -83,16 +89,16 @@ function Segments(target) {
   return {segments: segments.filter((segment) => segment !== '')};
 }
 
-// Whether a request's Accept-Encoding takes gzip: named with a weight above 0, or else `*` so.
-function AcceptsGzip(header = '') {
+// The codings that a request's Accept-Encoding takes: each named with a weight above 0, or
+// else `*` so.
+function Accepted(header = '') {
   const weights = new Map();
   for (const item of header.split(',')) {
     const [coding, ...parameters] = item.split(';').map((part) => part.trim().toLowerCase());
     const q = parameters.find((parameter) => parameter.startsWith('q='));
     weights.set(coding === 'x-gzip' ? 'gzip' : coding, q === undefined ? 1 : Number(q.slice(2)));
   }
-  const weight = weights.get('gzip') ?? weights.get('*') ?? 0;
-  return weight > 0;
+  return (coding) => (weights.get(coding) ?? weights.get('*') ?? 0) > 0;
 }
 
 // Whether the browser's copy (If-None-Match, else If-Modified-Since) is the file as it is.
@@ -125,7 +131,8 @@ function Refuse(request, response, status, headers = {}) {
 export async function ServeSite(folder, port = 0, options = {}) {
   const root = realpathSync(folder);
   if (!statSync(root).isDirectory()) throw new Error(`${folder} is not a folder`);
-  // file -> {mtimeMs, size, body, etag, gzipped}: the files as last read, while unchanged.
+  // file -> {mtimeMs, size, body, etag, gzipped, brotli}: the files as last read, while
+  // unchanged.
   const kept = new Map();
 
   // The real path of the file that `segments` name, once symbolic links are followed, and its
@@ -153,12 +160,31 @@ export async function ServeSite(folder, port = 0, options = {}) {
       const opened = await handle.stat();
       const body = await handle.readFile();
       const hash = createHash('sha256').update(body).digest('base64url').slice(0, 22);
-      entry = {mtimeMs: opened.mtimeMs, size: opened.size, body, etag: `"${hash}"`, gzipped: null};
+      entry = {
+        mtimeMs: opened.mtimeMs,
+        size: opened.size,
+        body,
+        etag: `"${hash}"`,
+        gzipped: null,
+        brotli: null,
+      };
     } finally {
       await handle.close();
     }
     kept.set(real, entry);
     return entry;
+  }
+
+  // The brotli copy that the build wrote beside `real` (`NAME.br`), or null: none, or one
+  // older than the file, which is not the file as it is now.
+  async function Brotli(real, file) {
+    const stat = await fs.stat(real + '.br').catch(() => null);
+    if (!stat?.isFile() || stat.mtimeMs < file.mtimeMs) return null;
+    const copy = file.brotli;
+    if (copy && copy.mtimeMs === stat.mtimeMs && copy.size === stat.size) return copy.body;
+    const body = await fs.readFile(real + '.br');
+    file.brotli = {mtimeMs: stat.mtimeMs, size: stat.size, body};
+    return body;
   }
 
   async function Answer(request, response) {
@@ -181,12 +207,14 @@ export async function ServeSite(folder, port = 0, options = {}) {
     }
     const file = await Read(found.real, found.stat);
     const extension = path.extname(found.real);
-    const compresses = kCompressed.has(extension);
-    const gzip = compresses && AcceptsGzip(request.headers['accept-encoding']);
-    // The gzipped copy is another representation of the file, with an ETag of its own.
+    const compresses = Compresses(found.real);
+    const accepts = Accepted(request.headers['accept-encoding']);
+    const brotli = compresses && accepts('br') ? await Brotli(found.real, file) : null;
+    const encoding = brotli ? 'br' : compresses && accepts('gzip') ? 'gzip' : null;
+    // Each compressed copy is another representation of the file, with an ETag of its own.
     const headers = {
       'Cache-Control': IsHashedName(path.basename(found.real)) ? kForever : 'no-cache',
-      ETag: gzip ? file.etag.replace(/"$/, '-gzip"') : file.etag,
+      ETag: encoding ? file.etag.replace(/"$/, `-${encoding}"`) : file.etag,
       'Last-Modified': new Date(file.mtimeMs).toUTCString(),
     };
     if (compresses) headers['Vary'] = 'Accept-Encoding';
@@ -195,11 +223,13 @@ export async function ServeSite(folder, port = 0, options = {}) {
       return;
     }
     let body = file.body;
-    if (gzip) {
+    if (encoding === 'br') {
+      body = brotli;
+    } else if (encoding === 'gzip') {
       file.gzipped ??= zlib.gzipSync(file.body, {level: 9});
       body = file.gzipped;
-      headers['Content-Encoding'] = 'gzip';
     }
+    if (encoding) headers['Content-Encoding'] = encoding;
     headers['Content-Type'] = kTypes[extension] ?? 'application/octet-stream';
     headers['Content-Length'] = body.length;
     response.writeHead(200, headers);

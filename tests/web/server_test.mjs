@@ -27,6 +27,7 @@ const kIcon = readFileSync(fileURLToPath(new URL('../../web/kvor-32.png', import
 const kSecret = 'SECRET-OUTSIDE-THE-SITE';
 const kPage = '<!doctype html><title>KVOR</title><p>The test page.</p>\n';
 const kForever = 'public, max-age=31536000, immutable';
+const kScript = 'export const kPage = 1;\n'.repeat(50);
 
 const scratch = mkdtempSync(path.join(os.tmpdir(), 'kvor-serve-'));
 const site = path.join(scratch, 'site');
@@ -41,8 +42,13 @@ function MakeSite() {
   mkdirSync(outside);
   writeFileSync(path.join(outside, 'secret.txt'), kSecret);
   writeFileSync(path.join(site, 'index.html'), kPage);
-  writeFileSync(path.join(site, 'page-3f9a1c2b.js'), 'export const kPage = 1;\n'.repeat(50));
+  writeFileSync(path.join(site, 'page-3f9a1c2b.js'), kScript);
   writeFileSync(path.join(site, 'page-5UDHWQ7Q.js'), 'export const kPage = 2;\n'.repeat(50));
+  // The brotli copy that the build writes beside a file, and one older than its file.
+  writeFileSync(path.join(site, 'page-3f9a1c2b.js.br'), zlib.brotliCompressSync(kScript));
+  writeFileSync(path.join(site, 'stale.js'), 'export const kStale = 2;\n'.repeat(50));
+  writeFileSync(path.join(site, 'stale.js.br'), zlib.brotliCompressSync('export const x = 1;'));
+  utimesSync(path.join(site, 'stale.js.br'), new Date(2020, 0, 1), new Date(2020, 0, 1));
   writeFileSync(path.join(site, 'kvor-32.png'), kIcon);
   writeFileSync(path.join(site, 'docs', 'keyboard-a.png'), kIcon);
   writeFileSync(path.join(site, 'big.bin'), Buffer.alloc(8 << 20, 7));
@@ -345,9 +351,13 @@ describe('the server stays up', () => {
 
 describe('the server serves as a static host does', () => {
   test('HEAD gives the headers of GET and no body; a symlink within the site is followed', async () => {
-    for (const headers of [{}, {'Accept-Encoding': 'gzip'}]) {
-      const got = await Get('/index.html', {headers});
-      const head = await Get('/index.html', {method: 'HEAD', headers});
+    for (const [address, headers] of [
+      ['/index.html', {}],
+      ['/index.html', {'Accept-Encoding': 'gzip'}],
+      ['/page-3f9a1c2b.js', {'Accept-Encoding': 'br'}],
+    ]) {
+      const got = await Get(address, {headers});
+      const head = await Get(address, {method: 'HEAD', headers});
       assert.equal(head.status, 200);
       assert.equal(head.body.length, 0);
       for (const name of [
@@ -437,39 +447,52 @@ describe('the server serves as a static host does', () => {
     assert.notEqual(again.headers['etag'], first.headers['etag']);
   });
 
-  test('compressed for a browser that takes gzip, each encoding with its own ETag', async () => {
-    const plain = await Get('/page-3f9a1c2b.js');
+  test('compressed as the browser takes it, each encoding with its own ETag', async () => {
+    // Brotli where the build wrote a copy beside the file (and it is not older), else gzip.
     const kCases = [
-      ['gzip', 'gzip'],
-      ['deflate, gzip, br', 'gzip'],
-      ['x-gzip', 'gzip'],
-      ['*', 'gzip'],
-      ['gzip;q=0', undefined],
-      ['br', undefined],
-      ['*;q=0', undefined],
-      ['gzip;q=0, *', undefined],
-      ['', undefined],
+      ['/page-3f9a1c2b.js', 'gzip', 'gzip'],
+      ['/page-3f9a1c2b.js', 'deflate, gzip, br', 'br'],
+      ['/page-3f9a1c2b.js', 'br', 'br'],
+      ['/page-3f9a1c2b.js', 'br;q=0, gzip', 'gzip'],
+      ['/page-3f9a1c2b.js', 'x-gzip', 'gzip'],
+      ['/page-3f9a1c2b.js', '*', 'br'],
+      ['/page-3f9a1c2b.js', 'gzip;q=0', undefined],
+      ['/page-3f9a1c2b.js', '*;q=0', undefined],
+      ['/page-3f9a1c2b.js', 'gzip;q=0, br;q=0, *', undefined],
+      ['/page-3f9a1c2b.js', '', undefined],
+      ['/page-5UDHWQ7Q.js', 'gzip, br', 'gzip'],
+      ['/page-5UDHWQ7Q.js', 'br', undefined],
+      ['/stale.js', 'gzip, br', 'gzip'],
+      ['/stale.js', 'br', undefined],
     ];
-    for (const [accept, encoding] of kCases) {
-      const got = await Get('/page-3f9a1c2b.js', {headers: {'Accept-Encoding': accept}});
-      assert.equal(got.headers['content-encoding'], encoding, accept);
-      assert.equal(got.headers['vary'], 'Accept-Encoding', accept);
-      assert.equal(got.headers['cache-control'], kForever, accept);
-      const body = encoding ? zlib.gunzipSync(got.body) : got.body;
-      assert.deepEqual(body, plain.body, accept);
+    for (const [address, accept, encoding] of kCases) {
+      const row = `${address} ${accept}`;
+      const plain = await Get(address);
+      const got = await Get(address, {headers: {'Accept-Encoding': accept}});
+      assert.equal(got.headers['content-encoding'], encoding, row);
+      assert.equal(got.headers['vary'], 'Accept-Encoding', row);
+      assert.equal(got.headers['cache-control'], plain.headers['cache-control'], row);
+      const body =
+        encoding === 'br'
+          ? zlib.brotliDecompressSync(got.body)
+          : encoding === 'gzip'
+            ? zlib.gunzipSync(got.body)
+            : got.body;
+      assert.deepEqual(body, plain.body, row);
       if (encoding) {
-        assert.ok(got.body.length < plain.body.length, accept);
-        assert.notEqual(got.headers['etag'], plain.headers['etag'], accept);
-        // The identity copy's ETag does not stand for the gzipped one.
-        const other = await Get('/page-3f9a1c2b.js', {
-          headers: {
-            'Accept-Encoding': accept,
-            'If-None-Match': plain.headers['etag'],
-          },
+        assert.ok(got.body.length < plain.body.length, row);
+        assert.notEqual(got.headers['etag'], plain.headers['etag'], row);
+        // The identity copy's ETag does not stand for the compressed one.
+        const other = await Get(address, {
+          headers: {'Accept-Encoding': accept, 'If-None-Match': plain.headers['etag']},
         });
-        assert.equal(other.status, 200, accept);
+        assert.equal(other.status, 200, row);
+        const same = await Get(address, {
+          headers: {'Accept-Encoding': accept, 'If-None-Match': got.headers['etag']},
+        });
+        assert.equal(same.status, 304, row);
       } else {
-        assert.equal(got.headers['etag'], plain.headers['etag'], accept);
+        assert.equal(got.headers['etag'], plain.headers['etag'], row);
       }
     }
     // A PNG is compressed already: one representation, no Vary.
