@@ -37,7 +37,7 @@ Launch KvorOwnModules(const fs::path& path, const std::string& args = "") {
 }
 
 const char* const kPrograms[] = {"kvor", "kvor-convert", "kvor-render", "kvor-glyph-sheet"};
-const int kIconSizes[] = {16, 24, 32, 48, 64, 128, 256};
+const int kIconSizes[] = {16, 24, 32, 48, 64, 128, 192, 256, 512};
 
 // Every file the installation holds, relative to the prefix.
 std::set<std::string> ExpectedFiles() {

@@ -16,7 +16,7 @@ namespace {
 constexpr const char* HelpText =
     "Usage: make_icon --size=N OUTPUT.png\n"
     "Draws the KVOR icon, the letters KV in Cyrillic from the program's own glyphs, to a\n"
-    "square PNG of N x N pixels, N one of 16, 24, 32, 48, 64, 128, 256.\n";
+    "square PNG of N x N pixels, N one of 16, 24, 32, 48, 64, 128, 192, 256, 512.\n";
 
 // Colour numbers of the default palette, as the screen uses them.
 constexpr uint8_t kBlack = 0, kRuleGreen = 2, kTextCyan = 11;
@@ -35,8 +35,9 @@ struct IconDesign {
 };
 
 const IconDesign kDesigns[] = {
-    {16, U"К", 2, 2, 0},  {24, U"КВ", 1, 2, 1},   {32, U"КВ", 1, 3, 1},    {48, U"КВ", 2, 5, 2},
-    {64, U"КВ", 2, 5, 2}, {128, U"КВ", 5, 12, 4}, {256, U"КВ", 10, 24, 8},
+    {16, U"К", 2, 2, 0},    {24, U"КВ", 1, 2, 1},    {32, U"КВ", 1, 3, 1},
+    {48, U"КВ", 2, 5, 2},   {64, U"КВ", 2, 5, 2},    {128, U"КВ", 5, 12, 4},
+    {192, U"КВ", 7, 18, 6}, {256, U"КВ", 10, 24, 8}, {512, U"КВ", 20, 48, 16},
 };
 
 // A cell of the screen is 13 pixels wide; pattern column c of the glyph in cell k stands
