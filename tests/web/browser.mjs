@@ -120,14 +120,31 @@ export class Browser {
     };
   }
 
-  async NewPage() {
-    const {targetId} = await this.Send('Target.createTarget', {url: 'about:blank'});
+  // A page of the browser's profile, or of the browser context `context` (NewContext).
+  async NewPage({context} = {}) {
+    const {targetId} = await this.Send('Target.createTarget', {
+      url: 'about:blank',
+      ...(context ? {browserContextId: context} : {}),
+    });
     const {sessionId} = await this.Send('Target.attachToTarget', {targetId, flatten: true});
     const page = new Page(this, sessionId, targetId);
+    page.context = context;
     this.pages.add(page);
     await page.Send('Page.enable');
     await page.Send('Runtime.enable');
     return page;
+  }
+
+  // A browser context: a profile of its own, empty, as a first visit finds it (its caches,
+  // storage and service workers apart from the others'), until CloseContext.
+  async NewContext() {
+    const {browserContextId} = await this.Send('Target.createBrowserContext');
+    return browserContextId;
+  }
+
+  async CloseContext(context) {
+    await this.Send('Target.disposeBrowserContext', {browserContextId: context});
+    for (const page of [...this.pages]) if (page.context === context) this.pages.delete(page);
   }
 
   async Close() {
@@ -211,7 +228,9 @@ export class Page {
     }
   }
 
-  async Navigate(url, {reload = false} = {}) {
+  // Loads `url`, or the page again: with `reload`, as Shift+F5 does (past the browser's
+  // caches and the service worker), or with `ignoreCache` false as F5 does.
+  async Navigate(url, {reload = false, ignoreCache = true} = {}) {
     const loaded = new Promise((resolve) => {
       const off = this.On('Page.loadEventFired', () => {
         off();
@@ -219,7 +238,7 @@ export class Page {
       });
     });
     if (reload) {
-      await this.Send('Page.reload', {ignoreCache: true});
+      await this.Send('Page.reload', {ignoreCache});
     } else {
       await this.Send('Page.navigate', {url});
     }

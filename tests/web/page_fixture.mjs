@@ -20,7 +20,7 @@ import path from 'node:path';
 import {after, afterEach, before} from 'node:test';
 
 import {Browser} from './browser.mjs';
-import {ReadPng, RunHeadless, ServeSite} from './site.mjs';
+import {ProgramFiles, ReadPng, RunHeadless, ServeSite} from './site.mjs';
 
 export const site = path.resolve(process.env.KVOR_SITE ?? 'build-web/site');
 export const program = path.resolve(process.env.KVOR_PROGRAM ?? 'build/src/main/kvor');
@@ -32,7 +32,8 @@ let scratch;
 export function SetUpPageTests() {
   const context = {served: null, browser: null};
   before(async () => {
-    assert.ok(existsSync(path.join(site, 'kvor.wasm')), `no web page in ${site} (make web)`);
+    const {code} = ProgramFiles(site);
+    assert.ok(code && existsSync(path.join(site, code)), `no web page in ${site} (make web)`);
     assert.ok(existsSync(program), `no program at ${program} (make build)`);
     context.served = await ServeSite(site);
     scratch = mkdtempSync(path.join(tmpdir(), 'kvor-web-test-'));

@@ -2,11 +2,25 @@
 // 127.0.0.1 (web/serve.mjs, as `make web-serve` serves it), PNG files read back as RGB, and
 // the headless program run on a key script.
 import {spawnSync} from 'node:child_process';
-import {readFileSync, writeFileSync} from 'node:fs';
+import {existsSync, readFileSync, writeFileSync} from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
 
 export {ServeSite} from '../../web/serve.mjs';
+
+// The program's files in the site as its index.html names them (with their hash), and the
+// program's length in bytes.
+export function ProgramFiles(site) {
+  const index = path.join(site, 'index.html');
+  if (!existsSync(index)) return {};
+  const page = readFileSync(index, 'utf8');
+  const Link = (id) => new RegExp(`<link [^>]*id="${id}"[^>]*>`).exec(page)?.[0] ?? '';
+  return {
+    script: /href="([^"]+)"/.exec(Link('program-script'))?.[1],
+    code: /href="([^"]+)"/.exec(Link('program-code'))?.[1],
+    bytes: Number(/data-bytes="(\d+)"/.exec(Link('program-code'))?.[1]),
+  };
+}
 
 // Reads an 8-bit palette, grey or RGB PNG (what the program and the printer emulator write)
 // as RGB bytes.

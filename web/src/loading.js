@@ -8,9 +8,12 @@ import {TellEnded} from './mirror.js';
 import {$, args, run} from './state.js';
 import {ForgetUnsaved} from './unsaved.js';
 
-// The program's files, beside the page.
-const PROGRAM_SCRIPT = 'kvor.js';
-const PROGRAM_CODE = 'kvor.wasm';
+// The program's files, beside the page, as index.html names them (with their hash) where it
+// fetches them while the script loads; and the code's length, which a compressed transfer
+// does not say.
+const PROGRAM_SCRIPT = $('program-script').getAttribute('href');
+const PROGRAM_CODE = $('program-code').getAttribute('href');
+const PROGRAM_BYTES = Number($('program-code').dataset.bytes) || 0;
 
 let bytesLoaded = 0;
 let loadFailed = false;
@@ -28,15 +31,20 @@ export function LoadFailed(why) {
 }
 $('retry').addEventListener('click', () => location.reload());
 
+// The bar and its words: the bytes received of the whole, and the share, where the whole is
+// known.
 function ShowProgress(received, total) {
-  const kb = (bytes) => Math.round(bytes / 1024) + ' KB';
+  const kb = (bytes) => Math.round(bytes / 1000) + ' KB';
   const bar = $('progress');
   if (total > 0) {
+    const share = Math.min(received, total);
     bar.max = total;
-    bar.value = Math.min(received, total);
+    bar.value = share;
+    $('loading-text').textContent =
+      `Loading the program: ${kb(share)} of ${kb(total)} (${Math.floor((100 * share) / total)} %)…`;
+  } else {
+    $('loading-text').textContent = `Loading the program: ${kb(received)}…`;
   }
-  const of = total > 0 ? ' of ' + kb(total) : '';
-  $('loading-text').textContent = `Loading the program: ${kb(received)}${of}…`;
 }
 
 async function FetchProgram() {
@@ -52,7 +60,8 @@ async function FetchProgram() {
   }
   // A compressed transfer's length is not the length of the bytes read.
   const encoded = (response.headers.get('Content-Encoding') || 'identity') !== 'identity';
-  const total = encoded ? 0 : Number(response.headers.get('Content-Length')) || 0;
+  const total = PROGRAM_BYTES || (encoded ? 0 : Number(response.headers.get('Content-Length')));
+  ShowProgress(0, total);
   if (!response.body) return new Uint8Array(await response.arrayBuffer());
   const reader = response.body.getReader();
   const chunks = [];

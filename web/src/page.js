@@ -16,6 +16,7 @@ import {FilesState, SyncStorage, WhenStored} from './files.js';
 import {HostKeyTold} from './keys.js';
 import {LoadFailed, LoadProgram, LoadingState, ProgramEnded} from './loading.js';
 import {ShowText, TellRefused} from './mirror.js';
+import {KeepForOffline, OfflineState} from './offline.js';
 import {TakeFolder} from './one_tab.js';
 import {PrintoutPdf} from './calls.js';
 import {PrintJobEnded, PrintoutState} from './printout.js';
@@ -36,6 +37,13 @@ function WaitForProgramEvent(timeoutMs, wakeUp, forKey) {
   WaitForEvent(timeoutMs, wakeUp, forKey);
 }
 
+// A frame of the program to show; once the first is shown, the page is kept for offline use.
+function PresentFrame(...frame) {
+  const first = run.firstFrameMs === null;
+  Present(...frame);
+  if (first) KeepForOffline();
+}
+
 // What tests and benchmarks read: the state of the run.
 function State() {
   return {
@@ -53,6 +61,7 @@ function State() {
     ...LoadingState(),
     waitingForPage: run.waitingForPage,
     ...PrintoutState(),
+    ...OfflineState(),
   };
 }
 
@@ -63,7 +72,7 @@ window.KvorPage = {
   pastedText: PastedText,
   putOnClipboard: PutOnClipboard,
   hostKey: HostKeyTold,
-  present: Present,
+  present: PresentFrame,
   showBell: ShowBell,
   audioNowMs: AudioNowMs,
   scheduleTone: ScheduleTone,

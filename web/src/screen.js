@@ -95,6 +95,11 @@ export function TogglePanel(id, button) {
 
 $('show-help').addEventListener('click', (event) => {
   BackToEditorAfterClick(event);
+  // The help's pictures load when it is first shown, not with the page.
+  for (const picture of $('help').querySelectorAll('img[data-src]')) {
+    picture.src = picture.dataset.src;
+    picture.removeAttribute('data-src');
+  }
   TogglePanel('help', event.currentTarget);
 });
 
