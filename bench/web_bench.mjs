@@ -1,7 +1,10 @@
 // The web page in headless Chromium: how long from a key event to the canvas showing the
 // program's answer (median and 99th percentile over 1,000 keys typed in the editor), and how
 // long a load takes from the start of navigation to the first frame, which shows the
-// start-up dialogue's first lines; and printing: from F6 on a full text of 300 lines of 49
+// start-up dialogue's first lines: on the machine's own connection, and on a slow network
+// (Chromium's "Fast 3G": 562.5 ms of latency, 1.44 Mbit/s down, 675 kbit/s up; "Slow 3G":
+// 2 s, 400 kbit/s both ways) at a first visit (a new profile, nothing kept) and at a later
+// one (the page from its service worker's cache); and printing: from F6 on a full text of 300 lines of 49
 // characters (five sheets) to its sheets shown as PNG pages, and the PDF of the five sheets,
 // made and sized. Figures go to bench/README.md, not into tests.
 //
@@ -19,6 +22,24 @@ const program = path.resolve(process.argv[3] ?? 'build/src/main/kvor');
 const kPrints = 5;
 const kLoads = 20;
 const kKeys = 1000;
+// Chromium's DevTools presets "Fast 3G" and "Slow 3G" (throughputs in bytes a second).
+const kNetworks = [
+  {
+    name: 'Fast 3G',
+    loads: 8,
+    conditions: {
+      offline: false,
+      latency: 562.5,
+      downloadThroughput: 180000,
+      uploadThroughput: 84375,
+    },
+  },
+  {
+    name: 'Slow 3G',
+    loads: 3,
+    conditions: {offline: false, latency: 2000, downloadThroughput: 50000, uploadThroughput: 50000},
+  },
+];
 
 function Percentile(sorted, p) {
   return sorted[Math.min(sorted.length - 1, Math.round(p * (sorted.length - 1)))];
@@ -32,19 +53,53 @@ function Summary(values) {
   );
 }
 
+// Loads the page in `page` (with `conditions` of the network, if any); gives the time from
+// the start of navigation to the first frame.
+async function FirstFrameMs(page, url, conditions) {
+  if (conditions) {
+    await page.Send('Network.enable');
+    await page.Send('Network.emulateNetworkConditions', conditions);
+  }
+  await page.Navigate(url);
+  await page.WaitFor('KvorPage.state().started', 60000);
+  return page.Evaluate('KvorPage.state().firstFrameMs');
+}
+
 const served = await ServeSite(site);
 const browser = await Browser.Launch();
 try {
-  // Each load in a new page of a new profile's browser; the server forbids caching.
+  // Each load in a new page of a profile of its own, so that nothing is kept between them.
   const loads = [];
   for (let i = 0; i < kLoads; ++i) {
-    const page = await browser.NewPage();
-    await page.Navigate(served.url);
-    await page.WaitFor('KvorPage.state().started', 20000);
-    loads.push(await page.Evaluate('KvorPage.state().firstFrameMs'));
-    await page.Send('Page.close');
+    const context = await browser.NewContext();
+    const page = await browser.NewPage({context});
+    loads.push(await FirstFrameMs(page, served.url));
+    await browser.CloseContext(context);
   }
   console.log(`load to the first dialogue frame: ${Summary(loads)}`);
+
+  // On a slow network: a first visit in a new profile; once the service worker keeps the
+  // page, a later visit in a new page of the same profile.
+  for (const {name, loads: count, conditions} of kNetworks) {
+    const first = [];
+    const later = [];
+    for (let i = 0; i < count; ++i) {
+      const context = await browser.NewContext();
+      const page = await browser.NewPage({context});
+      first.push(await FirstFrameMs(page, served.url, conditions));
+      // (A page of a build before the service worker has none to wait for.)
+      await page.WaitFor('KvorPage.state().offline?.ready ?? true', 120000);
+      await page.Close();
+      const again = await browser.NewPage({context});
+      later.push(await FirstFrameMs(again, served.url, conditions));
+      if (!(await again.Evaluate('KvorPage.state().offline?.controlled'))) {
+        console.log('(the later visit did not come from a service worker)');
+      }
+      await browser.CloseContext(context);
+    }
+    console.log(`${name}, first visit to the first frame: ${Summary(first)}`);
+    console.log(`${name}, later visit to the first frame: ${Summary(later)}`);
+  }
 
   // In the editor (a new configuration: layout A, 16 lines, not saved), letters typed over
   // one line and Home back to its start, so that no key is refused with a signal.
