@@ -228,15 +228,20 @@ export class Page {
     }
   }
 
-  // Loads `url`, or the page again: with `reload`, as Shift+F5 does (past the browser's
-  // caches and the service worker), or with `ignoreCache` false as F5 does.
-  async Navigate(url, {reload = false, ignoreCache = true} = {}) {
-    const loaded = new Promise((resolve) => {
+  // Resolves when the page's next load has fired its load event.
+  NextLoad() {
+    return new Promise((resolve) => {
       const off = this.On('Page.loadEventFired', () => {
         off();
         resolve();
       });
     });
+  }
+
+  // Loads `url`, or the page again: with `reload`, as Shift+F5 does (past the browser's
+  // caches and the service worker), or with `ignoreCache` false as F5 does.
+  async Navigate(url, {reload = false, ignoreCache = true} = {}) {
+    const loaded = this.NextLoad();
     if (reload) {
       await this.Send('Page.reload', {ignoreCache});
     } else {

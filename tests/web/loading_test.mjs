@@ -166,12 +166,7 @@ describe('the web page as it loads', () => {
       );
       assert.equal(await page.Evaluate('document.activeElement.id'), 'retry');
       refusing = false;
-      const loaded = new Promise((resolve) => {
-        const off = page.On('Page.loadEventFired', () => {
-          off();
-          resolve();
-        });
-      });
+      const loaded = page.NextLoad();
       await page.Evaluate('document.getElementById("retry").click()');
       await loaded;
       await page.WaitFor('KvorPage.state().started && KvorPage.state().waitingForKey', 20000);

@@ -110,12 +110,7 @@ describe('the web page offline', () => {
       // A screen reader hears it.
       await page.WaitFor(`document.getElementById('announcer').textContent ===
                           'A new version of KVOR is ready: reload the page to use it.'`);
-      const reloaded = new Promise((resolve) => {
-        const off = page.On('Page.loadEventFired', () => {
-          off();
-          resolve();
-        });
-      });
+      const reloaded = page.NextLoad();
       await page.Evaluate('document.getElementById("update-reload").click()');
       await reloaded;
       await page.WaitFor(kReady, 20000);
