@@ -245,6 +245,17 @@ void KeepRecoveryCopy() {
   state.copy_inode = status.st_ino;
 }
 
+std::optional<std::string> RecoveryCopyNow() {
+  if (state.hook == nullptr || state.number == 0) return std::nullopt;
+  std::string bytes = TextBytes();
+  if (bytes == state.saved) return std::nullopt;
+  return bytes;
+}
+
+int RecoveryCopyNumber() {
+  return state.hook != nullptr ? state.number : 0;
+}
+
 void FinishRecoveryCopy() {
   LetGoOfLock(!state.copy_exists);
 }

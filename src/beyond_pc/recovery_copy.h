@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 // The names of a run's files: the copy KVORn.REC and its lock KVORn.LCK, n from 1 to
@@ -33,6 +35,17 @@ void KeepRecoveryCopy();
 // when nothing waits to be written. A frontend's wait for a key returns once it is due,
 // and sleeps no longer than this meanwhile.
 int64_t MsToRecoveryCopy();
+
+// What the copy is to hold as the text stands now, whatever the interval: the text's bytes
+// while it needs a copy, nothing while it needs none and in a run that keeps no copy. The
+// files are left alone: for a web page that is being hidden or closed, which keeps the
+// bytes itself at once, where a write that may not finish before the page goes cannot
+// lose them.
+std::optional<std::string> RecoveryCopyNow();
+
+// This run's n of KVORn.REC and KVORn.LCK, once it holds the lock; 0 before the editor's
+// start, after its end, and in a run that keeps no copy.
+int RecoveryCopyNumber();
 
 // The end of the run: a copy that stays keeps what tells the next start that it was left
 // behind; when there is none, this run leaves nothing.

@@ -43,6 +43,8 @@ EM_JS(void, KvorRefused, (), { KvorPage.refused(); });
 EM_JS(void, KvorKeyDelivered, (), { KvorPage.keyDelivered(); });
 EM_JS(void, KvorKeyAnswered, (double latency_ms), { KvorPage.keyAnswered(latency_ms); });
 EM_JS(void, KvorProgramEnded, (int exit_status), { KvorPage.programEnded(exit_status); });
+EM_JS(void, KvorRecoveryCopyKept, (int number, const char* bytes, int size),
+      { KvorPage.recoveryCopyKept(number, size < 0 ? null : HEAPU8.slice(bytes, bytes + size)); });
 
 EM_JS(void, KvorPrintJobEnded, (const char* stream, int size, int job_start),
       { KvorPage.printJobEnded(HEAPU8.slice(stream, stream + size), job_start); });

@@ -21,9 +21,7 @@
 #include "config/configuration.h"
 #include "emulated_pc/frontend.h"
 #include "emulated_pc/machine.h"
-#include "files/document.h"
-#include "files/text_conversion.h"
-#include "files/text_format.h"
+#include "files/text_reading.h"
 #include "host/replacement_file.h"
 #include "run/options.h"
 
@@ -35,6 +33,15 @@ enum class PageEvent : int {
   Key = 1,        // a key pressed or released, by its KeyboardEvent.code, with its flags
   FocusLost = 2,  // the keyboard went elsewhere: the keys held are let go there, unseen
   Paste = 3,      // the browser's paste: its text is KvorPastedText's
+  // The visitor asked for a kept text to be retrieved (the Restore button): the file's name
+  // comes as a key's code does. The editor retrieves it as F8 does, once it waits for a
+  // command.
+  Retrieve = 4,
+  // The page is being hidden or closed, and may not run again: it is given what the recovery
+  // copy is to hold as the text stands (KvorRecoveryCopyKept), to keep where a write to the
+  // browser's storage that does not finish cannot lose it. A copy that the program writes
+  // waits for that write (the file's sync is IDBFS's), which a closing page may not see end.
+  Hidden = 5,
 };
 
 // A key event's flags, the bits of one number.
@@ -56,6 +63,18 @@ enum class PageHostKey : int {
   Paste = 2,       // the clipboard's text is to be pasted: the browser's paste event brings it
   Copy = 3,        // the editor's text went on the clipboard (KvorPutOnClipboard) just before
 };
+
+// What an upload is, as the rule for a text read into the editor reads it (KvorReadUpload).
+enum class PageUpload : int {
+  NotAText = 0,  // neither a KVOR text file nor a UTF-8 text: nothing to keep
+  KvorText = 1,  // a KVOR text file, kept as it is
+  Utf8Text = 2,  // a UTF-8 text, kept as the KVOR text file of its reading
+  TooBig = 3,    // more than MaxTextFileBytes
+};
+
+// An upload that is no text, in the words after its name.
+inline constexpr std::string_view kNotAText =
+    "not a text (neither a KVOR text file nor a UTF-8 text)";
 
 // ---- The program's names, limits and messages that the page uses, under the names that
 // the page's module gives them.
@@ -94,17 +113,14 @@ inline constexpr PageText kPageTexts[] = {
     // A text, the recovery copy too, is written to a new file of this name's start, which
     // then takes the text's name: the page tells a save by it.
     {"NEW_FILE_PREFIX", kNewFilePrefix},
-    // What an upload that does not convert is not.
-    {"NOT_A_TEXT_FILE", kNotATextFile},
+    // What an upload that the rule does not read is.
+    {"NOT_A_TEXT", kNotAText},
 };
 
 inline constexpr PageNumber kPageNumbers[] = {
     {"LAST_RECOVERY_NUMBER", kLastRecoveryNumber},
     // The most bytes of a file that retrieve reads: an upload larger than this is no text.
     {"MAX_TEXT_FILE_BYTES", MaxTextFileBytes},
-    // A text's lines, and the characters of a line (the upload's Wrap box wraps there).
-    {"TEXT_LINE_LIMIT", TextLineLimit},
-    {"TEXT_LINE_CAPACITY", TextLineCapacity},
     // The speaker's square wave: its level, a share of full scale, and the ramp that starts
     // and stops it, as the window sounds it.
     {"SPEAKER_LEVEL", kSpeakerLevel},
@@ -115,6 +131,8 @@ inline constexpr PageName kPageEventNames[] = {
     {"KEY", static_cast<int>(PageEvent::Key)},
     {"FOCUS_LOST", static_cast<int>(PageEvent::FocusLost)},
     {"PASTE", static_cast<int>(PageEvent::Paste)},
+    {"RETRIEVE", static_cast<int>(PageEvent::Retrieve)},
+    {"HIDDEN", static_cast<int>(PageEvent::Hidden)},
 };
 inline constexpr PageName kKeyFlagNames[] = {
     {"PRESSED", kKeyPressed},  {"REPEATED", kKeyRepeated}, {"CAPS_LOCK", kKeyCapsLock},
@@ -125,10 +143,17 @@ inline constexpr PageName kHostKeyNames[] = {
     {"PASTE", static_cast<int>(PageHostKey::Paste)},
     {"COPY", static_cast<int>(PageHostKey::Copy)},
 };
+inline constexpr PageName kUploadNames[] = {
+    {"NOT_A_TEXT", static_cast<int>(PageUpload::NotAText)},
+    {"KVOR_TEXT", static_cast<int>(PageUpload::KvorText)},
+    {"UTF8_TEXT", static_cast<int>(PageUpload::Utf8Text)},
+    {"TOO_BIG", static_cast<int>(PageUpload::TooBig)},
+};
 inline constexpr PageGroup kPageGroups[] = {
     {"EventKind", kPageEventNames},
     {"KeyFlag", kKeyFlagNames},
     {"HostKey", kHostKeyNames},
+    {"UploadKind", kUploadNames},
 };
 
 extern "C" {
@@ -151,14 +176,20 @@ int KvorIsTextFile(const char* bytes, int size);
 // copy, beyond_pc/edited_text.h), else 0, and 0 before the editor runs.
 int KvorTextChanged();
 
-// UTF-8 text to a text file of the system, as `kvor-convert --from-utf8` (with `--wrap` when
-// `wrap`) does, and a text file to UTF-8 text, "\n" after every line, as `kvor-convert
-// --to-utf8` does, each in the reading of the font in use: 1 when it converted, the output
-// then KvorConvertedBytes' (KvorConvertedSize bytes). The problems that kept it from
-// converting are KvorConversionErrors', the notes KvorConversionNotes', one a line as the
-// files panel lists them ("Line 2, column 5: ..."), the first MaxProblemsListed and then
-// their number.
-int KvorConvertFromUtf8(const char* text, int size, int wrap);
+// An upload of `size` bytes read by the one rule for a text read into the editor
+// (files/text_reading.h), as F8 reads a file under the layout and font in use: its
+// PageUpload. A UTF-8 text's reading (its first 300 lines, wrapped at 49 characters, a
+// character without a glyph as ?, typographic characters replaced) is then
+// KvorConvertedBytes' as the KVOR text file that F7 would write of it. For a KVOR text file
+// and a UTF-8 text, what the reading lost or changed is KvorConversionNotes', one a line
+// in F8's words ("Only the first 300 lines were read").
+int KvorReadUpload(const char* bytes, int size);
+
+// A text file to UTF-8 text, "\n" after every line, as `kvor-convert --to-utf8` does, in
+// the reading of the font in use: 1 when it converted, the output then KvorConvertedBytes'
+// (KvorConvertedSize bytes). The problems that kept it from converting are
+// KvorConversionErrors', the notes KvorConversionNotes', one a line as the files panel
+// lists them ("Line 2, column 5: ..."), the first MaxProblemsListed and then their number.
 int KvorConvertToUtf8(const char* bytes, int size);
 const char* KvorConvertedBytes();
 int KvorConvertedSize();
@@ -185,7 +216,7 @@ void KvorWaitForEvent(int timeout_ms, int for_key);
 
 // takeEvent: the oldest queued event's PageEvent, PageEvent::None for none. For a key, its
 // `KeyboardEvent.code` goes into `code` (`code_size` bytes), its flags into `flags`, its time
-// stamp into `time_ms`.
+// stamp into `time_ms`; for a retrieve, the file's name into `code`.
 int KvorTakeEvent(char* code, int code_size, int* flags, double* time_ms);
 
 // pastedText: the text of the paste just taken, its size in UTF-8 bytes and the bytes into
@@ -220,6 +251,12 @@ void KvorRefused();
 // drawn, `latency_ms` after the key event.
 void KvorKeyDelivered();
 void KvorKeyAnswered(double latency_ms);
+
+// recoveryCopyKept: after PageEvent::Hidden, what the recovery copy KVORn.REC of this run's
+// n, `number`, is to hold as the text stands: `size` bytes at `bytes`, or none (size -1)
+// while the text needs no copy. `number` is 0 when the run keeps no copy (before the editor,
+// after it).
+void KvorRecoveryCopyKept(int number, const char* bytes, int size);
 
 // programEnded: the program has ended with `exit_status`.
 void KvorProgramEnded(int exit_status);

@@ -14,6 +14,8 @@
 #include "beyond_pc/recovery_copy.h"
 #include "beyond_pc/screen_text.h"
 #include "beyond_pc/visual_bell.h"
+#include "emulated_pc/bios_keyboard.h"
+#include "emulated_pc/key_buffer.h"
 #include "emulated_pc/screen_image.h"
 #include "run/key_wait.h"
 #include "web/page_bridge.h"
@@ -56,10 +58,15 @@ class WebFrontend : public Frontend {
            1;
   }
   // Moves the queued key events into the BIOS keyboard buffer, and hands the pastes among
-  // them and the clipboard's keys to the clipboard, in their order.
+  // them and the clipboard's keys to the clipboard, in their order; a retrieve asked for
+  // waits for the editor, and the page that goes is given what the recovery copy holds.
   void TakeEvents();
   void Paste();
   void Copy();
+  // Whether the editor waits for a command: it runs, and nothing stands on its prompt row.
+  bool EditorTakesCommands() const;
+  // Types the retrieve that the page asked for, once the editor takes commands.
+  void TypeRetrieve();
   void PushKey(BiosKey key, double event_ms);
   // Draws the screen if anything on it changed since the last frame; true if it drew. Shows
   // the visual bell, or ends it, too.
@@ -92,6 +99,9 @@ class WebFrontend : public Frontend {
   // The run's printer stream, and where the job that ends next began in it.
   std::string printed_;
   size_t job_start_ = 0;
+
+  // The file that the page asked to retrieve and that is not yet typed.
+  std::optional<std::string> retrieve_;
 };
 
 void WebFrontend::TakeEvents() {
@@ -109,6 +119,16 @@ void WebFrontend::TakeEvents() {
       Paste();
       continue;
     }
+    if (kind == PageEvent::Retrieve) {
+      retrieve_ = code;
+      continue;
+    }
+    if (kind == PageEvent::Hidden) {
+      const std::optional<std::string> copy = RecoveryCopyNow();
+      KvorRecoveryCopyKept(RecoveryCopyNumber(), copy ? copy->data() : nullptr,
+                           copy ? static_cast<int>(copy->size()) : -1);
+      continue;
+    }
     WebKeyEvent event;
     event.code = code;
     event.press = (flags & kKeyPressed) != 0;
@@ -124,6 +144,9 @@ void WebFrontend::TakeEvents() {
       case KeyboardAction::Kind::None:
         break;
       case KeyboardAction::Kind::Key:
+        // A command typed in the editor before the retrieve was typed is the visitor's
+        // answer instead: the text it works on stays.
+        if (EditorTakesCommands()) retrieve_.reset();
         PushKey(action.key, time_ms);
         break;
       case KeyboardAction::Kind::ToggleFullscreen:
@@ -168,6 +191,27 @@ void WebFrontend::Copy() {
   if (const std::optional<std::string> text = CopiedText()) {
     KvorPutOnClipboard(text->data(), static_cast<int>(text->size()));
   }
+}
+
+bool WebFrontend::EditorTakesCommands() const {
+  const std::optional<ScreenText> screen = CurrentScreenText();
+  return screen && screen->prompt.empty() && !TypedKeyWaiting();
+}
+
+// As the visitor would type it: F8, the editor's retrieve, the name and Enter, all in the
+// keyboard buffer at once, so that no key typed meanwhile comes between them.
+void WebFrontend::TypeRetrieve() {
+  if (!retrieve_ || !EditorTakesCommands()) return;
+  std::vector<BiosKey> keys = {*TranslatePcKey(PcKey::F8, {})};
+  for (const char ch : *retrieve_) {
+    if (const std::optional<BiosKey> key = BiosKeyForCharacter(ch)) keys.push_back(*key);
+  }
+  keys.push_back(*TranslatePcKey(PcKey::Enter, {}));
+  const bool typeable = keys.size() == retrieve_->size() + 2 && !retrieve_->empty() &&
+                        keys.size() <= static_cast<size_t>(KeyBuffer::kCapacity);
+  retrieve_.reset();
+  if (!typeable) return;
+  for (const BiosKey& key : keys) PushKey(key, emscripten_get_now());
 }
 
 bool WebFrontend::PresentIfChanged() {
@@ -239,6 +283,7 @@ void WebFrontend::WaitForKey() {
     KeysAnswered(PresentIfChanged());
     ShowText();
     TakeEvents();
+    TypeRetrieve();
     // A paste's keys wait apart from the keyboard buffer. The wait also ends when the
     // recovery copy is due, so that it is written while the user pauses.
     if (TypedKeyWaiting() || MsToRecoveryCopy() == 0) break;

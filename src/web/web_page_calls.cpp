@@ -1,7 +1,7 @@
 // kvor in a web page: the calls that the page's script makes into the program besides the
-// frontend's (page_bridge.h): the keyboard strip's places, for the on-screen keyboard, the
-// converter's code between UTF-8 text and the system's text files, for uploads and downloads,
-// and whether the text is changed.
+// frontend's (page_bridge.h): the keyboard strip's places, for the on-screen keyboard; an
+// upload read by the rule for a text read into the editor, and a text file converted to
+// UTF-8 text for its download; and whether the text is changed.
 #include <emscripten.h>
 
 #include <cstdint>
@@ -16,6 +16,7 @@
 #include "config/configuration.h"
 #include "emulated_pc/bios_keyboard.h"
 #include "emulated_pc/dos.h"
+#include "files/document.h"
 #include "files/problem_list.h"
 #include "files/text_conversion.h"
 #include "files/text_format.h"
@@ -129,8 +130,35 @@ EMSCRIPTEN_KEEPALIVE int KvorTextChanged() {
   return CurrentEditedText().changed ? 1 : 0;
 }
 
-EMSCRIPTEN_KEEPALIVE int KvorConvertFromUtf8(const char* text, int size, int wrap) {
-  return Converted(ConvertFromUtf8({text, static_cast<size_t>(size)}, UkrainianFont, wrap != 0));
+// Read as F8 reads a file, through a text file of the bytes: the same line ends, the same
+// end of the data, the same rule, under the layout and the font in use.
+EMSCRIPTEN_KEEPALIVE int KvorReadUpload(const char* bytes, int size) {
+  converted_bytes.clear();
+  conversion_errors.clear();
+  conversion_notes.clear();
+  if (static_cast<uint32_t>(size) > MaxTextFileBytes) return static_cast<int>(PageUpload::TooBig);
+  TextFile file;
+  OpenTextBytes(file, std::string(bytes, static_cast<size_t>(size)));
+  const RetrievedDocument document = ReadDocument(file);
+  CloseTextBytes(file);
+  switch (document.outcome) {
+    case RetrievedDocument::Outcome::Read:
+      break;
+    case RetrievedDocument::Outcome::TooBig:
+      return static_cast<int>(PageUpload::TooBig);
+    case RetrievedDocument::Outcome::NotCorrectFormat:
+    case RetrievedDocument::Outcome::ReadError:
+      return static_cast<int>(PageUpload::NotAText);
+  }
+  for (const std::string& notice : TextReadingNotices(document.reading)) {
+    conversion_notes += notice + "\n";
+  }
+  if (document.reading.format.format == TextFormat::Kvor) {
+    return static_cast<int>(PageUpload::KvorText);
+  }
+  // The reading's glyphs are characters of a text, which a KVOR text file always holds.
+  converted_bytes = WriteTextInFormat(document.reading.lines, TextFileFormat{}).bytes;
+  return static_cast<int>(PageUpload::Utf8Text);
 }
 
 EMSCRIPTEN_KEEPALIVE int KvorConvertToUtf8(const char* bytes, int size) {

@@ -1,6 +1,8 @@
 // When the recovery copy is written (once the text has changed, at most once a second of
 // the virtual clock, at the waits for a key) and when it goes (Q, E, a save), and what a
 // start does with the copies that runs which could not save left behind.
+#include "beyond_pc/recovery_copy.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -146,6 +148,51 @@ TEST(RecoveryCopy, AWriteThatFailsIsSaidAndTriedAgain) {
       EXPECT_EQ(err, failed + "kvor: the recovery copy KVOR1.REC is written again\n" + used_up);
       EXPECT_EQ(ReadHostFile("KVOR1.REC"), kDa);
     }
+  }
+}
+
+// A headless machine whose every wait asks what the copy is to hold now, as the web page
+// that is being hidden does while the program waits: the answers, in order.
+class AskingFrontend : public HeadlessFrontend {
+ public:
+  using HeadlessFrontend::HeadlessFrontend;
+  void Sleep(uint32_t ms) override {
+    HeadlessFrontend::Sleep(ms);
+    answers.push_back({RecoveryCopyNumber(), RecoveryCopyNow()});
+  }
+  std::vector<std::pair<int, std::optional<std::string>>> answers;
+};
+
+// What the copy is to hold is the text as it stands, within the second that the file lags
+// behind, and nothing once the text needs no copy; the files are the copy's own.
+TEST(RecoveryCopy, WhatItIsToHoldNowIsTheTextAsItStands) {
+  struct NowCase {
+    const char* script;
+    std::optional<std::string> now;   // at the script's last wait
+    std::optional<std::string> file;  // KVOR1.REC at the end
+  };
+  const NowCase cases[] = {
+      {"da{wait=100}", kDa, kD},
+      {"d{wait=500}{Backspace}{wait=100}", std::nullopt, kD},
+      {"da{wait=1000}{F7}t{Enter}x{wait=100}", std::nullopt, std::nullopt},
+  };
+  for (const NowCase& c : cases) {
+    SCOPED_TRACE(c.script);
+    ScratchDirectory scratch;
+    WriteHostFile("kvor.cfg", "\r\nA\r\n16\r\n");
+    MachineOptions options;
+    options.headless = true;
+    options.recovery = true;
+    std::ostringstream console;
+    auto frontend = std::make_unique<AskingFrontend>(console);
+    AskingFrontend& asked = *frontend;
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(RunSystem(std::move(options), std::move(frontend), ParseTestScript(c.script)), 124);
+    ::testing::internal::GetCapturedStderr();
+    ASSERT_FALSE(asked.answers.empty());
+    EXPECT_EQ(asked.answers.back().first, 1);
+    EXPECT_EQ(asked.answers.back().second, c.now);
+    EXPECT_EQ(ReadHostFile("KVOR1.REC"), c.file);
   }
 }
 

@@ -150,7 +150,7 @@ export async function OpenProgram(page, url, {fresh = false} = {}) {
   if (fresh) {
     await page.Send('Storage.clearDataForOrigin', {
       origin: new URL(url).origin,
-      storageTypes: 'indexeddb',
+      storageTypes: 'indexeddb,local_storage',
     });
   }
   await page.Navigate(url);
@@ -161,6 +161,17 @@ export async function Reload(page) {
   await page.Evaluate('KvorPage.whenStored()');
   await page.Navigate(null, {reload: true});
   await page.WaitFor('KvorPage.state().started && KvorPage.state().waitingForKey', 20000);
+}
+
+// Clicks the middle of the element `selector` with the mouse, as a person does.
+export async function Click(page, selector) {
+  const {x, y} = await page.Evaluate(`(() => {
+      const box = document.querySelector(${JSON.stringify(selector)}).getBoundingClientRect();
+      return {x: box.left + box.width / 2, y: box.top + box.height / 2};
+    })()`);
+  for (const type of ['mousePressed', 'mouseReleased']) {
+    await page.Send('Input.dispatchMouseEvent', {type, x, y, button: 'left', clickCount: 1});
+  }
 }
 
 // Opens the files panel, unless it is open: its button lists the files.

@@ -12,11 +12,13 @@ import {describe, test} from 'node:test';
 import {TypeKeys} from './browser.mjs';
 import {
   AssertSameScreen,
+  Click,
   Download,
   Folder,
   HeadlessScreen,
   OpenProgram,
   PageScreen,
+  PressWith,
   SetUpPageTests,
   ShowFiles,
   program,
@@ -116,8 +118,8 @@ describe('the recovery copy in the web page', () => {
       assert.deepEqual((await ConsoleRows(page)).slice(-2), kept, 'after the banner');
       const kNotice =
         'The text of a visit that ended without saving is kept in KVOR.SAV: ' +
-        'retrieve it with F8, typing KVOR.SAV, or download it from the Files panel.';
-      assert.equal(await Text(page, 'notice'), kNotice);
+        'Restore retrieves it, as F8 does, typing KVOR.SAV; the Files panel downloads it.';
+      assert.equal(await Text(page, 'notice'), kNotice + ' Restore');
       assert.equal(await Text(page, 'files-message'), kNotice);
       assert.deepEqual(await ListedFiles(page), [
         `kvor.cfg | ${readFileSync(path.join(folder, 'kvor.cfg')).length} bytes | configuration`,
@@ -193,6 +195,88 @@ describe('the recovery copy in the web page', () => {
       await page.Close();
     },
   );
+
+  test('a reload right after a key keeps it, whether the write back to IndexedDB finishes or not', async () => {
+    const earlier = DesktopCopy('earlier', kDialogue + kTyped).copy;
+    const kLast = ' mnp';
+    const {copy} = DesktopCopy('closing', kDialogue + kTyped + kLast);
+    const cases = [
+      // how the page goes, and what it does to the folder's write back first
+      ['reloaded', ''],
+      ['reloaded with a write back that never finishes', 'Module.FS.syncfs = () => {};'],
+    ];
+    for (const [how, stop] of cases) {
+      const page = await context.browser.NewPage();
+      await OpenProgram(page, context.served.url, {fresh: true});
+      await TypeKeys(page, kDialogue + kTyped);
+      await WaitForCopy(page, earlier);
+      // The last keys within the second, before the program's next copy is due.
+      await TypeKeys(page, kLast);
+      if (stop) await page.Evaluate(stop);
+      await page.Navigate(null, {reload: true});
+      await page.WaitFor('KvorPage.state().started && KvorPage.state().waitingForKey', 20000);
+      assert.deepEqual(await page.Evaluate('KvorPage.state().keptCopies'), ['KVOR.SAV'], how);
+      assert.deepEqual(await PageFile(page, 'KVOR.SAV'), copy, `${how}: the last keys kept`);
+      await page.Evaluate('KvorPage.whenStored()');
+      assert.equal(
+        (await page.Evaluate('KvorPage.state()')).closingCopy,
+        false,
+        `${how}: the page's own copy gone once the folder holds it`,
+      );
+      await page.Close();
+    }
+  });
+
+  test('Restore retrieves the kept text: clicked during the start-up or in the editor, or pressed from the keyboard', async () => {
+    const {folder, copy} = DesktopCopy('restore', kDialogue + kTyped);
+    const retrieved = HeadlessScreen(folder, ' {F8}KVOR.SAV{Enter}', ['--recovery']);
+    const cases = [
+      // how, the keys before Restore and after it
+      ['clicked during the start-up', '', ' '],
+      ['clicked in the editor', ' ', ''],
+      ['pressed from the keyboard', ' ', ''],
+    ];
+    for (const [how, before, after] of cases) {
+      let page = await context.browser.NewPage();
+      await OpenProgram(page, context.served.url, {fresh: true});
+      await TypeKeys(page, kDialogue + kTyped);
+      await WaitForCopy(page, copy);
+      await page.Close();
+      page = await context.browser.NewPage();
+      await OpenProgram(page, context.served.url);
+      const {nodes} = await page.Send('Accessibility.getFullAXTree');
+      assert.ok(
+        nodes.some((n) => n.role?.value === 'button' && n.name?.value === 'Restore KVOR.SAV'),
+        `${how}: a button named for the text it restores`,
+      );
+      await TypeKeys(page, before);
+      if (how.includes('keyboard')) {
+        await PressWith(page, 'KeyL', ['Control', 'Shift']);
+        assert.equal(
+          await page.Evaluate('document.activeElement.textContent'),
+          'Restore',
+          `${how}: Ctrl+Shift+L goes to it first`,
+        );
+        const enter = {code: 'Enter', key: 'Enter', windowsVirtualKeyCode: 13};
+        await page.Send('Input.dispatchKeyEvent', {type: 'keyDown', text: '\r', ...enter});
+        await page.Send('Input.dispatchKeyEvent', {type: 'keyUp', ...enter});
+      } else {
+        await Click(page, '#notice button');
+      }
+      if (after) {
+        assert.equal(
+          await Text(page, 'notice'),
+          'KVOR.SAV is retrieved as soon as the editor runs.',
+          how,
+        );
+        await TypeKeys(page, after);
+      }
+      await page.WaitFor('KvorPage.state().waitingForKey');
+      AssertSameScreen(await PageScreen(page), retrieved, how);
+      assert.equal(await Text(page, 'notice'), '', `${how}: the notice gone`);
+      await page.Close();
+    }
+  });
 
   test(
     'a second page of the site open at the same time waits for the first, and keeps its ' +

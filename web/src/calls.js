@@ -1,8 +1,10 @@
 // The program in the page: emscripten's `Module`, which kvor.js fills in with the program's
 // memory, its file system and its calls as it loads (loading.js gives it the page's part), and
 // the program's calls that do not wait, which the page may make at any time: the keyboard
-// strip's keys, the converter, and the printer emulator, on bytes copied into its memory
-// (src/web/page_bridge.h names them).
+// strip's keys, the reading of an upload, the converter, and the printer emulator, on bytes
+// copied into its memory (src/web/page_bridge.h names them).
+import {UploadKind} from './program.js';
+
 export const Module = {};
 window.Module = Module;
 
@@ -43,13 +45,12 @@ function Conversion(converted) {
   };
 }
 
-// UTF-8 text to a text file, as kvor-convert --from-utf8 (with --wrap when `wrap`) does.
-export function FromUtf8(bytes, wrap) {
-  return Conversion(
-    WithBytes(bytes, (pointer, size) =>
-      Module._KvorConvertFromUtf8(pointer, size, wrap ? 1 : 0),
-    ) === 1,
-  );
+// An upload read as F8 reads a file: {kind, bytes, notes}, its UploadKind, for a UTF-8 text
+// the KVOR text file of its reading, and what the reading lost or changed, in F8's words.
+export function ReadUpload(bytes) {
+  const kind = WithBytes(bytes, (pointer, size) => Module._KvorReadUpload(pointer, size));
+  const {bytes: read, notes} = Conversion(kind === UploadKind.UTF8_TEXT);
+  return {kind, bytes: read, notes};
 }
 
 // A text file to UTF-8 text, as kvor-convert --to-utf8 does.

@@ -72,6 +72,14 @@ export const QueueFocusLost = () => Queue({kind: EventKind.FOCUS_LOST});
 
 export const QueuePaste = (text) => Queue({kind: EventKind.PASTE, text});
 
+// The page is being hidden or closed.
+export const QueueHidden = () => Queue({kind: EventKind.HIDDEN});
+
+// The file `name` to be retrieved as F8 does, once the editor takes a command; its name
+// goes as a key's code does.
+export const QueueRetrieve = (name) =>
+  Queue({kind: EventKind.RETRIEVE, code: name, flags: 0, timeStamp: performance.now()});
+
 export const KeyAnswered = (ms) => latencies.push(ms);
 export const Latencies = () => latencies.slice();
 

@@ -1,14 +1,16 @@
 // The files: the program's folder is IndexedDB's through emscripten's IDBFS, read in before
 // the program starts and written back whenever the program next waits for a key after a
-// change (and when it ends), so that a saved text is there on the next visit. The files
-// panel lists them, to download and delete.
+// change (and when it ends, and when the page is hidden or closed), so that a saved text is
+// there on the next visit. The files panel lists them, to download and delete.
 import {IsTextFile, Module, ToUtf8} from './calls.js';
+import {FolderStored, TakeBackClosingCopy, WriteBackBegins} from './closing.js';
+import {QueueHidden} from './events.js';
 import {Save} from './download.js';
 import {FilesMessage, Notice} from './messages.js';
 import {ShowPrintout} from './printout.js';
 import {CONFIG_FILE, IsRecoveryCopy, IsRecoveryFile, NEW_FILE_PREFIX} from './program.js';
 import {BackToEditorAfterClick, TogglePanel} from './screen.js';
-import {$, ErrorText, printerFile} from './state.js';
+import {$, ErrorText, printerFile, run} from './state.js';
 import {CopyKept, IsKeptCopy, TextSaved} from './unsaved.js';
 
 // The folder that is the program's current directory, kept in IndexedDB between visits.
@@ -34,6 +36,7 @@ export function SyncStorage() {
   }
   storageDirty = false;
   syncing = true;
+  const began = WriteBackBegins();
   Module.FS.syncfs(false, (error) => {
     syncing = false;
     if (error) {
@@ -42,6 +45,8 @@ export function SyncStorage() {
         `The browser refused to keep the files (${ErrorText(error)}); ` +
           'download what you want to keep.',
       );
+    } else {
+      FolderStored(began);
     }
     if (syncAgain) {
       syncAgain = false;
@@ -145,11 +150,25 @@ export function MountStorage() {
           'texts last until the page is closed.',
       );
     }
+    TakeBackClosingCopy(KVOR_FOLDER);
     // The program starts now; the list, which asks the program what each file is, after.
     Module.removeRunDependency('kvor-storage');
     ListFiles();
   });
 }
+
+// The page is being hidden or closed while the program runs: the program, woken, hands over
+// what its recovery copy is to hold (closing.js), and the folder is written back, which may
+// not finish before the page goes.
+function PageGoes() {
+  if (!Module.calledRun || run.ended) return;
+  QueueHidden();
+  SyncStorage();
+}
+window.addEventListener('pagehide', PageGoes);
+document.addEventListener('visibilitychange', () => {
+  if (document.visibilityState === 'hidden') PageGoes();
+});
 
 export function FileNames() {
   const FS = Module.FS;

@@ -2,12 +2,13 @@
 // its list of problems, and the live region that a screen reader reads out.
 import {$} from './state.js';
 
-// The kept copies' notice while it is shown (unsaved.js), else ''.
-let keptNotice = '';
+// Whether the notice shows the kept copies' notice (unsaved.js).
+let keptShown = false;
 
 // The notice above the screen, which its Close button takes away; '' for none.
 export function Notice(text) {
   $('notice').textContent = text;
+  keptShown = false;
 }
 $('notice-close').addEventListener('click', () => {
   const closing = document.activeElement === $('notice-close');
@@ -17,15 +18,22 @@ $('notice-close').addEventListener('click', () => {
 });
 
 // The notice of the texts kept from visits that ended without saving, shown until a key is
-// typed in the editor.
-export function ShowKeptNotice(text) {
-  keptNotice = text;
+// typed in the editor, with a button for each of `actions` ({text, label, act}) after it.
+export function ShowKeptNotice(text, actions = []) {
   Notice(text);
+  for (const {text: shown, label, act} of actions) {
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.textContent = shown;
+    if (label !== shown) button.setAttribute('aria-label', label);
+    button.addEventListener('click', act);
+    $('notice').append(' ', button);
+  }
+  keptShown = true;
 }
 
 export function ClearKeptNotice() {
-  if (keptNotice !== '' && $('notice').textContent === keptNotice) Notice('');
-  keptNotice = '';
+  if (keptShown) Notice('');
 }
 
 export function FilesMessage(text, problems = []) {

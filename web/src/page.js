@@ -12,6 +12,7 @@ import {
   TakeEvent,
   WaitForEvent,
 } from './events.js';
+import {ClosingState, KeepCopyAtClosing} from './closing.js';
 import {FilesState, SyncStorage, WhenStored} from './files.js';
 import {HostKeyTold} from './keys.js';
 import {LoadFailed, LoadProgram, LoadingState, ProgramEnded} from './loading.js';
@@ -52,6 +53,7 @@ function State() {
     ...ClipboardState(),
     ...TouchState(),
     ...FilesState(),
+    ...ClosingState(),
     editor: run.editorRunning,
     ended: run.ended,
     exitStatus: run.exitStatus,
@@ -80,6 +82,7 @@ window.KvorPage = {
   keyDelivered: KeyDelivered,
   keyAnswered: KeyAnswered,
   programEnded: ProgramEnded,
+  recoveryCopyKept: KeepCopyAtClosing,
   showText: ShowText,
   printJobEnded: PrintJobEnded,
   // For tests and benchmarks.

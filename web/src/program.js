@@ -1,7 +1,7 @@
 // What the page knows of the program: the names of its files, its limits, the options that
 // the page's address gives, its speaker's wave, the kinds of event that it takes from the
-// page and the flags of a key, what its host keys mean, and how it names a file that is no
-// text of its own. Every
+// page and the flags of a key, what its host keys mean, and what it makes of an upload and
+// how it names one that is no text. Every
 // value is the program's, in src/web/page_bridge.h, from which the web build writes the
 // module 'kvor:page-bridge' that this one imports; the rest of the page takes them from here.
 import * as bridge from 'kvor:page-bridge';
@@ -13,13 +13,12 @@ export const {
   VISUAL_BELL_OPTION,
   NEW_FILE_PREFIX,
   MAX_TEXT_FILE_BYTES,
-  TEXT_LINE_LIMIT,
-  TEXT_LINE_CAPACITY,
   SPEAKER_LEVEL,
   SPEAKER_RAMP_MS,
   EventKind,
   KeyFlag,
   HostKey,
+  UploadKind,
 } = bridge;
 
 // The configuration file's name in capitals, as the page compares names.
@@ -39,13 +38,20 @@ function RecoveryNumber(upper, extension) {
   return number <= bridge.LAST_RECOVERY_NUMBER ? number : 0;
 }
 
+// The recovery copy KVORn.REC and its lock KVORn.LCK of the run whose n is `number`, or null
+// for a number that no run takes.
+const RecoveryName = (number, extension) =>
+  Number.isInteger(number) && number >= 1 && number <= bridge.LAST_RECOVERY_NUMBER
+    ? bridge.RECOVERY_STEM + number + extension
+    : null;
+export const RecoveryCopyName = (number) => RecoveryName(number, bridge.RECOVERY_COPY_EXTENSION);
+export const RecoveryLockName = (number) => RecoveryName(number, bridge.RECOVERY_LOCK_EXTENSION);
+
 // Whether a name in capitals is a run's recovery copy, or its copy or its lock.
 export const IsRecoveryCopy = (upper) =>
   RecoveryNumber(upper, bridge.RECOVERY_COPY_EXTENSION) !== 0;
 export const IsRecoveryFile = (upper) =>
   IsRecoveryCopy(upper) || RecoveryNumber(upper, bridge.RECOVERY_LOCK_EXTENSION) !== 0;
 
-// An upload that is no text file of the program's, and whose UTF-8 does not convert into
-// one: the converter's problems follow.
-export const NotConverted = (name) =>
-  `${name} is ${bridge.NOT_A_TEXT_FILE}, and as UTF-8 text it does not convert into one:`;
+// An upload that the program does not read as a text.
+export const NotAText = (name) => `${name} is ${bridge.NOT_A_TEXT}.`;

@@ -4,8 +4,11 @@
 // without saving (the page closed or reloaded, the browser ended, the tab crashed): the start
 // keeps each recovery copy that one left behind under the first free KVOR.SAV name and says
 // so on its console, and the page says so above the screen until a key is typed in the
-// editor, and in the files panel.
+// editor, and in the files panel. The notice has a Restore button for each, which has the
+// editor retrieve it as F8 does, typing its name: at once, or once the editor runs.
+import {QueueRetrieve} from './events.js';
 import {ClearKeptNotice, FilesMessage, ShowKeptNotice} from './messages.js';
+import {stage} from './screen.js';
 import {run} from './state.js';
 
 let unsaved = false;
@@ -65,14 +68,35 @@ export function TellKeptCopies() {
     keptCopies.length === 1
       ? keptCopies[0]
       : keptCopies.slice(0, -1).join(', ') + ' and ' + keptCopies[keptCopies.length - 1];
-  const notice =
-    keptCopies.length === 1
-      ? `The text of a visit that ended without saving is kept in ${names}: ` +
-        `retrieve it with F8, typing ${names}, or download it from the Files panel.`
-      : `The texts of visits that ended without saving are kept in ${names}: ` +
-        'retrieve each with F8, typing its name, or download them from the Files panel.';
-  ShowKeptNotice(notice);
+  const one = keptCopies.length === 1;
+  const notice = one
+    ? `The text of a visit that ended without saving is kept in ${names}: ` +
+      `Restore retrieves it, as F8 does, typing ${names}; the Files panel downloads it.`
+    : `The texts of visits that ended without saving are kept in ${names}: ` +
+      'Restore retrieves one, as F8 does, typing its name; the Files panel downloads them.';
+  const actions = keptCopies.map((name) => ({
+    text: one ? 'Restore' : 'Restore ' + name,
+    label: 'Restore ' + name,
+    act: () => {
+      Restore(name);
+      // The button goes with the notice: the keyboard goes to the editor, which the text
+      // comes back to.
+      stage.focus({preventScroll: true});
+    },
+  }));
+  ShowKeptNotice(notice, actions);
   FilesMessage(notice);
+}
+
+// The editor is to retrieve the kept text `name`: the program types it once the editor
+// waits for a command. Before the editor runs, the notice says it will.
+function Restore(name) {
+  QueueRetrieve(name);
+  if (run.editorRunning) {
+    ClearKeptNotice();
+  } else {
+    ShowKeptNotice(`${name} is retrieved as soon as the editor runs.`);
+  }
 }
 
 export const UnsavedState = () => ({unsaved, keptCopies: keptCopies.slice()});

@@ -1,6 +1,6 @@
 // Files from the visitor's computer, chosen with Upload or dropped anywhere on the page, kept
 // in the program's folder under a name that F8 can type.
-import {FromUtf8, IsTextFile, Module} from './calls.js';
+import {Module, ReadUpload} from './calls.js';
 import {
   AskToKeepStorage,
   FileNames,
@@ -10,7 +10,7 @@ import {
   SyncStorage,
 } from './files.js';
 import {FilesMessage} from './messages.js';
-import {CONFIG_FILE, MAX_TEXT_FILE_BYTES, NotConverted, TEXT_LINE_CAPACITY} from './program.js';
+import {CONFIG_FILE, MAX_TEXT_FILE_BYTES, NotAText, UploadKind} from './program.js';
 import {Layout} from './screen.js';
 import {$, ErrorText} from './state.js';
 
@@ -38,19 +38,20 @@ export function TypeableName(name) {
   return extension ? stem + '.' + extension : stem;
 }
 
-// A file from the visitor's computer, under a name that F8 can type. A KVOR text file and
-// the configuration are taken as they are; any other file is read as UTF-8 text and
-// converted as kvor-convert --from-utf8 does (with --wrap when the box is ticked). Gives
-// the message for the visitor and the conversion's problems, one a line.
+// A file from the visitor's computer, under a name that F8 can type. The configuration is
+// taken as it is; any other file is read as F8 reads one, by the program's one rule for a
+// text read into the editor: a KVOR text file is taken as it is, a UTF-8 text as the KVOR
+// text file of its reading, anything else is no text. Gives the message for the visitor
+// and what the reading lost or changed, in F8's words, one a line.
 async function Upload(file) {
   const given = file.name;
-  const refused = (why, problems = []) => ({text: 'Not uploaded: ' + why, problems});
-  if (file.size > MAX_TEXT_FILE_BYTES) {
-    return refused(
+  const refused = (why) => ({text: 'Not uploaded: ' + why, problems: []});
+  const tooBig = () =>
+    refused(
       `${given} has ${file.size} bytes; a KVOR text has far fewer ` +
         `(at most ${MAX_TEXT_FILE_BYTES} are taken).`,
     );
-  }
+  if (file.size > MAX_TEXT_FILE_BYTES) return tooBig();
   let bytes;
   try {
     bytes = new Uint8Array(await file.arrayBuffer());
@@ -58,11 +59,12 @@ async function Upload(file) {
     return refused(`${given} cannot be read (${ErrorText(error)}).`);
   }
   const name = TypeableName(given);
-  let converted = null;
-  if (name.toUpperCase() !== CONFIG_FILE && !IsTextFile(bytes)) {
-    converted = FromUtf8(bytes, $('wrap').checked);
-    if (!converted.bytes) return refused(NotConverted(given), converted.errors);
-    bytes = converted.bytes;
+  let read = null;
+  if (name.toUpperCase() !== CONFIG_FILE) {
+    read = ReadUpload(bytes);
+    if (read.kind === UploadKind.TOO_BIG) return tooBig();
+    if (read.kind === UploadKind.NOT_A_TEXT) return refused(NotAText(given));
+    if (read.kind === UploadKind.UTF8_TEXT) bytes = read.bytes;
   }
   const exists = FileNames().some((f) => f.name === name);
   if (exists && !confirm(`Replace ${name} in this browser with the uploaded file?`)) {
@@ -77,11 +79,12 @@ async function Upload(file) {
   AskToKeepStorage();
   SyncStorage();
   const as = name === given ? given : given + ' as ' + name;
-  if (name.toUpperCase() === CONFIG_FILE) return {text: `Uploaded ${as}.`, problems: []};
-  const how = converted ? ', converted from UTF-8 text' : '';
+  if (!read) return {text: `Uploaded ${as}.`, problems: []};
+  const how = read.kind === UploadKind.UTF8_TEXT ? ', converted from UTF-8 text' : '';
+  const notes = read.notes.length > 0 ? ' F8 reads it so:' : '';
   return {
-    text: `Uploaded ${as}${how}: retrieve it with F8, typing ${name}.`,
-    problems: converted ? converted.notes : [],
+    text: `Uploaded ${as}${how}: retrieve it with F8, typing ${name}.${notes}`,
+    problems: read.notes,
   };
 }
 
@@ -101,8 +104,6 @@ async function UploadAll(files) {
   ListFiles();
 }
 
-// The Wrap box wraps at the program's width of a line.
-$('line-capacity').textContent = TEXT_LINE_CAPACITY;
 $('upload').addEventListener('change', async (event) => {
   const input = event.currentTarget;
   await UploadAll(input.files);
