@@ -35,6 +35,7 @@
 #include "emulated_pc/dos.h"
 #include "emulated_pc/machine.h"
 #include "host/host.h"
+#include "host/replacement_file.h"
 
 namespace {
 
@@ -149,6 +150,9 @@ void RemoveCopy() {
   if (lstat(name.c_str(), &status) == 0 && status.st_dev == state.copy_device &&
       status.st_ino == state.copy_inode) {
     unlink(name.c_str());
+    // As lasting as the save that made it needless: a start after a power cut (in the web
+    // page, a reload before the folder is written back) would keep a copy of a saved text.
+    SyncDirectoryOf(name);
   }
 }
 
@@ -246,10 +250,11 @@ void KeepRecoveryCopy() {
 }
 
 std::optional<std::string> RecoveryCopyNow() {
-  if (state.hook == nullptr || state.number == 0) return std::nullopt;
-  std::string bytes = TextBytes();
-  if (bytes == state.saved) return std::nullopt;
-  return bytes;
+  // As KeepRecoveryCopy decides: a copy only while the text is changed.
+  if (state.hook == nullptr || state.number == 0 || !CurrentEditedText().changed) {
+    return std::nullopt;
+  }
+  return TextBytes();
 }
 
 int RecoveryCopyNumber() {

@@ -37,7 +37,7 @@ void KeepRecoveryCopy();
 int64_t MsToRecoveryCopy();
 
 // What the copy is to hold as the text stands now, whatever the interval: the text's bytes
-// while it needs a copy, nothing while it needs none and in a run that keeps no copy. The
+// while it is changed, nothing while it is not and in a run that keeps no copy. The
 // files are left alone: for a web page that is being hidden or closed, which keeps the
 // bytes itself at once, where a write that may not finish before the page goes cannot
 // lose them.

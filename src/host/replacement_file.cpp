@@ -305,16 +305,6 @@ void RenameBeside(const std::string& target, std::string_view prefix, std::strin
   }
 }
 
-// The directory's entries to the disk, so that the rename survives a power cut. Failing
-// here loses nothing: the data is in place, only the order of writes is less sure.
-void SyncDirectoryOf(const std::string& path) {
-  const fs::path directory = fs::path(path).parent_path();
-  const int fd = open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return;
-  fsync(fd);
-  close(fd);
-}
-
 // Writes the new file of `replacement` into its target, the target's old contents copied
 // aside first and put back should the writing fail. The fault seam's Rename strikes as the
 // new contents are in and as the old ones are put back.
@@ -394,6 +384,14 @@ CommitStep PutInPlace(Replacement& replacement, bool new_only, int& error) {
 }
 
 }  // namespace
+
+void SyncDirectoryOf(const std::string& path) {
+  const fs::path directory = fs::path(path).parent_path();
+  const int fd = open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
 
 ReplacementStart StartReplacement(const std::string& host_path, bool new_only,
                                   Replacement& replacement) {

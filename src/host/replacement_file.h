@@ -65,6 +65,12 @@ CommitStep CommitReplacement(Replacement& replacement, bool new_only);
 // Closes (if open) and removes the new file; the target is untouched.
 void DiscardReplacement(Replacement& replacement);
 
+// The entries of the folder that `path` is in, to the disk, so that a rename or removal there
+// survives a power cut (in the web page, whose fsync is a write back of the folder to the
+// browser's storage: a page reloaded). Failing loses nothing: only the order of writes is
+// less sure.
+void SyncDirectoryOf(const std::string& path);
+
 // Puts the file `from` in the place of `to` in one step, only while no entry has the name
 // `to` (EEXIST else): 0, or -1 with errno set.
 int RenameWithoutReplacing(const char* from, const char* to);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "beyond_pc/clipboard.h"
+#include "beyond_pc/edited_text.h"
 #include "beyond_pc/recovery_copy.h"
 #include "beyond_pc/screen_text.h"
 #include "beyond_pc/visual_bell.h"
@@ -202,6 +203,11 @@ bool WebFrontend::EditorTakesCommands() const {
 // keyboard buffer at once, so that no key typed meanwhile comes between them.
 void WebFrontend::TypeRetrieve() {
   if (!retrieve_ || !EditorTakesCommands()) return;
+  // A text changed meanwhile is not given up for the kept one.
+  if (CurrentEditedText().changed) {
+    retrieve_.reset();
+    return;
+  }
   std::vector<BiosKey> keys = {*TranslatePcKey(PcKey::F8, {})};
   for (const char ch : *retrieve_) {
     if (const std::optional<BiosKey> key = BiosKeyForCharacter(ch)) keys.push_back(*key);

@@ -176,7 +176,6 @@ describe('the web page without a mouse', () => {
         'Delete',
         'Show pages',
         'choose-upload',
-        'wrap',
         'printout-print',
         'paper',
         'printout-pdf',

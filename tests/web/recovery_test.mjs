@@ -251,11 +251,18 @@ describe('the recovery copy in the web page', () => {
       );
       await TypeKeys(page, before);
       if (how.includes('keyboard')) {
+        // Ctrl+Shift+L to the page's controls, and Tab to the button after the toolbar's.
         await PressWith(page, 'KeyL', ['Control', 'Shift']);
+        const tab = {code: 'Tab', key: 'Tab', windowsVirtualKeyCode: 9};
+        for (let tabs = 0; tabs < 10; ++tabs) {
+          if ((await page.Evaluate('document.activeElement.textContent')) === 'Restore') break;
+          await page.Send('Input.dispatchKeyEvent', {type: 'rawKeyDown', ...tab});
+          await page.Send('Input.dispatchKeyEvent', {type: 'keyUp', ...tab});
+        }
         assert.equal(
           await page.Evaluate('document.activeElement.textContent'),
           'Restore',
-          `${how}: Ctrl+Shift+L goes to it first`,
+          `${how}: Tab reaches it`,
         );
         const enter = {code: 'Enter', key: 'Enter', windowsVirtualKeyCode: 13};
         await page.Send('Input.dispatchKeyEvent', {type: 'keyDown', text: '\r', ...enter});
@@ -277,6 +284,52 @@ describe('the recovery copy in the web page', () => {
       await page.Close();
     }
   });
+
+  test(
+    'no false alarms: a text saved or retrieved and left as it is, the cursor moved or the ' +
+      'text printed, asks nothing before leaving and leaves no copy and no notice',
+    async () => {
+      const page = await context.browser.NewPage();
+      await OpenProgram(page, context.served.url, {fresh: true});
+      const visits = [
+        // the keys of a visit that change the text and leave its copy in the browser's
+        // storage, and those after them, which change nothing but the cursor, the printer's
+        // file or the file saved; the page's own write back of the folder stopped between
+        [`${kDialogue}${kTyped}`, '{F7}t.txt{Enter} {Left}'],
+        ['', '{F8}t.txt{Enter}{F6}'],
+        ['', '{F8}t.txt{Enter}{Right}{Left}{Down}'],
+      ];
+      for (const [changing, keys] of visits) {
+        if (changing) {
+          await TypeKeys(page, changing);
+          await page.WaitFor('Module.FS.readdir("/kvor").includes("KVOR1.REC")');
+          await page.Evaluate('KvorPage.whenStored()');
+        }
+        // A copy gone with a save is as lasting as the save, without the page's write back.
+        await page.Evaluate('Module.FS.syncfs = () => {};');
+        await TypeKeys(page, keys);
+        assert.equal((await page.Evaluate('KvorPage.state()')).unsaved, false, keys);
+        // Reloaded at once, before the folder is written back.
+        await page.Navigate(null, {reload: true});
+        await page.WaitFor('KvorPage.state().started && KvorPage.state().waitingForKey', 20000);
+        assert.deepEqual(page.dialogs, [], `${keys}: nothing asked`);
+        const state = await page.Evaluate('KvorPage.state()');
+        assert.deepEqual(state.keptCopies, [], `${keys}: nothing kept`);
+        assert.equal(state.closingCopy, false, `${keys}: nothing kept at closing`);
+        assert.equal(await Text(page, 'notice'), '', `${keys}: no notice`);
+        const left = (await page.Evaluate('Module.FS.readdir("/kvor")')).filter((name) =>
+          /\.(SAV|REC)$/i.test(name),
+        );
+        assert.deepEqual(left, [], `${keys}: no copy`);
+      }
+      // A key that changes the text asks.
+      await TypeKeys(page, '{F8}t.txt{Enter}d');
+      assert.equal((await page.Evaluate('KvorPage.state()')).unsaved, true);
+      await page.Navigate(null, {reload: true});
+      assert.deepEqual(page.dialogs, ['beforeunload']);
+      await page.Close();
+    },
+  );
 
   test(
     'a second page of the site open at the same time waits for the first, and keeps its ' +

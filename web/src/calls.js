@@ -26,6 +26,10 @@ export function StripKeysOfProgram() {
   return json === '' ? null : JSON.parse(json);
 }
 
+// Whether the text in the editor is changed: it differs from what was last opened, retrieved
+// or saved. False before the program runs, and before its editor.
+export const TextChanged = () => Boolean(Module.calledRun) && Module._KvorTextChanged() === 1;
+
 // Whether `bytes` are a text file of the program's (its header first).
 export function IsTextFile(bytes) {
   return WithBytes(bytes, (pointer, size) => Module._KvorIsTextFile(pointer, size)) === 1;

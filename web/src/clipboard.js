@@ -4,7 +4,6 @@
 import {QueuePaste} from './events.js';
 import {Notice} from './messages.js';
 import {ErrorText, run} from './state.js';
-import {PastedIntoEditor} from './unsaved.js';
 
 let pasteKey = null; // the Ctrl+V or Ctrl+Shift+V being handled, until its paste event
 let copyText = null; // the program's text while the page's own copy event is raised
@@ -13,7 +12,6 @@ let pastes = 0; // pastes handed to the program since the page loaded
 
 function Paste(text) {
   if (run.ended || run.waitingForPage || text === '') return;
-  PastedIntoEditor();
   pastes += 1;
   QueuePaste(text);
 }

@@ -11,7 +11,7 @@ import {ShowPrintout} from './printout.js';
 import {CONFIG_FILE, IsRecoveryCopy, IsRecoveryFile, NEW_FILE_PREFIX} from './program.js';
 import {BackToEditorAfterClick, TogglePanel} from './screen.js';
 import {$, ErrorText, printerFile, run} from './state.js';
-import {CopyKept, IsKeptCopy, TextSaved} from './unsaved.js';
+import {CopyKept, IsKeptCopy} from './unsaved.js';
 
 // The folder that is the program's current directory, kept in IndexedDB between visits.
 export const KVOR_FOLDER = '/kvor';
@@ -87,12 +87,12 @@ const IsNewFile = (name) => name.startsWith(NEW_FILE_PREFIX);
 const newFilesWritten = new Set();
 
 // The program has written the file `name`: a text saved, unless it is one of the program's
-// own files, the configuration, the printer's stream or the recovery copy.
+// own files, the configuration, the printer's stream or the recovery copy, and the browser
+// is asked to keep the storage.
 function FileWritten(name) {
   const upper = name.toUpperCase();
   if (upper === printerFile || upper === CONFIG_FILE || IsRecoveryFile(upper)) return;
   AskToKeepStorage();
-  TextSaved();
 }
 
 // Before the program starts: the folder mounted and read in from IndexedDB.
@@ -102,8 +102,8 @@ export function MountStorage() {
   FS.mount(FS.filesystems.IDBFS, {}, KVOR_FOLDER);
   FS.chdir(KVOR_FOLDER);
   // Every change of the folder marks it for writing back. A file written is told
-  // FileWritten, for the question before leaving; a new file once it has its name, for
-  // a save and the recovery copy are written alike. A recovery copy renamed is a copy
+  // FileWritten; a new file once it has its name, for a save and the recovery copy are
+  // written alike. A recovery copy renamed is a copy
   // that a run left behind, which the start keeps under another name.
   const write = FS.write;
   FS.write = function (stream, ...rest) {

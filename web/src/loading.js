@@ -6,7 +6,6 @@ import {FolderChanged, MountStorage, SyncStorage} from './files.js';
 import {Notice} from './messages.js';
 import {TellEnded} from './mirror.js';
 import {$, args, run} from './state.js';
-import {ForgetUnsaved} from './unsaved.js';
 
 // The program's files, beside the page, as index.html names them (with their hash) where it
 // fetches them while the script loads; and the code's length, which a compressed transfer
@@ -140,7 +139,6 @@ export function ProgramEnded(status) {
   run.ended = true;
   run.exitStatus = status;
   run.editorRunning = false;
-  ForgetUnsaved();
   FolderChanged();
   SyncStorage();
   const ended =

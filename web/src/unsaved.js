@@ -1,54 +1,33 @@
-// The text not saved, and the texts kept. The page asks before it is left while the editor
-// runs and keys were typed since the program last wrote a text file; the key that follows a
-// save dismisses the "Saved" message and changes nothing. The texts of visits that ended
-// without saving (the page closed or reloaded, the browser ended, the tab crashed): the start
-// keeps each recovery copy that one left behind under the first free KVOR.SAV name and says
-// so on its console, and the page says so above the screen until a key is typed in the
-// editor, and in the files panel. The notice has a Restore button for each, which has the
-// editor retrieve it as F8 does, typing its name: at once, or once the editor runs.
+// The text not saved, and the texts kept. The page asks before it is left while the text in
+// the editor is changed, in the program's one sense of it (it differs from what was last
+// opened, retrieved or saved), as the window's title marks it and the recovery copy is kept:
+// keys that change nothing (the cursor moved, a printout, the key that dismisses a message)
+// ask nothing. The texts of visits that ended without saving (the page closed or reloaded,
+// the browser ended, the tab crashed): the start keeps each recovery copy that one left
+// behind under the first free KVOR.SAV name and says so on its console, and the page says so
+// above the screen until a key is typed in the editor, and in the files panel. The notice
+// has a Restore button for each, which has the editor retrieve it as F8 does, typing its
+// name: at once, or once the editor runs.
+import {TextChanged} from './calls.js';
 import {QueueRetrieve} from './events.js';
 import {ClearKeptNotice, FilesMessage, ShowKeptNotice} from './messages.js';
 import {stage} from './screen.js';
 import {run} from './state.js';
-
-let unsaved = false;
-let saveAcknowledgement = false;
 
 const keptCopies = []; // the names they are kept under, in this visit
 let keptTold = 0;
 
 // A key went into the program's keyboard buffer.
 export function KeyDelivered() {
-  if (!run.editorRunning) return;
-  ClearKeptNotice();
-  if (saveAcknowledgement) {
-    saveAcknowledgement = false;
-  } else {
-    unsaved = true;
-  }
+  if (run.editorRunning) ClearKeptNotice();
 }
 
-// A paste changes the text; a "Saved" message it dismisses changes nothing.
-export function PastedIntoEditor() {
-  if (!run.editorRunning) return;
-  unsaved = true;
-  saveAcknowledgement = false;
-}
-
-// The program wrote a text file.
-export function TextSaved() {
-  if (!run.editorRunning) return;
-  unsaved = false;
-  saveAcknowledgement = true;
-}
-
-// The program has ended: nothing is asked any more.
-export function ForgetUnsaved() {
-  unsaved = false;
-}
+// Whether leaving the page would lose the text: the editor's text is changed, and the
+// program has not ended.
+const Unsaved = () => !run.ended && TextChanged();
 
 window.addEventListener('beforeunload', (event) => {
-  if (!unsaved || run.ended) return;
+  if (!Unsaved()) return;
   event.preventDefault();
   event.returnValue = '';
 });
@@ -99,4 +78,4 @@ function Restore(name) {
   }
 }
 
-export const UnsavedState = () => ({unsaved, keptCopies: keptCopies.slice()});
+export const UnsavedState = () => ({unsaved: Unsaved(), keptCopies: keptCopies.slice()});
