@@ -89,6 +89,29 @@ TEST(Keyboard, AScriptsWaitPassesTimeBeforeTheNextKey) {
             "column 1\n");
 }
 
+// On the virtual clock a wait moves the clock on in one step, however long it is, so that a
+// script of hour-long waits costs no more than one of short ones.
+TEST(Keyboard, AVirtualWaitMovesTheClockOnInOneStep) {
+  class CountingFrontend : public HeadlessFrontend {
+   public:
+    using HeadlessFrontend::HeadlessFrontend;
+    void Sleep(uint32_t ms) override {
+      ++sleeps;
+      HeadlessFrontend::Sleep(ms);
+    }
+    int sleeps = 0;
+  };
+  std::ostringstream console;
+  auto owned = std::make_unique<CountingFrontend>(console);
+  CountingFrontend& frontend = *owned;
+  MachineOptions options;
+  options.headless = true;
+  ResetSystem(options, std::move(owned), ParseTestScript("{wait=3600000}{wait=3600000}a"));
+  EXPECT_EQ(ReadConsoleChar(), 'a');
+  EXPECT_EQ(frontend.NowMs(), 7'200'000u);
+  EXPECT_EQ(frontend.sleeps, 2);
+}
+
 TEST(Screenshots, AShotIsTakenWhenTheProgramAsksForItsNextKey) {
   ScratchDirectory scratch;
   StartHeadless("{shot=before.png}a{shot=after.png}");
