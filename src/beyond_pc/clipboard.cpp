@@ -137,9 +137,7 @@ void PasteHostText(std::string_view text) {
     return;
   }
   if (text.size() > kPasteMaxBytes) {
-    SayToUser("nothing pasted: the clipboard holds " + std::to_string(text.size()) +
-              " bytes, more than a paste takes (" + std::to_string(kPasteMaxBytes) + ")");
-    clipboard.from_host.emplace_back(PasteLeftOutMark{});
+    RefuseHostPaste(TooLargeToPaste(text.size()));
     return;
   }
   // The keys typed before the paste are read before it. Its own keys are made once those
@@ -148,6 +146,17 @@ void PasteHostText(std::string_view text) {
   KeyBuffer& keys = TheMachine().keys;
   while (!keys.Empty()) clipboard.from_host.emplace_back(keys.Pop());
   clipboard.from_host.emplace_back(text);
+}
+
+void RefuseHostPaste(const std::string& reason) {
+  SayToUser("nothing pasted: " + reason);
+  clipboard.from_host.emplace_back(PasteLeftOutMark{});
+}
+
+std::string TooLargeToPaste(size_t bytes, bool at_least) {
+  return std::string("the clipboard holds ") + (at_least ? "more than " : "") +
+         std::to_string(bytes) + " bytes, more than a paste takes (" +
+         std::to_string(kPasteMaxBytes) + ")";
 }
 
 std::optional<std::string> CopiedText() {

@@ -352,14 +352,13 @@ class RealWindow : public ::testing::Test {
   // Starts the program in a window and gives the window's id once it is on the screen and
   // has the keyboard focus; empty if it never appeared.
   // `options` after the program's name; `title` matches the window's title (a pattern).
+  // Its standard error goes to `errors`.
   std::string StartProgram(const std::vector<std::string>& options = {"--mute"},
-                           const std::string& title = "^KVOR$") {
+                           const std::string& title = "^KVOR$",
+                           Stream errors = Stream::Inherited()) {
     std::vector<std::string> args = {kKvor};
     args.insert(args.end(), options.begin(), options.end());
-    kvor_.emplace(OnDisplay(args)
-                      .InFolder(window_dir_)
-                      .Output(Stream::Inherited())
-                      .Errors(Stream::Inherited()));
+    kvor_.emplace(OnDisplay(args).InFolder(window_dir_).Output(Stream::Inherited()).Errors(errors));
     if (!kvor_->Started()) return {};
     std::string window;
     RunCommand(OnDisplay({"xdotool", "search", "--sync", "--onlyvisible", "--name", title}),
@@ -369,6 +368,17 @@ class RealWindow : public ::testing::Test {
       return {};
     }
     return window;
+  }
+
+  // Sets the X selection `selection` ("clipboard", "primary") to the text of `file` with
+  // xclip, which keeps serving it from a process of its own; that ends when another client
+  // takes the selection or the X server goes (and says so: hence /dev/null).
+  void SetSelection(const char* selection, const std::string& file) {
+    const ProgramRun xclip = RunToEnd(OnDisplay({"xclip", "-selection", selection, "-i", file})
+                                          .Output(Stream::Null())
+                                          .Errors(Stream::Null()),
+                                      std::chrono::seconds(10));
+    EXPECT_EQ(xclip.exit_status, 0) << "xclip -selection " << selection << ": " << xclip.Ending();
   }
 
   RgbImage ReadShot(const std::string& path) {
@@ -641,20 +651,11 @@ TEST_F(RealWindow, PasteAndCopyGoThroughTheDesktopClipboard) {
   const std::string window = StartProgram();
   ASSERT_FALSE(window.empty()) << "the window did not appear";
   Type(kStartUpAnswersXdotool);
-  // xclip keeps serving the selection from a process of its own, which ends when another
-  // client takes the selection or the X server goes (and says so: hence /dev/null).
-  const auto set_selection = [&](const char* selection, const std::string& file) {
-    const ProgramRun xclip = RunToEnd(OnDisplay({"xclip", "-selection", selection, "-i", file})
-                                          .Output(Stream::Null())
-                                          .Errors(Stream::Null()),
-                                      std::chrono::seconds(10));
-    EXPECT_EQ(xclip.exit_status, 0) << "xclip -selection " << selection << ": " << xclip.Ending();
-  };
-  set_selection("clipboard", clipboard_text);
+  SetSelection("clipboard", clipboard_text);
   Type("key ctrl+shift+v");
   EXPECT_EQ(WaitForWindowToShow(window, pasted, false), "") << "Ctrl+Shift+V";
 
-  set_selection("primary", primary_text);
+  SetSelection("primary", primary_text);
   ASSERT_TRUE(RunCommand(
       OnDisplay({"xdotool", "mousemove", "--window", window, "100", "100", "click", "2"})));
   EXPECT_EQ(WaitForWindowToShow(window, both, false), "") << "the middle button";
@@ -671,6 +672,47 @@ TEST_F(RealWindow, PasteAndCopyGoThroughTheDesktopClipboard) {
 
   Type("key Escape q");
   EXPECT_EQ(kvor_->Wait(std::chrono::seconds(10)).exit_status, 0);
+}
+
+// Selections that X sends in pieces (its incremental transfer, which xclip takes from about
+// 1 MiB on): one of 1 MiB, the most a paste takes, is received whole; a larger one is
+// refused in the title and on standard error, and received to its end all the same, so
+// that the program holding it is not left waiting: it gives the text to the next program
+// that asks, at once.
+TEST_F(RealWindow, LargePastesAreReceivedWholeOrRefusedInWords) {
+  ASSERT_TRUE(OnPath("xclip")) << "xclip is needed with Xvfb";
+  constexpr size_t kMostAPasteTakes = 1024 * 1024;
+  // Two words with blanks between them, which the paste wraps to two lines.
+  const std::string whole = headless_dir_ + "/whole.txt";
+  const std::string first = "Начало";
+  const std::string last = " конец\n";
+  std::ofstream(whole) << first << std::string(kMostAPasteTakes - first.size() - last.size(), ' ')
+                       << last;
+  const std::string larger = headless_dir_ + "/larger.txt";
+  std::ofstream(larger) << std::string(1'400'000, 'a');
+  const RgbImage pasted = HeadlessScreens("{paste=" + whole + "}").second;
+
+  const std::string errors = window_dir_ + "/errors.txt";
+  const std::string window = StartProgram({"--mute"}, "^KVOR$", Stream::File(errors));
+  ASSERT_FALSE(window.empty()) << "the window did not appear";
+  Type(kStartUpAnswersXdotool);
+  SetSelection("clipboard", larger);
+  Type("key ctrl+shift+v");
+  const std::string refusal =
+      "nothing pasted: the clipboard holds 1400000 bytes, more than a paste takes (1048576)";
+  EXPECT_EQ(WaitForTitle(window, "KVOR - " + refusal), "KVOR - " + refusal);
+  const ProgramRun next =
+      RunToEnd(OnDisplay({"xclip", "-selection", "clipboard", "-o"}), std::chrono::seconds(5));
+  EXPECT_EQ(next.exit_status, 0) << "the next paste elsewhere: " << next.Ending();
+  EXPECT_EQ(next.out.size(), 1'400'000u) << "the next paste elsewhere";
+
+  SetSelection("clipboard", whole);
+  Type("key ctrl+shift+v");
+  EXPECT_EQ(WaitForWindowToShow(window, pasted, false), "") << "the paste of 1 MiB";
+  Type("key Escape q");
+  EXPECT_EQ(kvor_->Wait(std::chrono::seconds(10)).exit_status, 0);
+  EXPECT_NE(ReadHostFile(errors).value_or("").find("kvor: " + refusal + "\n"), std::string::npos)
+      << ReadHostFile(errors).value_or("");
 }
 
 // Sound through ALSA where there is no sound card: the library's own eight lines of
