@@ -20,10 +20,12 @@ namespace {
 // keys are yet to be made, when it is reached.
 // Made in place in its queue (emplace_back): GCC 12 at -O3 takes the move of a temporary's
 // string for a read of uninitialized memory.
-struct PasteLeftOutMark {};
+struct PasteLeftOutMark {
+  std::string words;  // what was left out, said when the mark is reached; "" when said before
+};
 struct PastedInput {
   explicit PastedInput(BiosKey key) : item(key) {}
-  explicit PastedInput(PasteLeftOutMark mark) : item(mark) {}
+  explicit PastedInput(PasteLeftOutMark mark) : item(std::move(mark)) {}
   explicit PastedInput(std::string_view text) : item(std::in_place_type<std::string>, text) {}
   std::variant<BiosKey, PasteLeftOutMark, std::string> item;
 };
@@ -50,7 +52,7 @@ bool QueuePaste(std::string_view text, std::deque<PastedInput>& queue) {
   if (clipboard.paste_keys == nullptr) return false;
   const PastedKeys pasted = clipboard.paste_keys(text);
   for (const BiosKey& key : pasted.keys) queue.emplace_back(key);
-  if (pasted.left_out) queue.emplace_back(PasteLeftOutMark{});
+  if (pasted.left_out) queue.emplace_back(PasteLeftOutMark{pasted.left_out_words});
   return true;
 }
 
@@ -69,6 +71,9 @@ std::optional<BiosKey> TakePastedKey(std::deque<PastedInput>& queue) {
       continue;
     }
     if (const BiosKey* key = std::get_if<BiosKey>(&input.item)) return *key;
+    if (const auto& mark = std::get<PasteLeftOutMark>(input.item); !mark.words.empty()) {
+      SayToUser(mark.words);
+    }
     if (void (*signal)() = clipboard.left_out_signal) signal();
   }
   return std::nullopt;

@@ -630,7 +630,8 @@ TEST_F(RealWindow, ThePrintersReasonStandsInTheTitleUntilTheNextKey) {
 
 // The desktop clipboard: a text set with xclip, pasted with Ctrl+Shift+V, then another from
 // the primary selection with the middle button, must show as the same pastes of a key script
-// show headless; Ctrl+Shift+C puts on the clipboard what {copy=FILE} writes headless.
+// show headless, and the title what the first left out; Ctrl+Shift+C puts on the clipboard
+// what {copy=FILE} writes headless.
 TEST_F(RealWindow, PasteAndCopyGoThroughTheDesktopClipboard) {
   ASSERT_TRUE(OnPath("xclip")) << "xclip is needed with Xvfb";
   const std::string clipboard_text = headless_dir_ + "/clipboard.txt";
@@ -654,6 +655,11 @@ TEST_F(RealWindow, PasteAndCopyGoThroughTheDesktopClipboard) {
   SetSelection("clipboard", clipboard_text);
   Type("key ctrl+shift+v");
   EXPECT_EQ(WaitForWindowToShow(window, pasted, false), "") << "Ctrl+Shift+V";
+  // What was left out stands in the title until the next key, or paste, is read.
+  const std::string left_out =
+      "KVOR - the paste left out 5 characters: no glyph for U+0048 \"H\", U+0065 \"e\", "
+      "U+006C \"l\", U+006F \"o\"";
+  EXPECT_EQ(WaitForTitle(window, left_out), left_out);
 
   SetSelection("primary", primary_text);
   ASSERT_TRUE(RunCommand(
