@@ -395,6 +395,33 @@ TEST(Printer, ARefusedJobIsCutOffTheFile) {
   EXPECT_EQ(ReadHostFile("LPT1.PRN"), "onethree");
 }
 
+// The printer file of an earlier run stays as it was until this run's first printout has
+// been taken whole: one refused (the seam refuses its second write) leaves it, and the next
+// takes its place once whole; later ones are appended.
+TEST(Printer, AnEarlierRunsFileStaysUntilTheFirstPrintoutIsWhole) {
+  ScratchDirectory scratch;
+  std::ofstream("LPT1.PRN") << "earlier run";
+  StartHeadless();
+  SetFileFault(FileFaultPoint::Write, 2, false, EFBIG);
+  BeginPrintJob();
+  WriteText(PrinterStream, "one");
+  WriteText(PrinterStream, "cut");
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(EndPrintJob(), 160);
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find(std::strerror(EFBIG)), std::string::npos);
+  EXPECT_EQ(ReadHostFile("LPT1.PRN"), "earlier run");
+  BeginPrintJob();
+  WriteText(PrinterStream, "two");
+  EXPECT_EQ(ReadHostFile("LPT1.PRN"), "earlier run") << "while the printout is not yet whole";
+  EXPECT_EQ(EndPrintJob(), 0);
+  EXPECT_EQ(ReadHostFile("LPT1.PRN"), "two");
+  BeginPrintJob();
+  WriteText(PrinterStream, "three");
+  EXPECT_EQ(EndPrintJob(), 0);
+  EXPECT_EQ(FinishMachine(ProgramExit{0, false}), 1) << "the run's printout is incomplete";
+  EXPECT_EQ(ReadHostFile("LPT1.PRN"), "twothree");
+}
+
 TEST(Printer, ARunThatPrintsNothingCreatesNothing) {
   ScratchDirectory scratch;
   StartHeadless();
