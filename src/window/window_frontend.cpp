@@ -19,6 +19,7 @@
 #include "host/ending_signals.h"
 #include "host/host_message.h"
 #include "run/key_wait.h"
+#include "run/window_module.h"
 #include "window/window_audio.h"
 #include "window/window_display.h"
 #include "window/window_keyboard.h"
@@ -435,6 +436,15 @@ bool WindowFrontend::Finish(int /*exit_code*/, bool error_report) {
     // The report stays on view until a key or the close button, whatever mode was on.
     report_on_view_ = true;
     frame_stale_ = true;
+    // A start that stopped on what the user can mend: the report and how to get past it in
+    // a message box over it, as for a start that fails before the window opens, for a user
+    // who sees no standard error; the run ends once the box is closed.
+    if (const Machine& machine = TheMachine(); !machine.start_advice.empty()) {
+      PresentIfChanged();
+      const std::string text = machine.error_report + "\n\n" + machine.start_advice;
+      report_dismissed_ = SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kStartFailedTitle,
+                                                   text.c_str(), display_->SdlWindow()) == 0;
+    }
     // A request to end (a shutdown) ends the wait too: the run has ended already.
     while (!report_dismissed_ && !HangUpPending()) {
       PresentIfChanged();

@@ -741,9 +741,10 @@ TEST_F(RealWindow, OnlyTheProgramsOwnNoticeTellsOfMissingSound) {
 // A start that fails before its window opens, as from the desktop menu when the folder
 // cannot be made, or on a key script that cannot be read, shows its reason in a message box
 // (SDL's, which names its window only in UTF-8, so xwininfo finds it where xdotool does not)
-// besides the line on standard error, and ends when the box is closed. A headless run shows
+// besides the line on standard error, and ends when the box is closed; so does one that
+// stops on a kvor.cfg that the user must mend, with the window open. A headless run shows
 // none.
-TEST_F(RealWindow, AStartThatFailsBeforeTheWindowShowsAMessageBox) {
+TEST_F(RealWindow, AStartThatFailsShowsAMessageBox) {
   ASSERT_TRUE(OnPath("xwininfo")) << "xwininfo is needed with Xvfb";
   // A file where the documents folder should be.
   std::ofstream(window_dir_ + "/Documents") << "in the way";
@@ -765,19 +766,32 @@ TEST_F(RealWindow, AStartThatFailsBeforeTheWindowShowsAMessageBox) {
   };
   const struct {
     std::vector<std::string> args;
+    std::string configuration;  // kvor.cfg in the folder, if any
     int status;
     std::string said;
   } cases[] = {
       {{"--desktop"},
+       "",
        73,
        "kvor: cannot create the folder " + window_dir_ + "/Documents/KVOR: " + window_dir_ +
            "/Documents is not a folder\n"},
       {{"--keys=missing.keys"},
+       "",
        66,
        "kvor: cannot read the key script missing.keys: No such file or directory\n"},
+      {{"--mute"},
+       "\r\nA\r\nxx\r\n",
+       106,
+       "kvor: Runtime error 106: invalid numeric format. File kvor.cfg, line 3: \"xx\" is not a "
+       "whole number.\nkvor: To start KVOR, delete kvor.cfg in " +
+           window_dir_ +
+           " (the next start asks for the layout again), or mend its line 3 to the page mode 16, "
+           "32 or 0.\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args[0]);
+    std::filesystem::remove(window_dir_ + "/kvor.cfg");
+    if (!c.configuration.empty()) std::ofstream(window_dir_ + "/kvor.cfg") << c.configuration;
     std::vector<std::string> args = {kKvor};
     args.insert(args.end(), c.args.begin(), c.args.end());
     const std::string said_file = headless_dir_ + "/said.txt";
