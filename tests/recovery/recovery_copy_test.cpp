@@ -145,11 +145,7 @@ TEST(RecoveryCopy, AWriteThatFailsGoesToTheStateFolderOrIsTriedAgain) {
     const std::string full = std::strerror(ENOSPC);
     const std::string used_up =
         "kvor: the key script is used up while the program waits for a key\n";
-    std::map<std::string, std::string> in_state;
-    for (const auto& entry : std::filesystem::directory_iterator(state)) {
-      in_state[entry.path().filename().string()] =
-          ReadHostFile(entry.path().string()).value_or("(not a file)");
-    }
+    const std::map<std::string, std::string> in_state = FolderFiles(state);
     if (lasting) {
       EXPECT_EQ(err, "kvor: the recovery copy KVOR1.REC cannot be written: " + full +
                          "; nor in the state folder: " + full + "\n" + used_up);
@@ -324,12 +320,8 @@ TEST(LeftBehind, ACopyInTheStateFolderIsKeptThere) {
   EXPECT_EQ(ReadHostFile("copy.txt"), "да\n") << "the text retrieved from the state folder";
   EXPECT_EQ(FolderFiles(), (std::map<std::string, std::string>{
                                {"KVOR.SAV", kB}, {"copy.txt", "да\n"}, {"state", "(not a file)"}}));
-  std::map<std::string, std::string> in_state;
-  for (const auto& entry : std::filesystem::directory_iterator(state)) {
-    in_state[entry.path().filename().string()] = ReadHostFile(entry.path().string()).value_or("");
-  }
-  EXPECT_EQ(in_state, (std::map<std::string, std::string>{{"KVOR.SAV", "an earlier save"},
-                                                          {"KVOR1.SAV", kDa}}));
+  EXPECT_EQ(FolderFiles(state), (std::map<std::string, std::string>{{"KVOR.SAV", "an earlier save"},
+                                                                    {"KVOR1.SAV", kDa}}));
 }
 
 // A copy that cannot be given a save name stays where it is, still found by the next start,
