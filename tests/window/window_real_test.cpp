@@ -254,10 +254,11 @@ class RealWindow : public ::testing::Test {
     ASSERT_TRUE(OnPath("xwd")) << "xwd is needed with Xvfb";
     ASSERT_TRUE(xvfb_.Start()) << "Xvfb did not start";
     // In the sanitizer build the program would report the allocations that the desktop
-    // bus library (which SDL uses on X11) keeps until the process ends.
-    env_ = {
-        xvfb_.DisplayVariable(),
-        "LSAN_OPTIONS=suppressions=" + std::string(KVOR_TEST_DATA_DIR) + "/lsan_suppressions.txt"};
+    // bus library (which SDL uses on X11) keeps until the process ends, and then which
+    // suppressions it used, on the standard error that some tests read.
+    env_ = {xvfb_.DisplayVariable(),
+            "LSAN_OPTIONS=suppressions=" + std::string(KVOR_TEST_DATA_DIR) +
+                "/lsan_suppressions.txt:print_suppressions=0"};
     // Each run in a directory of its own: the program reads its configuration from there.
     // The window keeps its size in a state folder of the test's own, so that no test opens
     // at a size that another gave.
