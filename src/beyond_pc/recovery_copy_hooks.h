@@ -1,8 +1,9 @@
 // The recovery copy, the system's side: for the ends that leave no chance to save (the
 // process killed, a crash, a power cut), the platform keeps a copy of the text in a file of
 // its own in the current folder (in the user's state folder where that takes none), at most
-// a second behind the text while the program waits for keys. The system says what the text is through a hook, and when the copy is not
-// needed; the platform decides when to write it, and which file is this run's.
+// a second behind the text while the program waits for keys. The system says what the text
+// is through a hook, and when the copy is not needed; the platform decides when to write it,
+// and which file is this run's.
 #pragma once
 
 #include <string>
