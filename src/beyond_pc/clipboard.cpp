@@ -20,10 +20,12 @@ namespace {
 // keys are yet to be made, when it is reached.
 // Made in place in its queue (emplace_back): GCC 12 at -O3 takes the move of a temporary's
 // string for a read of uninitialized memory.
-struct PasteLeftOutMark {};
+struct PasteLeftOutMark {
+  std::string words;  // what was left out, said when the mark is reached; "" when said before
+};
 struct PastedInput {
   explicit PastedInput(BiosKey key) : item(key) {}
-  explicit PastedInput(PasteLeftOutMark mark) : item(mark) {}
+  explicit PastedInput(PasteLeftOutMark mark) : item(std::move(mark)) {}
   explicit PastedInput(std::string_view text) : item(std::in_place_type<std::string>, text) {}
   std::variant<BiosKey, PasteLeftOutMark, std::string> item;
 };
@@ -50,7 +52,7 @@ bool QueuePaste(std::string_view text, std::deque<PastedInput>& queue) {
   if (clipboard.paste_keys == nullptr) return false;
   const PastedKeys pasted = clipboard.paste_keys(text);
   for (const BiosKey& key : pasted.keys) queue.emplace_back(key);
-  if (pasted.left_out) queue.emplace_back(PasteLeftOutMark{});
+  if (pasted.left_out) queue.emplace_back(PasteLeftOutMark{pasted.left_out_words});
   return true;
 }
 
@@ -69,6 +71,9 @@ std::optional<BiosKey> TakePastedKey(std::deque<PastedInput>& queue) {
       continue;
     }
     if (const BiosKey* key = std::get_if<BiosKey>(&input.item)) return *key;
+    if (const auto& mark = std::get<PasteLeftOutMark>(input.item); !mark.words.empty()) {
+      SayToUser(mark.words);
+    }
     if (void (*signal)() = clipboard.left_out_signal) signal();
   }
   return std::nullopt;
@@ -137,9 +142,7 @@ void PasteHostText(std::string_view text) {
     return;
   }
   if (text.size() > kPasteMaxBytes) {
-    SayToUser("nothing pasted: the clipboard holds " + std::to_string(text.size()) +
-              " bytes, more than a paste takes (" + std::to_string(kPasteMaxBytes) + ")");
-    clipboard.from_host.emplace_back(PasteLeftOutMark{});
+    RefuseHostPaste(TooLargeToPaste(text.size()));
     return;
   }
   // The keys typed before the paste are read before it. Its own keys are made once those
@@ -148,6 +151,17 @@ void PasteHostText(std::string_view text) {
   KeyBuffer& keys = TheMachine().keys;
   while (!keys.Empty()) clipboard.from_host.emplace_back(keys.Pop());
   clipboard.from_host.emplace_back(text);
+}
+
+void RefuseHostPaste(const std::string& reason) {
+  SayToUser("nothing pasted: " + reason);
+  clipboard.from_host.emplace_back(PasteLeftOutMark{});
+}
+
+std::string TooLargeToPaste(size_t bytes, bool at_least) {
+  return std::string("the clipboard holds ") + (at_least ? "more than " : "") +
+         std::to_string(bytes) + " bytes, more than a paste takes (" +
+         std::to_string(kPasteMaxBytes) + ")";
 }
 
 std::optional<std::string> CopiedText() {

@@ -53,5 +53,13 @@ bool WriteScriptCopy(const std::string& path);
 // the refusal sounds the left-out signal.
 void PasteHostText(std::string_view text);
 
+// A host's paste that cannot be had: "nothing pasted: " and `reason` said, and the
+// left-out signal sounded when the keys typed before it have been read.
+void RefuseHostPaste(const std::string& reason);
+
+// Why a paste of `bytes` bytes, more than kPasteMaxBytes, is refused; `at_least` when more
+// came than were counted.
+std::string TooLargeToPaste(size_t bytes, bool at_least = false);
+
 // What a copy takes now: the system's text as UTF-8, or nothing before the editor runs.
 std::optional<std::string> CopiedText();

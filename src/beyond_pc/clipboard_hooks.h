@@ -12,8 +12,9 @@
 
 // The keys that type a pasted text, and whether some of its characters have none.
 struct PastedKeys {
-  std::vector<BiosKey> keys;  // in order, a line end as the Enter key
-  bool left_out = false;      // characters without a glyph or a key were left out
+  std::vector<BiosKey> keys;   // in order, a line end as the Enter key
+  bool left_out = false;       // characters without a glyph or a key were left out
+  std::string left_out_words;  // which, in words, for the user (`no glyph for U+0051 "Q"`)
 };
 
 // Gives the keys that type the UTF-8 `text` under the layout and the reading in use.
@@ -21,7 +22,8 @@ using PasteKeysHook = PastedKeys (*)(std::string_view text);
 
 // Registers how a paste becomes keys, and `left_out_signal`, which the platform calls once
 // the keys of a paste that left something out have all been read, before the next key is
-// read. Until it is registered a paste types nothing.
+// read; the platform says then what was left out, as the user's message (host_message.h)
+// until that key. Until it is registered a paste types nothing.
 void SetPasteHook(PasteKeysHook keys, void (*left_out_signal)());
 
 // Gives the text to copy, as UTF-8 in the reading in use.

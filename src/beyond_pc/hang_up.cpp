@@ -7,6 +7,7 @@
 #include "beyond_pc/hang_up_handler.h"
 #include "emulated_pc/machine.h"
 #include "host/ending_signals.h"
+#include "host/user_folders.h"
 
 namespace {
 
@@ -39,4 +40,9 @@ void TakeHangUp() {
     if (save.lost != 0) status = save.lost;
   }
   throw ProgramExit{status, false};
+}
+
+std::string StateFolderForTheText(std::string& reason) {
+  const std::string folder = MakeKvorStateFolder(reason);
+  return folder.empty() ? "" : folder + "/";
 }

@@ -15,3 +15,9 @@ struct HangUpSave {
 };
 using HangUpHandler = HangUpSave (*)();
 void SetHangUpHandler(HangUpHandler handler);
+
+// The user's state folder ($XDG_STATE_HOME/kvor, by default ~/.local/state/kvor), where the
+// handler saves the text when the current folder takes no file: its name with a slash at
+// its end, a name the file services take, made for the user alone when it is missing; ""
+// with `reason` saying why when there is none.
+std::string StateFolderForTheText(std::string& reason);

@@ -1,5 +1,6 @@
 // The recovery copy. Each run that keeps one takes a number n, the first free from 1: the
-// copy is KVORn.REC in the current folder, written whole through a safe replacement, so
+// copy is KVORn.REC in the current folder (in the user's state folder when the current
+// folder takes no file), written whole through a safe replacement, so
 // that whatever ends the run leaves either the last copy or the one before, never a torn
 // one. Beside it is KVORn.LCK, which the run holds an exclusive flock on from the editor's
 // start to its end: the host lets go of the lock when the process ends however it ends
@@ -35,12 +36,16 @@
 #include "emulated_pc/dos.h"
 #include "emulated_pc/machine.h"
 #include "host/host.h"
+#include "host/host_message.h"
 #include "host/replacement_file.h"
+#include "host/user_folders.h"
 
 namespace {
 
 struct RecoveryCopy {
   RecoveryTextHook hook = nullptr;  // from the editor's start to its end
+  std::string folder;               // where its files are: "" for the current folder, else
+                                    // the state folder, with a slash at its end
   int number = 0;                   // this run's n, once it holds KVORn.LCK
   int lock_fd = -1;
   bool claim_said = false;   // no number could be had, and standard error was told
@@ -52,18 +57,27 @@ struct RecoveryCopy {
   uint64_t last_write_ms = 0;  // when, on the frontend's clock
   bool may_have_changed = false;
   bool failing = false;  // the last write failed, and standard error was told
-  // The locks on the copies of LeftBehindRecoveryCopies, by number, until each is released.
-  std::map<int, int> left_behind;
+  // The locks on the copies of LeftBehindRecoveryCopies, by the copy's name, until each is
+  // released.
+  std::map<std::string, int> left_behind;
 };
 
 RecoveryCopy state;
 
-std::string LockName(int number) {
-  return std::string(kRecoveryStem) + std::to_string(number) + std::string(kRecoveryLockExtension);
+// The names of KVORn.LCK and KVORn.REC in `folder` ("" or ending in a slash).
+std::string LockName(int number, const std::string& folder) {
+  return folder + std::string(kRecoveryStem) + std::to_string(number) +
+         std::string(kRecoveryLockExtension);
 }
 
-std::string CopyName(int number) {
-  return std::string(kRecoveryStem) + std::to_string(number) + std::string(kRecoveryCopyExtension);
+std::string CopyName(int number, const std::string& folder) {
+  return folder + std::string(kRecoveryStem) + std::to_string(number) +
+         std::string(kRecoveryCopyExtension);
+}
+
+// This run's copy.
+std::string CopyName() {
+  return CopyName(state.number, state.folder);
 }
 
 // The n of a name KVORn.LCK (of KVORn.REC with the copy's `extension`), 0 for any other.
@@ -95,12 +109,18 @@ bool LockIsTaken(int fd, const std::string& path) {
          locked.st_dev == named.st_dev && locked.st_ino == named.st_ino;
 }
 
-// Takes the first number whose lock file is new, locked, and has no copy beside it (a file
-// of that name that no run of ours made is somebody else's). False, with `error`, when the
-// folder takes no lock file.
-bool ClaimNumber(std::string& error) {
+// A number taken in a folder, and the lock held on its lock file.
+struct Claim {
+  int number = 0;
+  int lock_fd = -1;
+};
+
+// Takes the first number in `folder` whose lock file is new, locked, and has no copy beside
+// it (a file of that name that no run of ours made is somebody else's). False, with
+// `error`, when the folder takes no lock file.
+bool ClaimNumber(const std::string& folder, Claim& claim, std::string& error) {
   for (int number = 1; number <= kLastRecoveryNumber; ++number) {
-    const std::string lock = LockName(number);
+    const std::string lock = LockName(number, folder);
     const int fd = open(lock.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
     if (fd < 0) {
       if (errno == EEXIST) continue;
@@ -112,25 +132,35 @@ bool ClaimNumber(std::string& error) {
       close(fd);
       continue;
     }
-    if (EntryExists(CopyName(number))) {
+    if (EntryExists(CopyName(number, folder))) {
       unlink(lock.c_str());
       close(fd);
       continue;
     }
-    state.number = number;
-    state.lock_fd = fd;
+    claim = {number, fd};
     return true;
   }
-  error = LockName(1) + " to " + LockName(kLastRecoveryNumber) + " all exist";
+  error = LockName(1, "") + " to " + LockName(kLastRecoveryNumber, "") + " all exist";
   return false;
 }
 
+void LetGoOf(const Claim& claim, const std::string& folder, bool remove) {
+  if (claim.lock_fd < 0) return;
+  if (remove) unlink(LockName(claim.number, folder).c_str());
+  close(claim.lock_fd);
+}
+
 void LetGoOfLock(bool remove) {
-  if (state.lock_fd < 0) return;
-  if (remove) unlink(LockName(state.number).c_str());
-  close(state.lock_fd);
+  LetGoOf({state.number, state.lock_fd}, state.folder, remove);
   state.lock_fd = -1;
   state.number = 0;
+}
+
+// The user's state folder with a slash at its end, made when it is missing; "" with
+// `error` when there is none.
+std::string StateFolder(std::string& error) {
+  const std::string folder = MakeKvorStateFolder(error);
+  return folder.empty() ? "" : folder + "/";
 }
 
 std::string TextBytes() {
@@ -145,7 +175,7 @@ std::string TextBytes() {
 void RemoveCopy() {
   if (!state.copy_exists) return;
   state.copy_exists = false;
-  const std::string name = CopyName(state.number);
+  const std::string name = CopyName();
   struct stat status {};
   if (lstat(name.c_str(), &status) == 0 && status.st_dev == state.copy_device &&
       status.st_ino == state.copy_inode) {
@@ -156,11 +186,11 @@ void RemoveCopy() {
   }
 }
 
-// Writes `bytes` to this run's copy through a safe replacement: true once they are whole in
+// Writes `bytes` to the copy `name` through a safe replacement: true once they are whole in
 // its place; else false, the copy as it was, and the host's reason in `reason`.
-bool WriteCopy(const std::string& bytes, std::string& reason) {
+bool WriteCopy(const std::string& name, const std::string& bytes, std::string& reason) {
   TextFile copy;
-  BindFileName(copy, CopyName(state.number));
+  BindFileName(copy, name);
   if (CreateTextFile(copy, IoCheck::ReportAll, CreateKind::Replacement, FileKinds::RegularOnly) ==
       0) {
     WriteText(copy, bytes);
@@ -170,12 +200,41 @@ bool WriteCopy(const std::string& bytes, std::string& reason) {
   return false;
 }
 
+// Notes that this run's copy, just written, holds `bytes`.
+void NoteCopyWritten(const std::string& bytes) {
+  state.copied = bytes;
+  struct stat status {};
+  state.copy_exists = lstat(CopyName().c_str(), &status) == 0;
+  state.copy_device = status.st_dev;
+  state.copy_inode = status.st_ino;
+}
+
+// The current folder took no copy: `bytes` go to a copy in the state folder, which this run
+// keeps from now on; the current folder's copy and lock go. False, with `reason`, and the
+// state folder left as it was, when it takes none either.
+bool MoveToStateFolder(const std::string& bytes, std::string& reason) {
+  const std::string folder = StateFolder(reason);
+  Claim claim;
+  if (folder.empty() || !ClaimNumber(folder, claim, reason)) return false;
+  if (!WriteCopy(CopyName(claim.number, folder), bytes, reason)) {
+    LetGoOf(claim, folder, true);
+    return false;
+  }
+  RemoveCopy();
+  LetGoOfLock(true);
+  state.folder = folder;
+  state.number = claim.number;
+  state.lock_fd = claim.lock_fd;
+  NoteCopyWritten(bytes);
+  return true;
+}
+
 }  // namespace
 
 void ResetRecoveryCopy() {
   // As a process that ends: the locks are let go, the files stay.
   if (state.lock_fd >= 0) close(state.lock_fd);
-  for (const auto& [number, fd] : state.left_behind) close(fd);
+  for (const auto& [name, fd] : state.left_behind) close(fd);
   state = RecoveryCopy{};
 }
 
@@ -192,11 +251,28 @@ void SetRecoveryTextHook(RecoveryTextHook hook) {
   state.copy_exists = false;
   state.may_have_changed = false;
   if (state.number != 0 || state.claim_said) return;
-  if (std::string error; !ClaimNumber(error)) {
-    std::cerr << "kvor: no recovery copy of the text can be kept in the current directory: "
-              << error << "\n";
-    state.claim_said = true;
+  // A current folder that takes no file (read-only) has the copy kept in the state folder;
+  // either way the user is told, in the window's title too.
+  Claim claim;
+  std::string error;
+  if (ClaimNumber("", claim, error)) {
+    state.number = claim.number;
+    state.lock_fd = claim.lock_fd;
+    return;
   }
+  std::string state_error;
+  const std::string folder = StateFolder(state_error);
+  if (!folder.empty() && ClaimNumber(folder, claim, state_error)) {
+    state.folder = folder;
+    state.number = claim.number;
+    state.lock_fd = claim.lock_fd;
+    SayToUser("the recovery copy of the text is kept in " + CopyName() +
+              ": the current directory takes no file (" + error + ")");
+    return;
+  }
+  SayToUser("no recovery copy of the text can be kept in the current directory: " + error +
+            "; nor in the state folder: " + state_error);
+  state.claim_said = true;
 }
 
 void RecoveryCopyNotNeeded() {
@@ -230,23 +306,29 @@ void KeepRecoveryCopy() {
   if (state.copy_exists && bytes == state.copied) return;
   state.written = true;
   state.last_write_ms = TheMachine().frontend->NowMs();
-  const std::string name = CopyName(state.number);
-  if (std::string reason; !WriteCopy(bytes, reason)) {
-    // Tried again a whole interval later, while the text differs.
-    state.may_have_changed = true;
-    if (!state.failing) {
-      std::cerr << "kvor: the recovery copy " << name << " cannot be written: " << reason << "\n";
-    }
-    state.failing = true;
+  const std::string name = CopyName();
+  std::string reason;
+  if (WriteCopy(name, bytes, reason)) {
+    if (state.failing) SayToUser("the recovery copy " + name + " is written again");
+    state.failing = false;
+    NoteCopyWritten(bytes);
     return;
   }
-  if (state.failing) std::cerr << "kvor: the recovery copy " << name << " is written again\n";
-  state.failing = false;
-  state.copied = bytes;
-  struct stat status {};
-  state.copy_exists = lstat(name.c_str(), &status) == 0;
-  state.copy_device = status.st_dev;
-  state.copy_inode = status.st_ino;
+  // A current folder that takes no more (a full disk) has the copy kept in the state folder.
+  std::string moved_reason;
+  if (state.folder.empty() && MoveToStateFolder(bytes, moved_reason)) {
+    SayToUser("the recovery copy " + name + " cannot be written: " + reason + "; it is kept in " +
+              CopyName());
+    state.failing = false;
+    return;
+  }
+  // Tried again a whole interval later, while the text is changed.
+  state.may_have_changed = true;
+  if (!state.failing) {
+    SayToUser("the recovery copy " + name + " cannot be written: " + reason +
+              (moved_reason.empty() ? "" : "; nor in the state folder: " + moved_reason));
+  }
+  state.failing = true;
 }
 
 std::optional<std::string> RecoveryCopyNow() {
@@ -268,44 +350,63 @@ void FinishRecoveryCopy() {
 std::vector<std::string> LeftBehindRecoveryCopies() {
   std::vector<std::string> copies;
   if (!Keeping()) return copies;
+  // The current folder's, then the state folder's (not made for the look), unless the
+  // current folder is the state folder.
+  std::vector<std::string> folders = {""};
   std::error_code error;
-  std::vector<int> numbers;
-  for (const auto& entry : std::filesystem::directory_iterator(".", error)) {
-    if (const int number = NumberOf(entry.path().filename().string(), kRecoveryLockExtension);
-        number != 0) {
-      numbers.push_back(number);
-    }
+  if (const std::string state_folder = KvorStateFolder();
+      !state_folder.empty() && std::filesystem::is_directory(state_folder, error) &&
+      !std::filesystem::equivalent(".", state_folder, error)) {
+    folders.push_back(state_folder + "/");
   }
-  std::sort(numbers.begin(), numbers.end());
-  for (const int number : numbers) {
-    if (number == state.number || state.left_behind.count(number) != 0) continue;
-    const std::string lock = LockName(number);
-    // Without waiting: the name may have become a FIFO meanwhile.
-    const int fd = open(lock.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) continue;
-    // Held: that run goes on.
-    if (!LockIsTaken(fd, lock)) {
-      close(fd);
-      continue;
+  for (const std::string& folder : folders) {
+    std::vector<int> numbers;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(folder.empty() ? "." : folder, error)) {
+      if (const int number = NumberOf(entry.path().filename().string(), kRecoveryLockExtension);
+          number != 0) {
+        numbers.push_back(number);
+      }
     }
-    struct stat copy {};
-    if (lstat(CopyName(number).c_str(), &copy) == 0 && S_ISREG(copy.st_mode)) {
-      state.left_behind[number] = fd;
-      copies.push_back(CopyName(number));
-    } else {
-      // A run that ended before it wrote a copy, or whose copy someone took away.
-      unlink(lock.c_str());
-      close(fd);
+    std::sort(numbers.begin(), numbers.end());
+    for (const int number : numbers) {
+      const std::string lock = LockName(number, folder);
+      const std::string copy = CopyName(number, folder);
+      if ((number == state.number && folder == state.folder) ||
+          state.left_behind.count(copy) != 0) {
+        continue;
+      }
+      // Without waiting: the name may have become a FIFO meanwhile.
+      const int fd = open(lock.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+      if (fd < 0) continue;
+      // Held: that run goes on.
+      if (!LockIsTaken(fd, lock)) {
+        close(fd);
+        continue;
+      }
+      struct stat status {};
+      if (lstat(copy.c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
+        state.left_behind[copy] = fd;
+        copies.push_back(copy);
+      } else {
+        // A run that ended before it wrote a copy, or whose copy someone took away.
+        unlink(lock.c_str());
+        close(fd);
+      }
     }
   }
   return copies;
 }
 
 void ReleaseLeftBehindCopy(const std::string& name) {
-  const int number = NumberOf(name, kRecoveryCopyExtension);
-  const auto found = state.left_behind.find(number);
+  const auto found = state.left_behind.find(name);
   if (found == state.left_behind.end()) return;
-  if (!EntryExists(name)) unlink(LockName(number).c_str());
+  if (!EntryExists(name)) {
+    // The lock beside the copy: the name's folder, and its number.
+    const size_t slash = name.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : name.substr(0, slash + 1);
+    unlink(LockName(NumberOf(name.substr(folder.size()), kRecoveryCopyExtension), folder).c_str());
+  }
   close(found->second);
   state.left_behind.erase(found);
 }

@@ -8,7 +8,8 @@
 #include <string_view>
 
 // The names of a run's files: the copy KVORn.REC and its lock KVORn.LCK, n from 1 to
-// kLastRecoveryNumber in decimal without leading zeros, in the current folder.
+// kLastRecoveryNumber in decimal without leading zeros, in the current folder (in the
+// user's state folder where the current folder takes no file).
 inline constexpr std::string_view kRecoveryStem = "KVOR";
 inline constexpr std::string_view kRecoveryCopyExtension = ".REC";
 inline constexpr std::string_view kRecoveryLockExtension = ".LCK";

@@ -1,8 +1,9 @@
 // The recovery copy, the system's side: for the ends that leave no chance to save (the
 // process killed, a crash, a power cut), the platform keeps a copy of the text in a file of
-// the current folder of its own, at most a second behind the text while the program waits
-// for keys. The system says what the text is through a hook, and when the copy is not
-// needed; the platform decides when to write it, and which file is this run's.
+// its own in the current folder (in the user's state folder where that takes none), at most
+// a second behind the text while the program waits for keys. The system says what the text
+// is through a hook, and when the copy is not needed; the platform decides when to write it,
+// and which file is this run's.
 #pragma once
 
 #include <string>
@@ -23,9 +24,10 @@ void SetRecoveryTextHook(RecoveryTextHook hook);
 void RecoveryCopyNotNeeded();
 
 // The recovery copies that runs which ended without a chance to save left in the current
-// folder, by name, each taken by this run (no other run touches it meanwhile): empty in a
-// run that keeps no copy. The system keeps each under a name of its own (RenameFile), then
-// lets it go (ReleaseLeftBehindCopy).
+// folder, then those in the user's state folder (named with their folder, which ends in a
+// slash), each taken by this run (no other run touches it meanwhile): empty in a run that
+// keeps no copy. The system keeps each under a name of its own in its folder (RenameFile),
+// then lets it go (ReleaseLeftBehindCopy).
 std::vector<std::string> LeftBehindRecoveryCopies();
 // The copy `name` of LeftBehindRecoveryCopies is dealt with: what is left of its run goes
 // when the copy has been given another name; a copy that could not be stays as it is.

@@ -23,6 +23,8 @@ bool IsShowable(char32_t code) {
   return true;
 }
 
+}  // namespace
+
 std::string CodePointName(char32_t code) {
   std::array<char, 16> hex{};
   std::snprintf(hex.data(), hex.size(), "U+%04X", static_cast<unsigned>(code));
@@ -34,6 +36,8 @@ std::string CodePointName(char32_t code) {
   }
   return name;
 }
+
+namespace {
 
 const char* ReadingName(bool ukrainian) {
   return ukrainian ? "the Ukrainian reading" : "the Russian reading";

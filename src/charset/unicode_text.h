@@ -61,6 +61,10 @@ struct TextProblem {
   bool ukrainian = false;  // the reading the text was converted in
 };
 
+// A character as the problems name it: `U+0051 "Q"` (the quoted character left out where
+// it would not show).
+std::string CodePointName(char32_t code);
+
 // The problem in words, without its place, e.g. `no glyph for U+0051 "Q"`.
 std::string DescribeTextProblem(const TextProblem& problem);
 

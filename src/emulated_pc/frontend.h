@@ -35,6 +35,10 @@ class Frontend {
   // Milliseconds since the machine started, on the clock that `Sleep` advances.
   virtual uint64_t NowMs() = 0;
 
+  // True when that clock is virtual: a Sleep of any length returns at once, so that a long
+  // wait costs no more than a short one.
+  virtual bool ClockIsVirtual() const { return false; }
+
   // The speaker: a square wave of `hz`, or silence for 0. A frontend that sounds it plays a
   // tone that starts from silence kToneCushionMs behind the program's clock.
   virtual void SetTone(uint32_t hz) = 0;

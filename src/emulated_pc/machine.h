@@ -155,6 +155,11 @@ struct Machine {
   DosProcess process;                  // vectors and heap (process.cpp)
   std::unique_ptr<Frontend> frontend;  // the window or the headless runner
   bool file_unwritten = false;         // a file the program wrote failed (ReportUnwrittenFile)
+  // The run-time error report made, in one line as standard error has it ("" for none), and
+  // for a start that it stopped on what the user can mend, how to get past it: a window
+  // shows both in a message box, for a user who sees no standard error.
+  std::string error_report;
+  std::string start_advice;
 };
 
 // The one machine of the program, which StartMachine puts in its start state. A global

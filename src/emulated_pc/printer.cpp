@@ -201,9 +201,10 @@ std::string DurationWords(int ms) {
   return std::to_string(ms) + " ms";
 }
 
-// The printer file is a stream: emptied by the run's first byte, each byte written to it at
-// once. A printout that it does not take whole is cut off again, so that the file holds the
-// whole printouts of the run, which the next try adds to.
+// The printer file is a stream: the run's first printout takes the place of the file of an
+// earlier run once it is whole, and every later byte is written to it at once. A printout
+// that it does not take whole is cut off again (a first one leaves the earlier file as it
+// was), so that the file holds the whole printouts of the run, which the next try adds to.
 void CloseOutput(PrinterPort& port) {
   CloseAppended(port.file);
   if (port.output == nullptr) return;
@@ -250,8 +251,8 @@ bool Open() {
   port.opened = true;
   switch (port.destination) {
     case Destination::File:
-      // Never waiting for a FIFO's reader; a device is written, not emptied.
-      if (OpenAppended(port.target, AppendStart::Empty, port.file)) return true;
+      // Never waiting for a FIFO's reader; a device is written as it is.
+      if (OpenAppended(port.target, AppendStart::ReplaceWithFirstPiece, port.file)) return true;
       Fail(port, Refusal(port, errno));
       return false;
     case Destination::Pipe:
@@ -328,7 +329,7 @@ void Send(std::string_view bytes) {
     case Destination::File:
       if (!AppendPiece(port.file, bytes)) Fail(port, Refusal(port, errno));
       // Out of a print job each write is a printout of its own.
-      if (!port.in_job) EndPiece(port.file);
+      if (!port.in_job && !EndPiece(port.file)) Fail(port, Refusal(port, errno));
       return;
   }
 }
@@ -392,7 +393,9 @@ uint16_t EndPrintJob() {
   PrinterPort& port = Port();
   port.in_job = false;
   // The printout is in the file whole, or (refused) cut off again; its pages are written.
-  if (port.destination == Destination::File) EndPiece(port.file);
+  if (port.destination == Destination::File && !EndPiece(port.file)) {
+    Fail(port, Refusal(port, errno));
+  }
   if (port.destination == Destination::Rendering) {
     if (Failed(port)) {
       port.rendering.resize(port.job_start);
@@ -415,10 +418,10 @@ uint16_t EndPrintJob() {
   if (!Failed(port)) return 0;
   SayToUser("the printer is not ready: " + port.failure);
   port.job_lost = true;
-  // The next job tries the printer anew: a destination that never opened is opened again
-  // (a file is emptied only then, which loses nothing that this run printed), an open one
-  // is written on at its end.
-  if (port.output == nullptr && port.file.fd < 0) {
+  // The next job tries the printer anew: a destination that never opened is opened again,
+  // an open one is written on at its end (a file whose first printout failed takes the
+  // next one in its place).
+  if (port.output == nullptr && !port.file.open()) {
     port.opened = false;
   } else if (port.output != nullptr) {
     std::clearerr(port.output);

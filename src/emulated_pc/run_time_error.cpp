@@ -26,7 +26,8 @@ ProgramExit ReportRunTimeError(uint16_t error, const TextFile* file, std::string
   // The console may be hidden behind graphics mode; the frontend shows it for the report.
   ConsoleWrite("\r\n" + report + "\r\n");
   if (!concerning.empty()) ConsoleWrite(concerning + "\r\n");
-  std::cerr << "kvor: " << report << (concerning.empty() ? "" : " ") << concerning << "\n";
+  TheMachine().error_report = report + (concerning.empty() ? "" : " ") + concerning;
+  std::cerr << "kvor: " << TheMachine().error_report << "\n";
   return ProgramExit{error, true};
 }
 

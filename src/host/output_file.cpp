@@ -34,6 +34,30 @@ void CutPiece(AppendedFile& file) {
   }
 }
 
+// Opens `path` (made when it does not exist) for appending into `file`; false, with errno
+// set, when it cannot be, `file` as it was.
+bool OpenForAppending(const std::string& path, AppendedFile& file) {
+  struct stat named {};
+  // A file without any write permission is read-only, whoever asks: root's open would pass.
+  if (stat(path.c_str(), &named) == 0 && S_ISREG(named.st_mode) &&
+      (named.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+    errno = EACCES;
+    return false;
+  }
+  const int fd = OpenWithoutWaiting(path, O_WRONLY | O_APPEND | O_CREAT);
+  if (fd < 0) return false;
+  struct stat status {};
+  if (fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {
+    const int error = S_ISDIR(status.st_mode) ? EISDIR : errno;
+    close(fd);
+    errno = error;
+    return false;
+  }
+  file.fd = fd;
+  file.cut_back = S_ISREG(status.st_mode);  // opened for appending, so written at its end
+  return true;
+}
+
 }  // namespace
 
 bool OpenOutput(const std::string& path, OutputName name, OutputFile& output) {
@@ -129,24 +153,21 @@ std::string OutputFailureText(const OutputFile& output) {
 
 bool OpenAppended(const std::string& path, AppendStart start, AppendedFile& file) {
   file = AppendedFile{};
-  const int fd = OpenWithoutWaiting(path, O_WRONLY | O_APPEND | O_CREAT);
-  if (fd < 0) return false;
-  struct stat status {};
-  if (fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {
-    const int error = S_ISDIR(status.st_mode) ? EISDIR : errno;
-    close(fd);
-    errno = error;
-    return false;
+  if (start == AppendStart::ReplaceWithFirstPiece) {
+    switch (StartReplacement(path, false, file.first)) {
+      case ReplacementStart::Created:
+        file.path = path;
+        file.first_pending = true;
+        file.fd = fileno(file.first.file);
+        return true;
+      case ReplacementStart::Failed:
+        return false;
+      case ReplacementStart::NotRegular:
+        break;  // a device or a FIFO: appended to as it takes the bytes
+    }
   }
-  file.cut_back = S_ISREG(status.st_mode);  // opened for appending, so written at its end
-  // Only now, with a regular file open, is it emptied: never a device's or a FIFO's.
-  if (start == AppendStart::Empty && file.cut_back && ftruncate(fd, 0) != 0) {
-    const int error = errno;
-    close(fd);
-    errno = error;
-    return false;
-  }
-  file.fd = fd;
+  if (!OpenForAppending(path, file)) return false;
+  file.path = path;
   return true;
 }
 
@@ -161,11 +182,20 @@ void AdoptAppended(int fd, AppendedFile& file) {
 
 bool AppendPiece(AppendedFile& file, std::string_view bytes) {
   if (!file.in_piece) {
+    file.in_piece = true;
+    file.error = 0;
+    // A first piece refused, or one whole, left no descriptor: the next piece goes to a new
+    // file again, or to the end of the one in place.
+    if (file.fd < 0 && !file.path.empty()) {
+      const bool opened = file.first_pending ? StartReplacement(file.path, false, file.first) ==
+                                                   ReplacementStart::Created
+                                             : OpenForAppending(file.path, file);
+      if (opened && file.first_pending) file.fd = fileno(file.first.file);
+      if (!opened) file.error = HostErrno(errno);
+    }
     // Where the piece starts: the end of the file now, whoever else appended to it.
     struct stat status {};
     file.piece_start = file.cut_back && fstat(file.fd, &status) == 0 ? status.st_size : 0;
-    file.in_piece = true;
-    file.error = 0;
   }
   if (file.error != 0) {
     errno = file.error;
@@ -189,12 +219,34 @@ bool AppendPiece(AppendedFile& file, std::string_view bytes) {
 
 bool EndPiece(AppendedFile& file) {
   file.in_piece = false;
+  if (file.first.file != nullptr) {
+    // The first piece: in the file's place once whole, else gone with the old file as it
+    // was. Either way its descriptor is the new file's, closed now.
+    file.fd = -1;
+    if (file.error != 0) {
+      DiscardReplacement(file.first);
+    } else if (CommitReplacement(file.first, false) != CommitStep::None) {
+      file.error = HostErrno(errno);
+    } else {
+      file.first_pending = false;
+    }
+  }
   errno = file.error;
   return file.error == 0;
 }
 
 bool CloseAppended(AppendedFile& file) {
-  if (file.fd < 0) return true;
+  if (file.first.file != nullptr) {
+    // A first piece never ended: the old file stays as it was.
+    DiscardReplacement(file.first);
+    file = AppendedFile{};
+    errno = 0;
+    return true;
+  }
+  if (file.fd < 0) {
+    file = AppendedFile{};
+    return true;
+  }
   if (file.in_piece) CutPiece(file);
   const bool closed = close(file.fd) == 0;
   const int error = errno;

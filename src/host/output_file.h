@@ -1,6 +1,6 @@
 // The outputs of every program (output_file.cpp): what is written whole (screenshots and
 // pictures, printed pages, the key script's copies, converted texts, the printer file's
-// first printout) goes through the safe replacement of replacement_file.h, so that a
+// first printout of a run) goes through the safe replacement of replacement_file.h, so that a
 // failure on the way (a full disk, a file-size limit, a folder that takes no file) leaves
 // the file of that name as it was; what is appended to (the tone log, the printer file's
 // later printouts, a converted text on standard output) is appended in pieces, and a piece
@@ -70,23 +70,38 @@ std::string OutputFailureText(const OutputFile& output);
 // A file appended to in pieces (the tone log's lines, the printer file's printouts, a
 // tool's standard output). A piece that a write of is refused is cut off again, so that the
 // file keeps what it had and the whole pieces after it; a device takes its bytes as they
-// come.
+// come. Opened with AppendStart::ReplaceWithFirstPiece, the first piece goes to a new file
+// beside the old one and takes its place only once whole, as an output written whole does.
 struct AppendedFile {
   int fd = -1;            // open for appending, or adopted; -1 while closed
   bool cut_back = false;  // a refused piece is cut off again: a regular file written at its end
   bool in_piece = false;  // a piece is being written
   off_t piece_start = 0;  // such a file's size before the piece being written
   int error = 0;          // why a write of the piece failed (the rest of it is refused too)
+  std::string path;       // the name it was opened with; empty for one adopted
+  // ReplaceWithFirstPiece: no piece has taken the file's place yet, and while one is
+  // written, the new file it goes to.
+  bool first_pending = false;
+  Replacement first;
+
+  // Opened (or adopted), and not closed since.
+  bool open() const { return fd >= 0 || !path.empty(); }
 };
 
-// Whether the file opened for appending keeps what it holds.
+// What the file opened for appending keeps of what it holds.
 enum class AppendStart {
-  Keep,   // appended to what is there
-  Empty,  // a regular file is emptied first (a device or a FIFO never is)
+  Keep,  // appended to what is there
+  // The first whole piece takes the place of what is there (a device or a FIFO is written
+  // as it is); a first piece refused leaves the old file as it was, and the next piece is
+  // a first piece again. Until a first piece is whole nothing of the file's name changes:
+  // a file that takes no piece is never created.
+  ReplaceWithFirstPiece,
 };
 
-// Opens `path` for appending, made when it does not exist (as the user's umask says). False,
-// with errno set, when it cannot be (a folder, no permission, a FIFO without a reader).
+// Opens `path` for appending: with Keep made when it does not exist (as the user's umask
+// says). False, with errno set, when it cannot be (a folder, no permission, a FIFO without
+// a reader, a folder that takes no file). A regular file without any write permission bit
+// is read-only for root as well (EACCES), as for every output.
 bool OpenAppended(const std::string& path, AppendStart start, AppendedFile& file);
 
 // Takes `fd`, already open for writing (standard output, as the shell opened it), as a file
@@ -101,10 +116,11 @@ void AdoptAppended(int fd, AppendedFile& file);
 bool AppendPiece(AppendedFile& file, std::string_view bytes);
 
 // Ends the piece being written: false, with errno set, when it failed and is not in the file.
+// A first piece whole takes the file's place here (false too when that fails).
 bool EndPiece(AppendedFile& file);
 
-// Closes the file (if open), cutting off a piece that was not ended. False, with errno set,
-// when the close failed.
+// Closes the file (if open), cutting off a piece that was not ended (a first piece's new
+// file removed). False, with errno set, when the close failed.
 bool CloseAppended(AppendedFile& file);
 
 // Ignores SIGXFSZ, so that a write past the file-size limit (`ulimit -f`) fails with EFBIG,

@@ -21,7 +21,7 @@ namespace {
 // the message.
 int FailedWindowStart(int status, const std::string& message) {
   std::string error;
-  ShowWindowMessageBox("KVOR did not start", message, error);
+  ShowWindowMessageBox(kStartFailedTitle, message, error);
   return status;
 }
 

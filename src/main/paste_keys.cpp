@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "beyond_pc/clipboard_hooks.h"
+#include "charset/glyph_unicode.h"
 #include "charset/keyboard_layouts.h"
 #include "charset/unicode_text.h"
 #include "config/configuration.h"
@@ -27,6 +30,58 @@ size_t ColumnsAtTheCursor() {
   return room > 0 ? room : MaxLineLength;
 }
 
+// The characters a paste left out, in words for the user: each once, in the order the text
+// has them, named as the converter names them, under what kept it out; the first eight, and
+// how many others.
+class LeftOutCharacters {
+ public:
+  // `code` has no glyph in the reading, or (`malformed`) is no UTF-8.
+  void NoGlyph(char32_t code, bool malformed) {
+    Add(malformed ? malformed_ : no_glyph_, malformed ? 0 : code);
+  }
+  // `code` has a glyph that no key of the layout types.
+  void NoKey(char32_t code) { Add(no_key_, code); }
+
+  bool Any() const { return count_ > 0; }
+
+  // "the paste left out 3 characters: no key in layout A for U+0407 "Ї"; no glyph for ..."
+  std::string Words() const {
+    std::string words = "the paste left out " + std::to_string(count_) +
+                        (count_ == 1 ? " character: " : " characters: ");
+    size_t named = 0;
+    const auto list = [&words, &named](const char* what, const std::vector<char32_t>& codes,
+                                       bool first) {
+      if (codes.empty()) return first;
+      if (!first) words += "; ";
+      words += what;
+      for (size_t i = 0; i < codes.size() && named < kNamedAtMost; ++i, ++named) {
+        words += (i == 0 ? " " : ", ") + CodePointName(codes[i]);
+      }
+      return false;
+    };
+    const std::string no_key = std::string("no key in layout ") + LayoutLetter + " for";
+    bool first = list(no_key.c_str(), no_key_, true);
+    first = list("no glyph for", no_glyph_, first);
+    if (!malformed_.empty()) words += first ? "malformed UTF-8" : "; malformed UTF-8";
+    const size_t distinct = no_key_.size() + no_glyph_.size();
+    if (distinct > named) words += ", and " + std::to_string(distinct - named) + " others";
+    return words;
+  }
+
+ private:
+  static constexpr size_t kNamedAtMost = 8;
+
+  void Add(std::vector<char32_t>& codes, char32_t code) {
+    ++count_;
+    if (std::find(codes.begin(), codes.end(), code) == codes.end()) codes.push_back(code);
+  }
+
+  size_t count_ = 0;
+  std::vector<char32_t> no_key_;
+  std::vector<char32_t> no_glyph_;
+  std::vector<char32_t> malformed_;  // one entry once any was seen
+};
+
 }  // namespace
 
 PastedKeys PasteKeys(std::string_view text) {
@@ -39,9 +94,12 @@ PastedKeys PasteKeys(std::string_view text) {
   PastedKeys pasted;
   // A typographic character is typed as the glyphs it reads as: only what has no glyph is
   // left out.
-  pasted.left_out = std::any_of(glyphs.notes.begin(), glyphs.notes.end(), [](const auto& note) {
-    return note.kind == TextProblemKind::NoGlyph || note.kind == TextProblemKind::MalformedUtf8;
-  });
+  LeftOutCharacters left_out;
+  for (const TextProblem& note : glyphs.notes) {
+    if (note.kind == TextProblemKind::NoGlyph || note.kind == TextProblemKind::MalformedUtf8) {
+      left_out.NoGlyph(note.value, note.kind == TextProblemKind::MalformedUtf8);
+    }
+  }
   const BiosKey enter = *TranslatePcKey(PcKey::Enter, KeyModifiers{});
   // The paste starts at the cursor; each of its lines after Enter on a new empty line.
   const size_t first_columns = ColumnsAtTheCursor();
@@ -53,7 +111,7 @@ PastedKeys PasteKeys(std::string_view text) {
       if (GlyphToKey[glyph] >= 32 && GlyphToKey[glyph] <= 126) {
         typed.push_back(glyph);
       } else {
-        pasted.left_out = true;
+        left_out.NoKey(GlyphToUnicode(glyph, UkrainianFont));
       }
     }
     const size_t columns = first_line ? first_columns : MaxLineLength;
@@ -67,6 +125,8 @@ PastedKeys PasteKeys(std::string_view text) {
   }
   // The lines read stand between line ends; a text that ends with one types it too.
   if (text.ends_with('\n')) pasted.keys.push_back(enter);
+  pasted.left_out = left_out.Any();
+  if (pasted.left_out) pasted.left_out_words = left_out.Words();
   return pasted;
 }
 

@@ -1,6 +1,10 @@
 #include "main/startup.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
 #include <new>
+#include <string>
 
 #include "beyond_pc/clipboard_hooks.h"
 #include "charset/keyboard_layouts.h"
@@ -27,13 +31,63 @@ void RestoreCriticalErrorVector() {
   SetInterruptVector(0x24, StartupInterruptVector(0x24));
 }
 
+namespace {
+
+// The run-time error of a number that is no number.
+constexpr int kInvalidNumericFormat = 106;
+
+// Writes `text` on the console in lines of at most 79 characters, broken at blanks (a word
+// longer than a line stands on a line of its own), so that no word is cut at the edge.
+void WriteWrappedLines(const std::string& text) {
+  constexpr size_t kWidth = 79;
+  std::string line;
+  size_t at = 0;
+  while (at < text.size()) {
+    const size_t end = std::min(text.find(' ', at), text.size());
+    const std::string word = text.substr(at, end - at);
+    if (!line.empty() && line.size() + 1 + word.size() > kWidth) {
+      WriteLine(ConsoleStream, line);
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+    at = end + 1;
+  }
+  if (!line.empty()) WriteLine(ConsoleStream, line);
+}
+
+// kvor.cfg read as the system reads it. A page mode that is no number stops the start with
+// run-time error 106, as it did on the PC, and so every start after it until the file is
+// mended or deleted, which the quit question's E can no longer do: the report is followed by
+// how to get past it, on the console and standard error, and in a window's message box for a
+// user started from the desktop menu.
+void LoadConfigurationSayingHowToMendIt() {
+  try {
+    LoadConfiguration();
+  } catch (const ProgramExit& stopped) {
+    if (stopped.code == kInvalidNumericFormat) {
+      std::error_code error;
+      const std::filesystem::path folder = std::filesystem::current_path(error);
+      std::string advice = "To start KVOR, delete " + ConfigFile.name;
+      if (!error) advice += " in " + folder.string();
+      advice += " (the next start asks for the layout again), or mend its line " +
+                std::to_string(ConfigFile.line_number) + " to the page mode 16, 32 or 0.";
+      WriteWrappedLines(advice);
+      std::cerr << "kvor: " << advice << "\n";
+      TheMachine().start_advice = advice;
+    }
+    throw;
+  }
+}
+
+}  // namespace
+
 void StartUp() {
   // The platform (console, printer stream, graphics library) is ready before this runs;
   // then the phases in their order, from the command-line rule to the legend.
   UkrainianFont = UkrainianSwitchGiven();
   ClearConsole();
   RestoreCriticalErrorVector();
-  LoadConfiguration();
+  LoadConfigurationSayingHowToMendIt();
   // After the banner and before any question: what runs that ended without saving left.
   KeepLeftBehindCopies();
   ChooseKeyboardLayout();

@@ -19,6 +19,7 @@ class HeadlessFrontend : public Frontend {
   void WaitForKey() override;
   void Sleep(uint32_t ms) override { now_ms_ += ms; }
   uint64_t NowMs() override { return now_ms_; }
+  bool ClockIsVirtual() const override { return true; }
   void SetTone(uint32_t /*hz*/) override {}
   void ConsoleOutput(std::string_view bytes) override;
   // Flushes the console; false, with the reason on standard error, if it was not all

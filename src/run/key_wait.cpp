@@ -22,7 +22,9 @@ struct ScriptPlayed {
 
 ScriptPlayed played;
 
-// The longest step of a script's wait: a request to end is taken between two.
+// The longest step of a script's wait in real time: a request to end is taken between two.
+// On a virtual clock, which moves on at once, the wait is one step (two when the recovery
+// copy falls due in it), however long.
 constexpr uint32_t kWaitStepMs = 100;
 
 // A script's {wait=MS}: the time passes on the frontend's clock as the program waits for
@@ -30,12 +32,13 @@ constexpr uint32_t kWaitStepMs = 100;
 void PassScriptTime(uint32_t ms) {
   Frontend& frontend = *TheMachine().frontend;
   const uint64_t end = frontend.NowMs() + ms;
+  const uint64_t longest_step = frontend.ClockIsVirtual() ? ms : kWaitStepMs;
   for (;;) {
     TakeHangUp();
     KeepRecoveryCopy();
     const uint64_t now = frontend.NowMs();
     if (now >= end) return;
-    uint64_t step = std::min<uint64_t>(end - now, kWaitStepMs);
+    uint64_t step = std::min<uint64_t>(end - now, longest_step);
     if (const int64_t copy_due = MsToRecoveryCopy(); copy_due > 0) {
       step = std::min(step, static_cast<uint64_t>(copy_due));
     }

@@ -25,6 +25,8 @@ void StartMachine(MachineOptions options, std::unique_ptr<Frontend> frontend, Ke
   machine.options = std::move(options);
   machine.frontend = std::move(frontend);
   machine.file_unwritten = false;
+  machine.error_report.clear();
+  machine.start_advice.clear();
   machine.keys.Clear();
   ClearHostMessage();
   ResetKeyWait(std::move(script));

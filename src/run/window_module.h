@@ -18,6 +18,10 @@ using WindowModuleEntry = Frontend* (*)(const MachineOptions& options, std::stri
 // missing or broken or the window cannot be opened.
 std::unique_ptr<Frontend> OpenWindowFrontend(const MachineOptions& options, std::string& error);
 
+// The title of the message box of a start that fails, before the window opens or on what
+// the user can mend once it is open.
+inline constexpr const char kStartFailedTitle[] = "KVOR did not start";
+
 // The module's message box: shows `text` under `title` and returns once it is closed; false
 // with `error` set when none can be shown (no display).
 inline constexpr const char kWindowMessageBoxEntry[] = "KvorShowMessageBox";

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "window/window_selection.h"
+
 SDL_Rect LetterboxRect(int width, int height) {
   SDL_Rect rect{0, 0, width, height};
   if (width * 3 > height * 4) {
@@ -183,22 +185,6 @@ bool WindowDisplay::Open(const char* title, int width, int height, std::string& 
   SDL_SetWindowMinimumSize(window_, 320, 240);
   return true;
 }
-
-namespace {
-
-// The X display and window of `window`, when it is an X11 window.
-bool X11WindowOf(SDL_Window* window, Display*& display, Window& x11_window) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
-    return false;
-  }
-  display = info.info.x11.display;
-  x11_window = info.info.x11.window;
-  return true;
-}
-
-}  // namespace
 
 void WindowDisplay::TakeShownSize(const SDL_Surface& surface) {
   shown_width_ = surface.w;

@@ -93,6 +93,7 @@ class WindowDisplay {
   bool Windowed() const;
   // The size it shows as the window system has it, as taken at the last full redraw.
   WindowSize ShownSize() const { return {shown_width_, shown_height_}; }
+  SDL_Window* SdlWindow() const { return window_; }
 
  private:
   // The size of what the window shows as the window system has it, which can be less than

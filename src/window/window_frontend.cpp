@@ -19,9 +19,11 @@
 #include "host/ending_signals.h"
 #include "host/host_message.h"
 #include "run/key_wait.h"
+#include "run/window_module.h"
 #include "window/window_audio.h"
 #include "window/window_display.h"
 #include "window/window_keyboard.h"
+#include "window/window_selection.h"
 #include "window/window_size.h"
 
 namespace {
@@ -104,8 +106,8 @@ class WindowFrontend : public Frontend {
   void PumpEvents(int timeout_ms);
   void HandleEvent(const SDL_Event& event);
   void PushKey(BiosKey key);
-  // Pastes the text that `get` gives (SDL's clipboard or primary selection), as keys.
-  void Paste(char* (*get)());
+  // Pastes the clipboard or the primary selection, as keys.
+  void Paste(SelectionName name);
   // Puts the program's text on the clipboard; before the editor runs it stays as it was.
   void Copy();
   void AnswerClose();
@@ -129,6 +131,7 @@ class WindowFrontend : public Frontend {
   uint64_t start_counter_ = 0;
   uint64_t counter_hz_ = 1;
   std::unique_ptr<WindowDisplay> display_;
+  std::unique_ptr<DesktopSelections> selections_;
   WindowSize opened_size_;               // the size the window opened at
   std::optional<WindowSize> user_size_;  // the last size given to it, while windowed
   bool size_changed_ = false;            // since the last frame
@@ -199,6 +202,7 @@ bool WindowFrontend::Open(const MachineOptions& options, std::string& error) {
   opened_size_ = StartWindowSize(keeps_size_ ? RememberedWindowSize() : std::nullopt, work_area);
   display_ = std::make_unique<WindowDisplay>();
   if (!display_->Open(kTitle, opened_size_.width, opened_size_.height, error)) return false;
+  selections_ = std::make_unique<DesktopSelections>(display_->SdlWindow());
   // Keys are read as key positions; the host's text input (and its input methods) would
   // only get in the way.
   SDL_StopTextInput();
@@ -228,19 +232,27 @@ void WindowFrontend::PushKey(BiosKey key) {
   key_times_us_.push_back(NowUs());
 }
 
-void WindowFrontend::Paste(char* (*get)()) {
+void WindowFrontend::Paste(SelectionName name) {
   // While the run-time error report is on view nothing reads keys any more.
   if (finishing_) return;
-  char* text = get();
-  if (text == nullptr) return;
-  PasteHostText(text);
-  SDL_free(text);
+  const SelectionText got = selections_->Read(name, kPasteMaxBytes);
+  switch (got.outcome) {
+    case SelectionText::Outcome::Text:
+      PasteHostText(got.text);
+      break;
+    case SelectionText::Outcome::TooLarge:
+      RefuseHostPaste(TooLargeToPaste(got.bytes, got.at_least));
+      break;
+    case SelectionText::Outcome::Failed:
+      RefuseHostPaste(got.failure);
+      break;
+  }
 }
 
 void WindowFrontend::Copy() {
   const std::optional<std::string> text = CopiedText();
-  if (text && SDL_SetClipboardText(text->c_str()) != 0) {
-    SayToUser(std::string("the text could not be put on the clipboard: ") + SDL_GetError());
+  if (std::string error; text && !selections_->SetClipboard(*text, error)) {
+    SayToUser("the text could not be put on the clipboard: " + error);
   }
 }
 
@@ -274,7 +286,7 @@ void WindowFrontend::HandleEvent(const SDL_Event& event) {
         display_->ToggleFullscreen();
         frame_stale_ = true;
       } else if (action.kind == KeyboardAction::Kind::Paste) {
-        Paste(SDL_GetClipboardText);
+        Paste(SelectionName::Clipboard);
       } else if (action.kind == KeyboardAction::Kind::Copy) {
         Copy();
       } else if (action.kind == KeyboardAction::Kind::Key) {
@@ -289,7 +301,7 @@ void WindowFrontend::HandleEvent(const SDL_Event& event) {
     case SDL_MOUSEBUTTONDOWN:
       // The X11 primary selection: what was last selected anywhere, pasted with the middle
       // button.
-      if (event.button.button == SDL_BUTTON_MIDDLE) Paste(SDL_GetPrimarySelectionText);
+      if (event.button.button == SDL_BUTTON_MIDDLE) Paste(SelectionName::Primary);
       break;
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
@@ -424,6 +436,15 @@ bool WindowFrontend::Finish(int /*exit_code*/, bool error_report) {
     // The report stays on view until a key or the close button, whatever mode was on.
     report_on_view_ = true;
     frame_stale_ = true;
+    // A start that stopped on what the user can mend: the report and how to get past it in
+    // a message box over it, as for a start that fails before the window opens, for a user
+    // who sees no standard error; the run ends once the box is closed.
+    if (const Machine& machine = TheMachine(); !machine.start_advice.empty()) {
+      PresentIfChanged();
+      const std::string text = machine.error_report + "\n\n" + machine.start_advice;
+      report_dismissed_ = SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kStartFailedTitle,
+                                                   text.c_str(), display_->SdlWindow()) == 0;
+    }
     // A request to end (a shutdown) ends the wait too: the run has ended already.
     while (!report_dismissed_ && !HangUpPending()) {
       PresentIfChanged();

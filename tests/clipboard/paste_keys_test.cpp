@@ -77,6 +77,37 @@ INSTANTIATE_TEST_SUITE_P(
         PasteCase{'A', true, "м’я м'я", "m@r m@r", false},
         PasteCase{'B', true, "м’я", "vz", true}));
 
+// What a paste left out, in the words said to the user: each character once, named as the
+// converter names it, under what kept it out.
+TEST(PasteKeys, SayWhichCharactersWereLeftOut) {
+  struct Case {
+    char layout;
+    bool ukrainian;
+    std::string text;
+    std::string words;
+  };
+  const Case cases[] = {
+      {'A', false, "Їжачок", "the paste left out 1 character: no key in layout A for U+0407 \"Ї\""},
+      {'A', true, "Їжачок", ""},
+      {'B', false, "«Q» — QW\xFF",
+       "the paste left out 7 characters: no key in layout B for U+00AB \"«\", U+00BB \"»\", "
+       "U+2014 \"—\"; no glyph for U+0051 \"Q\", U+0057 \"W\"; malformed UTF-8"},
+      {'A', false, "\tabcdefghij",
+       "the paste left out 11 characters: no glyph for U+0009, U+0061 \"a\", U+0062 \"b\", "
+       "U+0063 \"c\", U+0064 \"d\", U+0065 \"e\", U+0066 \"f\", U+0067 \"g\", and 3 "
+       "others"},
+  };
+  for (const Case& c : cases) {
+    StartHeadless();
+    LayoutLetter = c.layout;
+    UkrainianFont = c.ukrainian;
+    BuildKeyMaps();
+    const PastedKeys pasted = PasteKeys(c.text);
+    EXPECT_EQ(pasted.left_out_words, c.words) << c.layout << " " << c.text;
+    EXPECT_EQ(pasted.left_out, !c.words.empty()) << c.layout << " " << c.text;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(DigitsAndSigns, PasteKeysTest,
                          ::testing::Values(PasteCase{'A', false, "1 2,3.", "1 2,3.", false},
                                            PasteCase{'B', false, "1 2,3.", "! @7#6", false},

@@ -25,6 +25,7 @@ PastedKeys LetterKeys(std::string_view text) {
   for (const char ch : text) {
     if (ch == '#') {
       pasted.left_out = true;
+      pasted.left_out_words = "the paste left out #";
     } else {
       pasted.keys.push_back(*BiosKeyForCharacter(ch));
     }
@@ -119,6 +120,25 @@ TEST(PasteQueue, APasteLongerThanTheKeyBufferIsReadWhole) {
   EXPECT_EQ(TheMachine().keys.Size(), 0);
   for (size_t i = 0; i < text.size(); ++i) ASSERT_EQ(NextMachineKey(), Key('q')) << i;
   EXPECT_FALSE(TypedKeyWaiting());
+}
+
+// What a paste left out is said where its signal sounds, once its keys have been read: on
+// standard error, and for the window's title until the next key is read.
+TEST(PasteQueue, WhatAPasteLeftOutIsSaidWithItsSignal) {
+  for (const bool from_script : {false, true}) {
+    SCOPED_TRACE(from_script ? "{paste=FILE}" : "the host's paste");
+    Start(from_script ? "{paste=p}" : "", "a#");
+    if (!from_script) PasteHostText("a#");
+    CapturedErrors errors;
+    EXPECT_EQ(NextMachineKey(), Key('a'));
+    EXPECT_EQ(HostMessage(), "");
+    // The program asks for the next key: the signal, the words, and the wait for a key,
+    // which the used-up script ends.
+    ExpectProgramExit([] { NextMachineKey(); });
+    EXPECT_EQ(signals_sounded, 1);
+    EXPECT_EQ(HostMessage(), "the paste left out #");
+    EXPECT_TRUE(errors.Text().starts_with("kvor: the paste left out #\n")) << errors.Text();
+  }
 }
 
 TEST(PasteQueue, AScriptPasteIsTypedWhereItStandsBeforeTheKeyboard) {

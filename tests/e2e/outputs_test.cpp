@@ -78,6 +78,13 @@ TEST(ProgramOutputs, PastTheFileSizeLimitLeaveTheirFilesAsTheyWere) {
        TypedLines(15) + "{copy=copy.txt}{Esc}q",
        {{"copy.txt", "old copy"}},
        "kvor: copy copy.txt: " + kTooLarge},
+      // The printer file of an earlier run stays until this run's first printout is whole.
+      {"the printer file's first printout",
+       "",
+       "{F9}x{Esc}q",
+       {{"LPT1.PRN", std::string(2000, 'p')}},
+       "kvor: the printer is not ready: the printer did not take the output (LPT1.PRN: " +
+           kTooLarge + ")"},
       // The log is appended to; the line that does not fit is not left cut.
       {"the tone log",
        "--tones=tones.log",
@@ -97,8 +104,8 @@ TEST(ProgramOutputs, PastTheFileSizeLimitLeaveTheirFilesAsTheyWere) {
   }
 }
 
-// The printer file is a stream, emptied by the run's first byte; a printout that it does
-// not take whole is cut off again, so that it holds the whole printouts only.
+// The printer file is a stream, replaced by the run's first whole printout; a printout that
+// it does not take whole is cut off again, so that it holds the whole printouts only.
 TEST(ProgramOutputs, ThePrinterFileKeepsItsWholePrintouts) {
   ScratchDirectory scratch;
   std::ofstream("kvor.cfg", std::ios::binary) << kConfiguration;
@@ -162,6 +169,36 @@ TEST(ProgramOutputs, AFolderThatTakesNoFileFailsTheRun) {
     const ProgramRun run = RunKvorProgram(c.keys, c.args);
     EXPECT_EQ(run.exit_status, 1) << c.args << c.keys << "\n" << run.err;
     EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+  }
+}
+
+// A file without any write permission is refused by every output, whoever runs the program
+// (root too, whose writes the host would let pass), and stays as it was.
+TEST(ProgramOutputs, AWriteProtectedFileIsRefusedWhoeverRuns) {
+  const struct {
+    std::string args;
+    std::string keys;
+    std::string file;
+    std::string said;
+  } cases[] = {
+      {"--screenshot=shot.png", "{Esc}q", "shot.png",
+       "kvor: screenshot shot.png: cannot write shot.png: Permission denied"},
+      {"", "{copy=copy.txt}{Esc}q", "copy.txt", "kvor: copy copy.txt: Permission denied"},
+      {"--tones=tones.log", "{Esc}q", "tones.log",
+       "kvor: cannot open the tone log tones.log: Permission denied"},
+      {"", "{F9}x{Esc}q", "LPT1.PRN",
+       "kvor: the printer is not ready: the printer did not take the output (LPT1.PRN: "
+       "Permission denied)"},
+  };
+  for (const auto& c : cases) {
+    ScratchDirectory scratch;
+    std::ofstream("kvor.cfg", std::ios::binary) << kConfiguration;
+    std::ofstream(c.file, std::ios::binary) << "as it was";
+    fs::permissions(c.file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const ProgramRun run = RunKvorProgram(c.keys, c.args);
+    EXPECT_EQ(run.exit_status, 1) << c.file << "\n" << run.err;
+    EXPECT_NE(run.err.find(c.said + "\n"), std::string::npos) << run.err;
+    EXPECT_EQ(FilesLeft(), (std::map<std::string, std::string>{{c.file, "as it was"}})) << c.file;
   }
 }
 

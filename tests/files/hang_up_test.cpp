@@ -11,10 +11,12 @@
 #include <cstring>
 #include <functional>
 #include <iostream>
+#include <map>
 #include <sstream>
 
 #include "files_fixture.h"
 #include "host/file_fault.h"
+#include "support/host_files.h"
 #include "support/launcher.h"
 
 namespace {
@@ -214,15 +216,21 @@ INSTANTIATE_TEST_SUITE_P(
                    SIGTERM}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
-// A text that cannot be saved is lost: the exit status says so with the failure's DOS
-// error number instead of 128 + the signal's, which would say that it is safe. A full disk
-// and a read-only one cannot be made on a test machine (root writes where it likes): the
-// file layer's fault seam fails the save's write and its commit as they would.
+// Where the current folder takes no file (every name taken, a full disk, a read-only disk)
+// the text goes to the user's state folder, and standard error says where. A text that
+// cannot be saved there either is lost: the exit status says so with the current folder's
+// failure's DOS error number instead of 128 + the signal's, which would say that it is
+// safe. A full disk and a read-only one cannot be made on a test machine (root writes where
+// it likes): the file layer's fault seam fails the save's write and its commit as they
+// would. STATE/ in a case stands for the test's state folder, STATE_HOME for the folder
+// XDG_STATE_HOME names.
 struct LostCase {
   const char* name;
   std::function<void()> arrange;  // just before the signal
   int status;
-  std::string said;  // on standard error after "ended by"
+  std::string said;                             // on standard error after "ended by"
+  std::map<std::string, std::string> in_state;  // the state folder's files after the run
+  bool state_blocked = false;                   // a file where the state folder's parent should be
 };
 
 void PrintTo(const LostCase& c, std::ostream* out) {
@@ -231,9 +239,20 @@ void PrintTo(const LostCase& c, std::ostream* out) {
 
 class LostTextTest : public ::testing::TestWithParam<LostCase> {};
 
-TEST_P(LostTextTest, EndsWithTheFailuresStatus) {
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+TEST_P(LostTextTest, GoesToTheStateFolderOrEndsWithTheFailuresStatus) {
   const LostCase& c = GetParam();
   ScratchDirectory scratch;
+  const std::filesystem::path state_home = scratch.path() / "state";
+  if (c.state_blocked) WriteHostBytes("state", "in the way");
+  const StateHome home(state_home.string());
+  const std::string state = (state_home / "kvor").string() + "/";
   std::set<std::string> names_before;
   const SignalledRun run = RunUntilSignalled("da", {SIGTERM}, [&] {
     c.arrange();
@@ -241,10 +260,26 @@ TEST_P(LostTextTest, EndsWithTheFailuresStatus) {
   });
 
   EXPECT_EQ(run.exit_code, c.status);
-  EXPECT_EQ(run.err, std::string(EndedBy(SIGTERM)) + "kvor: " + c.said + "\n");
+  EXPECT_EQ(run.err,
+            std::string(EndedBy(SIGTERM)) + "kvor: " +
+                Replaced(Replaced(c.said, "STATE/", state), "STATE_HOME", state_home.string()) +
+                "\n");
   // Nothing half-written is left, and what was there stays.
-  EXPECT_EQ(FolderNames(), names_before);
+  names_before.erase("state");
+  std::set<std::string> names_after = FolderNames();
+  names_after.erase("state");
+  EXPECT_EQ(names_after, names_before);
+  std::map<std::string, std::string> in_state;
+  if (!c.state_blocked) {
+    for (const auto& entry : std::filesystem::directory_iterator(state)) {
+      in_state[entry.path().filename().string()] =
+          ReadHostFile(entry.path().string()).value_or("(not a file)");
+    }
+  }
+  EXPECT_EQ(in_state, c.in_state);
 }
+
+const std::string kSavedDa = "cyrillic\r\n*\"\r\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, LostTextTest,
@@ -256,17 +291,44 @@ INSTANTIATE_TEST_SUITE_P(
                                     "an earlier save");
                    }
                  },
-                 5, "the text could not be saved: KVOR.SAV to KVOR999.SAV all exist"},
-        LostCase{"a_full_disk", [] { SetFileFault(FileFaultPoint::Write, 1, true, ENOSPC); }, 101,
-                 "the text could not be saved in KVOR.SAV: disk full"},
-        LostCase{"a_read_only_disk", [] { SetFileFault(FileFaultPoint::Rename, 1, true, EROFS); },
-                 5, "the text could not be saved in KVOR.SAV: read-only disk"},
+                 128 + SIGTERM,
+                 "the text is saved in STATE/KVOR.SAV: the current directory takes no file "
+                 "(KVOR.SAV to KVOR999.SAV all exist)",
+                 {{"KVOR.SAV", kSavedDa}}},
+        LostCase{"a_full_disk_for_one_file",
+                 [] { SetFileFault(FileFaultPoint::Write, 1, false, ENOSPC); },
+                 128 + SIGTERM,
+                 "the text is saved in STATE/KVOR.SAV: the current directory takes no file "
+                 "(KVOR.SAV: disk full)",
+                 {{"KVOR.SAV", kSavedDa}}},
+        LostCase{"a_full_disk",
+                 [] { SetFileFault(FileFaultPoint::Write, 1, true, ENOSPC); },
+                 101,
+                 "the text could not be saved in KVOR.SAV: disk full, nor in STATE/KVOR.SAV: "
+                 "disk full",
+                 {}},
+        LostCase{"a_read_only_disk",
+                 [] { SetFileFault(FileFaultPoint::Rename, 1, true, EROFS); },
+                 5,
+                 "the text could not be saved in KVOR.SAV: read-only disk, nor in "
+                 "STATE/KVOR.SAV: read-only disk",
+                 {}},
         LostCase{"the_second_name_failing",
                  [] {
                    WriteHostBytes("KVOR.SAV", "an earlier save");
                    SetFileFault(FileFaultPoint::Write, 1, true, ENOSPC);
                  },
-                 101, "the text could not be saved in KVOR1.SAV: disk full"}),
+                 101,
+                 "the text could not be saved in KVOR1.SAV: disk full, nor in STATE/KVOR.SAV: "
+                 "disk full",
+                 {}},
+        LostCase{"no_state_folder",
+                 [] { SetFileFault(FileFaultPoint::Write, 1, true, ENOSPC); },
+                 101,
+                 "the text could not be saved in KVOR.SAV: disk full, nor in the state folder: "
+                 "STATE_HOME is not a folder",
+                 {},
+                 true}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(HangUpBeforeTheEditor, EndsTheProgramWithNothingToSave) {
@@ -415,49 +477,77 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A folder that takes no file, for real: the program in its window, run as nobody when the
 // test runs as root (whom permissions do not bite), in a folder it may read but not write.
-// The text is lost, and the status says so; the recovery copy could not be kept either.
-TEST(HangUpInAReadOnlyFolder, EndsWithAccessDenied) {
+// The recovery copy is kept in the user's state folder, and the text saved there, both said;
+// where the state folder cannot be made either, the text is lost, and the status says so.
+TEST(HangUpInAReadOnlyFolder, SavesTheTextInTheStateFolderOrEndsWithAccessDenied) {
   const bool as_nobody = geteuid() == 0;
-  ScratchDirectory scratch;
-  // The program writes its shot and standard error here, and may read the folder below.
-  std::filesystem::permissions(scratch.path(), std::filesystem::perms::all);
-  const std::filesystem::path folder = scratch.path() / "read-only";
-  std::filesystem::create_directory(folder);
-  WriteHostBytes((folder / "kvor.cfg").string(), "\r\nA\r\n16\r\n");
-  const std::string shot = (scratch.path() / "waiting.png").string();
-  WriteHostBytes((folder / "keys.txt").string(), "da{shot=" + shot + "}");
-  std::filesystem::permissions(
-      folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
-                  std::filesystem::perms::group_read | std::filesystem::perms::group_exec |
-                  std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
-  // Nobody may not reach the build folder (a clone in a folder of mode 0700): it runs a copy
-  // of the program, with the window module that the program loads from its own folder.
-  std::string copy = KVOR_PROGRAM;
-  if (as_nobody) {
-    const std::filesystem::path copies = scratch.path() / "program";
-    std::filesystem::create_directory(copies);
-    for (const char* file : {KVOR_PROGRAM, KVOR_WINDOW_MODULE}) {
-      std::filesystem::copy_file(file, copies / std::filesystem::path(file).filename());
+  for (const bool state_folder : {true, false}) {
+    SCOPED_TRACE(state_folder ? "a state folder" : "no state folder");
+    ScratchDirectory scratch;
+    // The program writes its shot, standard error and the state folder here, and may read
+    // the folder below.
+    std::filesystem::permissions(scratch.path(), std::filesystem::perms::all);
+    const std::filesystem::path folder = scratch.path() / "read-only";
+    std::filesystem::create_directory(folder);
+    WriteHostBytes((folder / "kvor.cfg").string(), "\r\nA\r\n16\r\n");
+    const std::string shot = (scratch.path() / "waiting.png").string();
+    WriteHostBytes((folder / "keys.txt").string(), "da{shot=" + shot + "}");
+    std::filesystem::permissions(
+        folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
+                    std::filesystem::perms::group_read | std::filesystem::perms::group_exec |
+                    std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
+    const std::filesystem::path state_home = (state_folder ? scratch.path() : folder) / "state";
+    const std::string state = (state_home / "kvor").string() + "/";
+    // Nobody may not reach the build folder (a clone in a folder of mode 0700): it runs a
+    // copy of the program, with the window module that the program loads from its own folder.
+    std::string copy = KVOR_PROGRAM;
+    if (as_nobody) {
+      const std::filesystem::path copies = scratch.path() / "program";
+      std::filesystem::create_directory(copies);
+      for (const char* file : {KVOR_PROGRAM, KVOR_WINDOW_MODULE}) {
+        std::filesystem::copy_file(file, copies / std::filesystem::path(file).filename());
+      }
+      copy = (copies / std::filesystem::path(KVOR_PROGRAM).filename()).string();
     }
-    copy = (copies / std::filesystem::path(KVOR_PROGRAM).filename()).string();
+    Launch launch = WindowProgram((scratch.path() / "stderr.txt").string(), copy);
+    launch.InFolder(folder.string()).Set("XDG_STATE_HOME=" + state_home.string());
+    if (as_nobody) launch.AsUser("nobody");
+    Process program(launch);
+    ASSERT_TRUE(program.Started());
+    for (int i = 0; i < 500 && !std::filesystem::exists(shot); ++i) usleep(20000);
+    EXPECT_TRUE(std::filesystem::exists(shot))
+        << ReadHostFile((scratch.path() / "stderr.txt").string()).value_or("");
+    program.Signal(SIGTERM);
+    const ProgramRun end = EndOf(program);
+    ASSERT_GE(end.exit_status, 0) << "the program did not end on SIGTERM: " << end.Ending();
+    const std::string denied = std::strerror(EACCES);
+    const std::string no_state =
+        "the state folder: cannot create the folder " + state_home.string() + ": " + denied;
+    const std::string said = ReadHostFile((scratch.path() / "stderr.txt").string()).value_or("");
+    if (state_folder) {
+      EXPECT_EQ(end.exit_status, 128 + SIGTERM);
+      EXPECT_EQ(said, "kvor: the recovery copy of the text is kept in " + state +
+                          "KVOR1.REC: the current directory takes no file (KVOR1.LCK: " + denied +
+                          ")\n"
+                          "kvor: ended by a termination request (SIGTERM)\n"
+                          "kvor: the text is saved in " +
+                          state +
+                          "KVOR.SAV: the current directory takes no file (KVOR.SAV: access "
+                          "denied)\n");
+      // The copy went with the save.
+      EXPECT_EQ(FolderNames(state), (std::set<std::string>{"KVOR.SAV"}));
+      EXPECT_EQ(ReadHostFile(state + "KVOR.SAV"), "cyrillic\r\n*\"\r\n");
+    } else {
+      EXPECT_EQ(end.exit_status, 5);
+      EXPECT_EQ(said,
+                "kvor: no recovery copy of the text can be kept in the current directory: "
+                "KVOR1.LCK: " +
+                    denied + "; nor in " + no_state +
+                    "\n"
+                    "kvor: ended by a termination request (SIGTERM)\n"
+                    "kvor: the text could not be saved in KVOR.SAV: access denied, nor in " +
+                    no_state + "\n");
+    }
+    EXPECT_EQ(FolderNames(folder), (std::set<std::string>{"keys.txt", "kvor.cfg"}));
   }
-  Launch launch = WindowProgram((scratch.path() / "stderr.txt").string(), copy);
-  launch.InFolder(folder.string());
-  if (as_nobody) launch.AsUser("nobody");
-  Process program(launch);
-  ASSERT_TRUE(program.Started());
-  for (int i = 0; i < 500 && !std::filesystem::exists(shot); ++i) usleep(20000);
-  EXPECT_TRUE(std::filesystem::exists(shot))
-      << ReadHostFile((scratch.path() / "stderr.txt").string()).value_or("");
-  program.Signal(SIGTERM);
-  const ProgramRun end = EndOf(program);
-  ASSERT_GE(end.exit_status, 0) << "the program did not end on SIGTERM: " << end.Ending();
-  EXPECT_EQ(end.exit_status, 5);
-  EXPECT_EQ(ReadHostFile((scratch.path() / "stderr.txt").string()),
-            "kvor: no recovery copy of the text can be kept in the current directory: KVOR1.LCK: " +
-                std::string(std::strerror(EACCES)) +
-                "\n"
-                "kvor: ended by a termination request (SIGTERM)\n"
-                "kvor: the text could not be saved in KVOR.SAV: access denied\n");
-  EXPECT_EQ(FolderNames(folder), (std::set<std::string>{"keys.txt", "kvor.cfg"}));
 }

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sstream>
+#include <string>
 
 #include "charset/glyph_patterns.h"
 #include "charset/keyboard_layouts.h"
@@ -40,6 +42,43 @@ TEST(StartUp, TheUSwitchAppliesTheUkrainianVariantsBeforeTheImagesAreBuilt) {
   RunWith("{Esc}q", {"-u"});
   EXPECT_FALSE(UkrainianFont);
   EXPECT_NE(GlyphPatterns[51], GlyphPatterns[107]);
+}
+
+// A kvor.cfg whose page mode is no number stops every start with run-time error 106, as the
+// system reads it; the report says how to get past it, on the console in lines that cut no
+// word (but one longer than a line) and on standard error, and keeps it for a window's
+// message box.
+TEST(StartUp, AConfigurationThatStopsTheStartSaysHowToMendIt) {
+  ScratchDirectory scratch;
+  std::ofstream("kvor.cfg") << "\r\nA\r\nxx\r\n";
+  std::ostringstream& console = StartHeadless("{Esc}q");
+  ::testing::internal::CaptureStderr();
+  const ProgramExit exit = ExpectProgramExit([] { RunKvor(); });
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(exit.code, 106);
+  EXPECT_TRUE(exit.error_report);
+  const std::string advice = "To start KVOR, delete kvor.cfg in " + scratch.path().string() +
+                             " (the next start asks for the layout again), or mend its line 3 "
+                             "to the page mode 16, 32 or 0.";
+  EXPECT_NE(said.find("kvor: Runtime error 106: invalid numeric format. File kvor.cfg, line 3: "
+                      "\"xx\" is not a whole number.\nkvor: " +
+                      advice + "\n"),
+            std::string::npos)
+      << said;
+  EXPECT_EQ(TheMachine().start_advice, advice);
+  EXPECT_EQ(TheMachine().error_report,
+            "Runtime error 106: invalid numeric format. File kvor.cfg, line 3: \"xx\" is not a "
+            "whole number.");
+  // On the console after the report, broken at blanks into lines of at most 79 characters.
+  std::string shown = console.str().substr(console.str().find("To start KVOR"));
+  // (A word longer than a line, the scratch folder's name, stands on a line of its own.)
+  for (size_t start = 0, end; (end = shown.find('\n', start)) != std::string::npos;) {
+    const std::string line = shown.substr(start, end - start);
+    EXPECT_TRUE(line.size() <= 79 || line.find(' ') == std::string::npos) << shown;
+    shown[end] = ' ';
+    start = end + 1;
+  }
+  EXPECT_EQ(shown, advice + " ");
 }
 
 TEST(StartUp, ReachesTheEditorWithTheStartUpScreenDrawn) {

@@ -89,6 +89,29 @@ TEST(Keyboard, AScriptsWaitPassesTimeBeforeTheNextKey) {
             "column 1\n");
 }
 
+// On the virtual clock a wait moves the clock on in one step, however long it is, so that a
+// script of hour-long waits costs no more than one of short ones.
+TEST(Keyboard, AVirtualWaitMovesTheClockOnInOneStep) {
+  class CountingFrontend : public HeadlessFrontend {
+   public:
+    using HeadlessFrontend::HeadlessFrontend;
+    void Sleep(uint32_t ms) override {
+      ++sleeps;
+      HeadlessFrontend::Sleep(ms);
+    }
+    int sleeps = 0;
+  };
+  std::ostringstream console;
+  auto owned = std::make_unique<CountingFrontend>(console);
+  CountingFrontend& frontend = *owned;
+  MachineOptions options;
+  options.headless = true;
+  ResetSystem(options, std::move(owned), ParseTestScript("{wait=3600000}{wait=3600000}a"));
+  EXPECT_EQ(ReadConsoleChar(), 'a');
+  EXPECT_EQ(frontend.NowMs(), 7'200'000u);
+  EXPECT_EQ(frontend.sleeps, 2);
+}
+
 TEST(Screenshots, AShotIsTakenWhenTheProgramAsksForItsNextKey) {
   ScratchDirectory scratch;
   StartHeadless("{shot=before.png}a{shot=after.png}");
@@ -370,6 +393,33 @@ TEST(Printer, ARefusedJobIsCutOffTheFile) {
   EXPECT_EQ(EndPrintJob(), 0);
   EXPECT_EQ(FinishMachine(ProgramExit{0, false}), 1) << "the run's printout is incomplete";
   EXPECT_EQ(ReadHostFile("LPT1.PRN"), "onethree");
+}
+
+// The printer file of an earlier run stays as it was until this run's first printout has
+// been taken whole: one refused (the seam refuses its second write) leaves it, and the next
+// takes its place once whole; later ones are appended.
+TEST(Printer, AnEarlierRunsFileStaysUntilTheFirstPrintoutIsWhole) {
+  ScratchDirectory scratch;
+  std::ofstream("LPT1.PRN") << "earlier run";
+  StartHeadless();
+  SetFileFault(FileFaultPoint::Write, 2, false, EFBIG);
+  BeginPrintJob();
+  WriteText(PrinterStream, "one");
+  WriteText(PrinterStream, "cut");
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(EndPrintJob(), 160);
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find(std::strerror(EFBIG)), std::string::npos);
+  EXPECT_EQ(ReadHostFile("LPT1.PRN"), "earlier run");
+  BeginPrintJob();
+  WriteText(PrinterStream, "two");
+  EXPECT_EQ(ReadHostFile("LPT1.PRN"), "earlier run") << "while the printout is not yet whole";
+  EXPECT_EQ(EndPrintJob(), 0);
+  EXPECT_EQ(ReadHostFile("LPT1.PRN"), "two");
+  BeginPrintJob();
+  WriteText(PrinterStream, "three");
+  EXPECT_EQ(EndPrintJob(), 0);
+  EXPECT_EQ(FinishMachine(ProgramExit{0, false}), 1) << "the run's printout is incomplete";
+  EXPECT_EQ(ReadHostFile("LPT1.PRN"), "twothree");
 }
 
 TEST(Printer, ARunThatPrintsNothingCreatesNothing) {

@@ -190,25 +190,66 @@ TEST(AppendedFile, AnAdoptedDescriptorIsCutBackOnlyWhereWrittenAtItsEnd) {
   }
 }
 
-// Opening for appending empties a regular file only when asked, and never a device.
-TEST(AppendedFile, OnlyARegularFileIsEmptied) {
-  ScratchDirectory scratch;
-  WriteHostFile("kept", "old\n");
-  WriteHostFile("emptied", "old\n");
-  AppendedFile file;
-  for (const auto& [name, start, left] : {std::tuple{"kept", AppendStart::Keep, "old\nnew\n"},
-                                          std::tuple{"emptied", AppendStart::Empty, "new\n"}}) {
-    ASSERT_TRUE(OpenAppended(name, start, file)) << name;
-    EXPECT_TRUE(AppendPiece(file, "new\n") && EndPiece(file)) << name;
-    EXPECT_TRUE(CloseAppended(file)) << name;
-    EXPECT_EQ(ReadHostFile(name), left) << name;
+// Opened to be replaced by its first piece, a file keeps what it holds until a first piece
+// is whole, which then takes its place; a first piece that fails on the way (its write, the
+// sync or the rename) leaves the old file as it was and nothing beside it, and the next
+// piece is a first one again; later pieces are appended. A file that takes no piece is never
+// created, and a device is written as it is.
+TEST(AppendedFile, TheFirstWholePieceTakesTheFilesPlace) {
+  for (const FileFaultPoint point :
+       {FileFaultPoint::Write, FileFaultPoint::Sync, FileFaultPoint::Rename}) {
+    SCOPED_TRACE(static_cast<int>(point));
+    ScratchDirectory scratch;
+    StartHeadless();
+    WriteHostFile("file", "old\n");
+    AppendedFile file;
+    ASSERT_TRUE(OpenAppended("file", AppendStart::ReplaceWithFirstPiece, file));
+    SetFileFault(point, 1, false, ENOSPC);
+    AppendPiece(file, "refused\n");
+    EXPECT_FALSE(EndPiece(file));
+    EXPECT_EQ(errno, ENOSPC);
+    EXPECT_EQ(Files(), (std::map<std::string, std::string>{{"file", "old\n"}}));
+    EXPECT_TRUE(AppendPiece(file, "one\n"));
+    EXPECT_EQ(ReadHostFile("file"), "old\n") << "before the piece is whole";
+    EXPECT_TRUE(EndPiece(file));
+    EXPECT_EQ(ReadHostFile("file"), "one\n");
+    EXPECT_TRUE(AppendPiece(file, "two\n") && EndPiece(file));
+    EXPECT_TRUE(CloseAppended(file));
+    EXPECT_EQ(Files(), (std::map<std::string, std::string>{{"file", "one\ntwo\n"}}));
   }
-  ASSERT_TRUE(OpenAppended("/dev/null", AppendStart::Empty, file));
+  ScratchDirectory scratch;
+  AppendedFile file;
+  ASSERT_TRUE(OpenAppended("never", AppendStart::ReplaceWithFirstPiece, file));
+  ASSERT_TRUE(AppendPiece(file, "not ended"));
+  EXPECT_TRUE(CloseAppended(file));
+  EXPECT_TRUE(Files().empty()) << "neither the file nor its new one";
+  ASSERT_TRUE(OpenAppended("/dev/null", AppendStart::ReplaceWithFirstPiece, file));
   EXPECT_TRUE(AppendPiece(file, "new\n") && EndPiece(file));
   EXPECT_TRUE(CloseAppended(file));
   EXPECT_TRUE(fs::is_character_file("/dev/null"));
-  EXPECT_FALSE(OpenAppended(".", AppendStart::Keep, file));
-  EXPECT_EQ(errno, EISDIR);
+}
+
+// Neither way of opening takes a folder, nor a file without any write permission, whoever
+// runs the program (root too); a file kept is appended to.
+TEST(AppendedFile, AFolderOrAWriteProtectedFileIsRefused) {
+  ScratchDirectory scratch;
+  WriteHostFile("kept", "old\n");
+  WriteHostFile("protected", "old\n");
+  fs::permissions("protected",
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  for (const AppendStart start : {AppendStart::Keep, AppendStart::ReplaceWithFirstPiece}) {
+    AppendedFile file;
+    EXPECT_FALSE(OpenAppended(".", start, file));
+    EXPECT_EQ(errno, EISDIR);
+    EXPECT_FALSE(OpenAppended("protected", start, file));
+    EXPECT_EQ(errno, EACCES);
+    EXPECT_EQ(ReadHostFile("protected"), "old\n");
+  }
+  AppendedFile file;
+  ASSERT_TRUE(OpenAppended("kept", AppendStart::Keep, file));
+  EXPECT_TRUE(AppendPiece(file, "new\n") && EndPiece(file));
+  EXPECT_TRUE(CloseAppended(file));
+  EXPECT_EQ(ReadHostFile("kept"), "old\nnew\n");
 }
 
 }  // namespace

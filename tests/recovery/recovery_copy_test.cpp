@@ -15,8 +15,10 @@
 #include "commands/commands.h"
 #include "files/ending.h"
 #include "host/file_fault.h"
+#include "host/host_message.h"
 #include "recovery_fixture.h"
 #include "run/machine_run.h"
+#include "support/editor_fixture.h"
 
 namespace {
 
@@ -123,11 +125,16 @@ TEST(RecoveryCopy, AHeadlessRunWithoutTheOptionLeavesEverythingAsItIs) {
             (std::map<std::string, std::string>{{"KVOR1.LCK", ""}, {"KVOR1.REC", kDa}}));
 }
 
-// A copy that cannot be written is said once, and tried again a second later while the
-// text is not safe; the old copy stays as it was meanwhile.
-TEST(RecoveryCopy, AWriteThatFailsIsSaidAndTriedAgain) {
+// A copy that the current folder does not take (a full disk) is kept in the user's state
+// folder from then on, said on standard error (and in the window's title); where that takes
+// none either, it is said once and tried again a second later while the text is changed,
+// the old copy as it was meanwhile.
+TEST(RecoveryCopy, AWriteThatFailsGoesToTheStateFolderOrIsTriedAgain) {
   for (const bool lasting : {false, true}) {
+    SCOPED_TRACE(lasting ? "every write fails" : "one write fails");
     ScratchDirectory scratch;
+    const StateHome home((scratch.path() / "state").string());
+    const std::string state = (scratch.path() / "state" / "kvor").string() + "/";
     WriteHostFile("kvor.cfg", "\r\nA\r\n16\r\n");
     MachineOptions options;
     options.recovery = true;
@@ -137,16 +144,22 @@ TEST(RecoveryCopy, AWriteThatFailsIsSaidAndTriedAgain) {
     ::testing::internal::CaptureStderr();
     ExpectProgramExit([] { RunEditor(Commands); });
     const std::string err = ::testing::internal::GetCapturedStderr();
-    const std::string failed = "kvor: the recovery copy KVOR1.REC cannot be written: " +
-                               std::string(std::strerror(ENOSPC)) + "\n";
+    const std::string full = std::strerror(ENOSPC);
     const std::string used_up =
         "kvor: the key script is used up while the program waits for a key\n";
+    const std::map<std::string, std::string> in_state = FolderFiles(state);
     if (lasting) {
-      EXPECT_EQ(err, failed + used_up);
-      EXPECT_EQ(FolderFiles(), (std::map<std::string, std::string>{{"KVOR1.LCK", ""}}));
+      EXPECT_EQ(err, "kvor: the recovery copy KVOR1.REC cannot be written: " + full +
+                         "; nor in the state folder: " + full + "\n" + used_up);
+      EXPECT_EQ(FolderFiles(),
+                (std::map<std::string, std::string>{{"KVOR1.LCK", ""}, {"state", "(not a file)"}}));
+      EXPECT_TRUE(in_state.empty());
     } else {
-      EXPECT_EQ(err, failed + "kvor: the recovery copy KVOR1.REC is written again\n" + used_up);
-      EXPECT_EQ(ReadHostFile("KVOR1.REC"), kDa);
+      EXPECT_EQ(err, "kvor: the recovery copy KVOR1.REC cannot be written: " + full +
+                         "; it is kept in " + state + "KVOR1.REC\n" + used_up);
+      EXPECT_EQ(FolderFiles(), (std::map<std::string, std::string>{{"state", "(not a file)"}}));
+      EXPECT_EQ(in_state,
+                (std::map<std::string, std::string>{{"KVOR1.LCK", ""}, {"KVOR1.REC", kDa}}));
     }
   }
 }
@@ -194,6 +207,31 @@ TEST(RecoveryCopy, WhatItIsToHoldNowIsTheTextAsItStands) {
     EXPECT_EQ(asked.answers.back().second, c.now);
     EXPECT_EQ(ReadHostFile("KVOR1.REC"), c.file);
   }
+}
+
+// What is said of the copy stands for the window's title too, as the host's other words do,
+// until the next key is read.
+TEST(RecoveryCopy, WhatIsSaidOfItStandsInTheTitleUntilTheNextKey) {
+  ScratchDirectory scratch;
+  const StateHome home((scratch.path() / "state").string());
+  WriteHostFile("kvor.cfg", "\r\nA\r\n16\r\n");
+  auto frontend = std::make_unique<FeedingFrontend>();
+  frontend->keys = Keys("dab");
+  std::vector<std::string> shown;
+  frontend->on_wait = [&shown] { shown.push_back(HostMessage()); };
+  MachineOptions options;
+  options.headless = true;
+  options.recovery = true;
+  ResetSystem(std::move(options), std::move(frontend));
+  StartUp();
+  SetFileFault(FileFaultPoint::Write, 1, false, ENOSPC);
+  ::testing::internal::CaptureStderr();
+  ExpectProgramExit([] { RunEditor(Commands); });
+  ::testing::internal::GetCapturedStderr();
+  const std::string moved =
+      "the recovery copy KVOR1.REC cannot be written: " + std::string(std::strerror(ENOSPC)) +
+      "; it is kept in " + (scratch.path() / "state" / "kvor" / "KVOR1.REC").string();
+  EXPECT_EQ(shown, (std::vector<std::string>{"", moved, "", ""}));
 }
 
 // Runs that ended without a chance to save (killed, crashed) left KVORn.REC beside their
@@ -307,6 +345,31 @@ INSTANTIATE_TEST_SUITE_P(
                  "",
                  {{"KVOR01.LCK", ""}, {"KVOR01.REC", kDa}, {"kvor1.lck", ""}, {"kvor1.rec", kDa}}}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// Copies left behind in the user's state folder, by runs in folders that took no file, are
+// found by any start, wherever it runs, and kept there under the first free save name, which
+// F8 retrieves.
+TEST(LeftBehind, ACopyInTheStateFolderIsKeptThere) {
+  ScratchDirectory scratch;
+  const StateHome home((scratch.path() / "state").string());
+  const std::string state = (scratch.path() / "state" / "kvor").string() + "/";
+  WriteHostFile(state + "KVOR.SAV", "an earlier save");
+  WriteHostFile(state + "KVOR1.LCK", "");
+  WriteHostFile(state + "KVOR1.REC", kDa);
+  WriteHostFile("KVOR1.LCK", "");
+  WriteHostFile("KVOR1.REC", kB);
+  const RecoveringRun run = RunRecovering("x{F8}" + state + "KVOR1.SAV{Enter}{copy=copy.txt}");
+  EXPECT_EQ(run.console.substr(0, run.console.find(kGoOn) + kGoOn.size()),
+            kBanner + KeptIn("KVOR.SAV") + KeptIn(state + "KVOR1.SAV") + kGoOn);
+  EXPECT_EQ(run.err, SaidKept("KVOR1.REC", "KVOR.SAV") + "kvor: the recovery copy " + state +
+                         "KVOR1.REC of a run that ended without saving is kept in " + state +
+                         "KVOR1.SAV; F8 retrieves it\n" + kUsedUp);
+  EXPECT_EQ(ReadHostFile("copy.txt"), "да\n") << "the text retrieved from the state folder";
+  EXPECT_EQ(FolderFiles(), (std::map<std::string, std::string>{
+                               {"KVOR.SAV", kB}, {"copy.txt", "да\n"}, {"state", "(not a file)"}}));
+  EXPECT_EQ(FolderFiles(state), (std::map<std::string, std::string>{{"KVOR.SAV", "an earlier save"},
+                                                                    {"KVOR1.SAV", kDa}}));
+}
 
 // A copy that cannot be given a save name stays where it is, still found by the next start,
 // and the notice names it.

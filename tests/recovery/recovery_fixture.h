@@ -49,12 +49,14 @@ inline RecoveringRun RunRecovering(const std::string& script, bool recovery = tr
   return run;
 }
 
-// Every file of the current folder but kvor.cfg, with its bytes.
-inline std::map<std::string, std::string> FolderFiles() {
+// Every file of `folder` (the current one) but kvor.cfg, with its bytes.
+inline std::map<std::string, std::string> FolderFiles(const std::string& folder = ".") {
   std::map<std::string, std::string> files;
-  for (const auto& entry : std::filesystem::directory_iterator(".")) {
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     const std::string name = entry.path().filename().string();
-    if (name != "kvor.cfg") files[name] = ReadHostFile(name).value_or("(not a file)");
+    if (name != "kvor.cfg") {
+      files[name] = ReadHostFile(entry.path().string()).value_or("(not a file)");
+    }
   }
   return files;
 }

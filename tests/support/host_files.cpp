@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -24,4 +25,17 @@ void WriteHostFile(const std::string& path, const std::string& bytes) {
   out << bytes;
   out.close();
   if (!out) ADD_FAILURE() << "cannot write the test file " << path;
+}
+
+StateHome::StateHome(const std::string& folder) {
+  if (const char* old = std::getenv("XDG_STATE_HOME")) old_ = old;
+  setenv("XDG_STATE_HOME", folder.c_str(), 1);
+}
+
+StateHome::~StateHome() {
+  if (old_) {
+    setenv("XDG_STATE_HOME", old_->c_str(), 1);
+  } else {
+    unsetenv("XDG_STATE_HOME");
+  }
 }

@@ -254,10 +254,11 @@ class RealWindow : public ::testing::Test {
     ASSERT_TRUE(OnPath("xwd")) << "xwd is needed with Xvfb";
     ASSERT_TRUE(xvfb_.Start()) << "Xvfb did not start";
     // In the sanitizer build the program would report the allocations that the desktop
-    // bus library (which SDL uses on X11) keeps until the process ends.
-    env_ = {
-        xvfb_.DisplayVariable(),
-        "LSAN_OPTIONS=suppressions=" + std::string(KVOR_TEST_DATA_DIR) + "/lsan_suppressions.txt"};
+    // bus library (which SDL uses on X11) keeps until the process ends, and then which
+    // suppressions it used, on the standard error that some tests read.
+    env_ = {xvfb_.DisplayVariable(),
+            "LSAN_OPTIONS=suppressions=" + std::string(KVOR_TEST_DATA_DIR) +
+                "/lsan_suppressions.txt:print_suppressions=0"};
     // Each run in a directory of its own: the program reads its configuration from there.
     // The window keeps its size in a state folder of the test's own, so that no test opens
     // at a size that another gave.
@@ -352,14 +353,13 @@ class RealWindow : public ::testing::Test {
   // Starts the program in a window and gives the window's id once it is on the screen and
   // has the keyboard focus; empty if it never appeared.
   // `options` after the program's name; `title` matches the window's title (a pattern).
+  // Its standard error goes to `errors`.
   std::string StartProgram(const std::vector<std::string>& options = {"--mute"},
-                           const std::string& title = "^KVOR$") {
+                           const std::string& title = "^KVOR$",
+                           Stream errors = Stream::Inherited()) {
     std::vector<std::string> args = {kKvor};
     args.insert(args.end(), options.begin(), options.end());
-    kvor_.emplace(OnDisplay(args)
-                      .InFolder(window_dir_)
-                      .Output(Stream::Inherited())
-                      .Errors(Stream::Inherited()));
+    kvor_.emplace(OnDisplay(args).InFolder(window_dir_).Output(Stream::Inherited()).Errors(errors));
     if (!kvor_->Started()) return {};
     std::string window;
     RunCommand(OnDisplay({"xdotool", "search", "--sync", "--onlyvisible", "--name", title}),
@@ -369,6 +369,17 @@ class RealWindow : public ::testing::Test {
       return {};
     }
     return window;
+  }
+
+  // Sets the X selection `selection` ("clipboard", "primary") to the text of `file` with
+  // xclip, which keeps serving it from a process of its own; that ends when another client
+  // takes the selection or the X server goes (and says so: hence /dev/null).
+  void SetSelection(const char* selection, const std::string& file) {
+    const ProgramRun xclip = RunToEnd(OnDisplay({"xclip", "-selection", selection, "-i", file})
+                                          .Output(Stream::Null())
+                                          .Errors(Stream::Null()),
+                                      std::chrono::seconds(10));
+    EXPECT_EQ(xclip.exit_status, 0) << "xclip -selection " << selection << ": " << xclip.Ending();
   }
 
   RgbImage ReadShot(const std::string& path) {
@@ -620,7 +631,8 @@ TEST_F(RealWindow, ThePrintersReasonStandsInTheTitleUntilTheNextKey) {
 
 // The desktop clipboard: a text set with xclip, pasted with Ctrl+Shift+V, then another from
 // the primary selection with the middle button, must show as the same pastes of a key script
-// show headless; Ctrl+Shift+C puts on the clipboard what {copy=FILE} writes headless.
+// show headless, and the title what the first left out; Ctrl+Shift+C puts on the clipboard
+// what {copy=FILE} writes headless.
 TEST_F(RealWindow, PasteAndCopyGoThroughTheDesktopClipboard) {
   ASSERT_TRUE(OnPath("xclip")) << "xclip is needed with Xvfb";
   const std::string clipboard_text = headless_dir_ + "/clipboard.txt";
@@ -641,20 +653,16 @@ TEST_F(RealWindow, PasteAndCopyGoThroughTheDesktopClipboard) {
   const std::string window = StartProgram();
   ASSERT_FALSE(window.empty()) << "the window did not appear";
   Type(kStartUpAnswersXdotool);
-  // xclip keeps serving the selection from a process of its own, which ends when another
-  // client takes the selection or the X server goes (and says so: hence /dev/null).
-  const auto set_selection = [&](const char* selection, const std::string& file) {
-    const ProgramRun xclip = RunToEnd(OnDisplay({"xclip", "-selection", selection, "-i", file})
-                                          .Output(Stream::Null())
-                                          .Errors(Stream::Null()),
-                                      std::chrono::seconds(10));
-    EXPECT_EQ(xclip.exit_status, 0) << "xclip -selection " << selection << ": " << xclip.Ending();
-  };
-  set_selection("clipboard", clipboard_text);
+  SetSelection("clipboard", clipboard_text);
   Type("key ctrl+shift+v");
   EXPECT_EQ(WaitForWindowToShow(window, pasted, false), "") << "Ctrl+Shift+V";
+  // What was left out stands in the title until the next key, or paste, is read.
+  const std::string left_out =
+      "KVOR - the paste left out 5 characters: no glyph for U+0048 \"H\", U+0065 \"e\", "
+      "U+006C \"l\", U+006F \"o\"";
+  EXPECT_EQ(WaitForTitle(window, left_out), left_out);
 
-  set_selection("primary", primary_text);
+  SetSelection("primary", primary_text);
   ASSERT_TRUE(RunCommand(
       OnDisplay({"xdotool", "mousemove", "--window", window, "100", "100", "click", "2"})));
   EXPECT_EQ(WaitForWindowToShow(window, both, false), "") << "the middle button";
@@ -671,6 +679,47 @@ TEST_F(RealWindow, PasteAndCopyGoThroughTheDesktopClipboard) {
 
   Type("key Escape q");
   EXPECT_EQ(kvor_->Wait(std::chrono::seconds(10)).exit_status, 0);
+}
+
+// Selections that X sends in pieces (its incremental transfer, which xclip takes from about
+// 1 MiB on): one of 1 MiB, the most a paste takes, is received whole; a larger one is
+// refused in the title and on standard error, and received to its end all the same, so
+// that the program holding it is not left waiting: it gives the text to the next program
+// that asks, at once.
+TEST_F(RealWindow, LargePastesAreReceivedWholeOrRefusedInWords) {
+  ASSERT_TRUE(OnPath("xclip")) << "xclip is needed with Xvfb";
+  constexpr size_t kMostAPasteTakes = 1024 * 1024;
+  // Two words with blanks between them, which the paste wraps to two lines.
+  const std::string whole = headless_dir_ + "/whole.txt";
+  const std::string first = "Начало";
+  const std::string last = " конец\n";
+  std::ofstream(whole) << first << std::string(kMostAPasteTakes - first.size() - last.size(), ' ')
+                       << last;
+  const std::string larger = headless_dir_ + "/larger.txt";
+  std::ofstream(larger) << std::string(1'400'000, 'a');
+  const RgbImage pasted = HeadlessScreens("{paste=" + whole + "}").second;
+
+  const std::string errors = window_dir_ + "/errors.txt";
+  const std::string window = StartProgram({"--mute"}, "^KVOR$", Stream::File(errors));
+  ASSERT_FALSE(window.empty()) << "the window did not appear";
+  Type(kStartUpAnswersXdotool);
+  SetSelection("clipboard", larger);
+  Type("key ctrl+shift+v");
+  const std::string refusal =
+      "nothing pasted: the clipboard holds 1400000 bytes, more than a paste takes (1048576)";
+  EXPECT_EQ(WaitForTitle(window, "KVOR - " + refusal), "KVOR - " + refusal);
+  const ProgramRun next =
+      RunToEnd(OnDisplay({"xclip", "-selection", "clipboard", "-o"}), std::chrono::seconds(5));
+  EXPECT_EQ(next.exit_status, 0) << "the next paste elsewhere: " << next.Ending();
+  EXPECT_EQ(next.out.size(), 1'400'000u) << "the next paste elsewhere";
+
+  SetSelection("clipboard", whole);
+  Type("key ctrl+shift+v");
+  EXPECT_EQ(WaitForWindowToShow(window, pasted, false), "") << "the paste of 1 MiB";
+  Type("key Escape q");
+  EXPECT_EQ(kvor_->Wait(std::chrono::seconds(10)).exit_status, 0);
+  EXPECT_NE(ReadHostFile(errors).value_or("").find("kvor: " + refusal + "\n"), std::string::npos)
+      << ReadHostFile(errors).value_or("");
 }
 
 // Sound through ALSA where there is no sound card: the library's own eight lines of
@@ -693,9 +742,10 @@ TEST_F(RealWindow, OnlyTheProgramsOwnNoticeTellsOfMissingSound) {
 // A start that fails before its window opens, as from the desktop menu when the folder
 // cannot be made, or on a key script that cannot be read, shows its reason in a message box
 // (SDL's, which names its window only in UTF-8, so xwininfo finds it where xdotool does not)
-// besides the line on standard error, and ends when the box is closed. A headless run shows
+// besides the line on standard error, and ends when the box is closed; so does one that
+// stops on a kvor.cfg that the user must mend, with the window open. A headless run shows
 // none.
-TEST_F(RealWindow, AStartThatFailsBeforeTheWindowShowsAMessageBox) {
+TEST_F(RealWindow, AStartThatFailsShowsAMessageBox) {
   ASSERT_TRUE(OnPath("xwininfo")) << "xwininfo is needed with Xvfb";
   // A file where the documents folder should be.
   std::ofstream(window_dir_ + "/Documents") << "in the way";
@@ -717,19 +767,32 @@ TEST_F(RealWindow, AStartThatFailsBeforeTheWindowShowsAMessageBox) {
   };
   const struct {
     std::vector<std::string> args;
+    std::string configuration;  // kvor.cfg in the folder, if any
     int status;
     std::string said;
   } cases[] = {
       {{"--desktop"},
+       "",
        73,
        "kvor: cannot create the folder " + window_dir_ + "/Documents/KVOR: " + window_dir_ +
            "/Documents is not a folder\n"},
       {{"--keys=missing.keys"},
+       "",
        66,
        "kvor: cannot read the key script missing.keys: No such file or directory\n"},
+      {{"--mute"},
+       "\r\nA\r\nxx\r\n",
+       106,
+       "kvor: Runtime error 106: invalid numeric format. File kvor.cfg, line 3: \"xx\" is not a "
+       "whole number.\nkvor: To start KVOR, delete kvor.cfg in " +
+           window_dir_ +
+           " (the next start asks for the layout again), or mend its line 3 to the page mode 16, "
+           "32 or 0.\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args[0]);
+    std::filesystem::remove(window_dir_ + "/kvor.cfg");
+    if (!c.configuration.empty()) std::ofstream(window_dir_ + "/kvor.cfg") << c.configuration;
     std::vector<std::string> args = {kKvor};
     args.insert(args.end(), c.args.begin(), c.args.end());
     const std::string said_file = headless_dir_ + "/said.txt";

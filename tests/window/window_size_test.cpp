@@ -81,25 +81,6 @@ TEST(WindowSize, TheStateFileHoldsTwoNumbersOfPixels) {
   }
 }
 
-// The state folder of the test's own, as XDG_STATE_HOME names it, while the object lives.
-class StateHome {
- public:
-  explicit StateHome(const std::string& folder) {
-    if (const char* old = std::getenv("XDG_STATE_HOME")) old_ = old;
-    setenv("XDG_STATE_HOME", folder.c_str(), 1);
-  }
-  ~StateHome() {
-    if (old_) {
-      setenv("XDG_STATE_HOME", old_->c_str(), 1);
-    } else {
-      unsetenv("XDG_STATE_HOME");
-    }
-  }
-
- private:
-  std::optional<std::string> old_;
-};
-
 TEST(WindowSize, IsKeptInTheStateFolderMadeForTheUserAlone) {
   ScratchDirectory scratch;
   const StateHome home((scratch.path() / "state").string());
