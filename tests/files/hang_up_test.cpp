@@ -430,18 +430,7 @@ TEST(HangUpInAReadOnlyFolder, EndsWithAccessDenied) {
       folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
                   std::filesystem::perms::group_read | std::filesystem::perms::group_exec |
                   std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
-  // Nobody may not reach the build folder (a clone in a folder of mode 0700): it runs a copy
-  // of the program, with the window module that the program loads from its own folder.
-  std::string copy = KVOR_PROGRAM;
-  if (as_nobody) {
-    const std::filesystem::path copies = scratch.path() / "program";
-    std::filesystem::create_directory(copies);
-    for (const char* file : {KVOR_PROGRAM, KVOR_WINDOW_MODULE}) {
-      std::filesystem::copy_file(file, copies / std::filesystem::path(file).filename());
-    }
-    copy = (copies / std::filesystem::path(KVOR_PROGRAM).filename()).string();
-  }
-  Launch launch = WindowProgram((scratch.path() / "stderr.txt").string(), copy);
+  Launch launch = WindowProgram((scratch.path() / "stderr.txt").string(), ProgramForNobody());
   launch.InFolder(folder.string());
   if (as_nobody) launch.AsUser("nobody");
   Process program(launch);
