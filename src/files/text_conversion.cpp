@@ -35,10 +35,16 @@ Conversion ConvertToUtf8(std::string_view file, bool ukrainian, std::string_view
   const TextFileContents contents = ParseTextFile(file);
   Conversion refused;
   if (!contents.has_header) {
-    refused.errors.push_back({0, 0,
-                              std::string(kNotATextFile) + ": the first line is neither \"" +
-                                  std::string(FileHeader) + "\" nor \"" +
-                                  std::string(OldFileHeader) + "\""});
+    // One problem, at no place (line 0), its words appended to it piece by piece: GCC 12 at
+    // -O2 takes a chain of + on these strings, or the move of a problem made aside, for a copy
+    // past the end of an object (-Warray-bounds).
+    std::string& what = refused.errors.emplace_back().what;
+    what = kNotATextFile;
+    what += ": the first line is neither \"";
+    what += FileHeader;
+    what += "\" nor \"";
+    what += OldFileHeader;
+    what += '"';
     return refused;
   }
   if (!contents.bad_bytes.empty()) {

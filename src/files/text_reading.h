@@ -80,10 +80,10 @@ struct TextReading {
     TooBig,            // a text of more than MaxTextFileBytes
   };
   Outcome outcome = Outcome::NotCorrectFormat;
-  TextFileFormat format;  // Read: the file's
+  TextFileFormat format{};  // Read: the file's
   // Read: 1 to 300 lines of at most 49 glyphs, every one a character (1 to 108, not the
   // cursor bar); a KVOR file of the header alone is one empty line.
-  std::vector<GlyphLine> lines;
+  std::vector<GlyphLine> lines{};
   // What the text does not hold of the file, or holds otherwise; 0 and false unless Read.
   bool lines_dropped = false;   // more than 300 lines (UTF-8: after wrapping); the first kept
   uint32_t cut_lines = 0;       // KVOR: lines of more than 49 bytes, of which 49 are kept

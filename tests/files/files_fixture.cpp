@@ -1,5 +1,11 @@
 #include "files_fixture.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
 namespace {
 
 // Where the prompt row stands in the screen's pixels.
@@ -14,7 +20,47 @@ PromptRowArea PromptRowPixelArea() {
           static_cast<size_t>(CellHeight) * width};
 }
 
+// A copy of the program and its window module in a folder of its own, for as long as the
+// test program runs.
+class ProgramCopy {
+ public:
+  ProgramCopy() {
+    std::string name = (std::filesystem::temp_directory_path() / "kvor-program-XXXXXX").string();
+    if (mkdtemp(name.data()) == nullptr) {
+      ADD_FAILURE() << "cannot make a folder for the program's copy: " << std::strerror(errno);
+      return;
+    }
+    folder_ = name;
+    std::filesystem::permissions(
+        folder_, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                     std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                     std::filesystem::perms::others_exec);
+    for (const char* file : {KVOR_PROGRAM, KVOR_WINDOW_MODULE}) {
+      std::filesystem::copy_file(file, folder_ / std::filesystem::path(file).filename());
+    }
+  }
+  ~ProgramCopy() {
+    std::error_code ignored;
+    if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
+  }
+  ProgramCopy(const ProgramCopy&) = delete;
+  ProgramCopy& operator=(const ProgramCopy&) = delete;
+
+  std::string Program() const {
+    return (folder_ / std::filesystem::path(KVOR_PROGRAM).filename()).string();
+  }
+
+ private:
+  std::filesystem::path folder_;
+};
+
 }  // namespace
+
+std::string ProgramForNobody() {
+  if (geteuid() != 0) return KVOR_PROGRAM;
+  static const ProgramCopy copy;
+  return copy.Program();
+}
 
 void WriteHostBytes(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;

@@ -19,6 +19,12 @@
 
 void WriteHostBytes(const std::string& path, const std::string& bytes);
 
+// The program to run as nobody when the test runs as root: a copy, with the window module
+// that the program loads from its own folder, in a folder that anyone may enter, made once
+// and removed when the test program ends; nobody may not reach the build folder of a clone
+// inside a folder of mode 0700. As any other user, the program itself.
+std::string ProgramForNobody();
+
 // The names in the current folder, hidden ones included.
 std::set<std::string> FolderNames(const std::filesystem::path& folder = ".");
 

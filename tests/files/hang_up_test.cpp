@@ -498,18 +498,7 @@ TEST(HangUpInAReadOnlyFolder, SavesTheTextInTheStateFolderOrEndsWithAccessDenied
                     std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
     const std::filesystem::path state_home = (state_folder ? scratch.path() : folder) / "state";
     const std::string state = (state_home / "kvor").string() + "/";
-    // Nobody may not reach the build folder (a clone in a folder of mode 0700): it runs a
-    // copy of the program, with the window module that the program loads from its own folder.
-    std::string copy = KVOR_PROGRAM;
-    if (as_nobody) {
-      const std::filesystem::path copies = scratch.path() / "program";
-      std::filesystem::create_directory(copies);
-      for (const char* file : {KVOR_PROGRAM, KVOR_WINDOW_MODULE}) {
-        std::filesystem::copy_file(file, copies / std::filesystem::path(file).filename());
-      }
-      copy = (copies / std::filesystem::path(KVOR_PROGRAM).filename()).string();
-    }
-    Launch launch = WindowProgram((scratch.path() / "stderr.txt").string(), copy);
+    Launch launch = WindowProgram((scratch.path() / "stderr.txt").string(), ProgramForNobody());
     launch.InFolder(folder.string()).Set("XDG_STATE_HOME=" + state_home.string());
     if (as_nobody) launch.AsUser("nobody");
     Process program(launch);

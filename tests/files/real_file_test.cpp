@@ -68,9 +68,11 @@ enum class As { Root, Nobody };
 Launch Program(const fs::path& dir, const std::string& keys, As as) {
   Write(dir / "kvor.cfg", "\r\nA\r\n16\r\n");
   Write(dir / "keys.txt", keys);
-  Launch program({KVOR_PROGRAM, "--headless", "--keys=keys.txt", "--tones=tones.txt"});
+  const bool as_nobody = as == As::Nobody && geteuid() == 0;
+  Launch program({as_nobody ? ProgramForNobody() : KVOR_PROGRAM, "--headless", "--keys=keys.txt",
+                  "--tones=tones.txt"});
   program.InFolder(dir.string()).Output(Stream::Null());
-  if (as == As::Nobody && geteuid() == 0) program.AsUser("nobody");
+  if (as_nobody) program.AsUser("nobody");
   return program;
 }
 

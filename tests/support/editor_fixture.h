@@ -59,7 +59,7 @@ struct EditorStart {
   int page_mode = 16;  // 16 or 32 (VGA)
   char layout = 'A';
   const char* adapter = "vga";
-  std::string printer;  // --printer; empty for the default LPT1.PRN
+  std::string printer{};  // --printer; empty for the default LPT1.PRN
 };
 
 // The screen as it must be: every text cell showing its line's glyph, the cursor bar at the

@@ -188,6 +188,17 @@ describe('the web page without a mouse', () => {
         places.every((place, k) => place > 5 && (k === 0 || place > places[k - 1])),
         forward.join(', '),
       );
+      // A screen reader names each control by what it does: the paper's choice too, not by
+      // the word before it.
+      const named = (await AccessibleNodes(page)).filter((n) =>
+        ['button', 'link', 'checkbox', 'combobox'].includes(n.role),
+      );
+      assert.deepEqual(
+        named.filter((n) => n.name.trim() === '' || n.name === 'on'),
+        [],
+        'controls without a name of their own',
+      );
+      assert.ok(named.some((n) => n.role === 'combobox' && n.name === 'Paper to print on'));
 
       // Back from the last, the same way; from the first, into the editor.
       await page.Evaluate(`Array.from(document.querySelectorAll('#help a[href]')).pop().focus()`);

@@ -19,6 +19,7 @@ import {
   HeadlessScreen,
   OpenProgram,
   PageScreen,
+  PressWith,
   Screenshot,
   SetUpPageTests,
   Upload,
@@ -287,6 +288,24 @@ describe('the web page on a touch screen', () => {
     assert.ok(screen.width >= 400 && !Overlap(screen, files), 'the files beside the screen');
     assert.equal(await Shown(page, Button('Enter')), false, 'the keys under the files hidden');
     await AssertFingerSized(page, 'the files');
+    // The help shown over the files; Tab from the keyboard to a button of the files brings
+    // them on top, so that the focus is never hidden under the help.
+    await TapElement(page, '#show-help');
+    const FocusInFiles = () =>
+      page.Evaluate('document.getElementById("files").contains(document.activeElement)');
+    await PressWith(page, 'KeyL', ['Control', 'Shift']);
+    for (let k = 0; k < 20 && !(await FocusInFiles()); ++k) await PressWith(page, 'Tab', []);
+    assert.ok(await FocusInFiles(), 'Tab reaches the files');
+    assert.ok(
+      await page.Evaluate(`(() => {
+          const focus = document.activeElement;
+          const box = focus.getBoundingClientRect();
+          return focus.contains(
+            document.elementFromPoint(box.left + box.width / 2, box.top + box.height / 2));
+        })()`),
+      'the focused button of the files shows, not the help over it',
+    );
+    await TapElement(page, '#show-help');
     await TapElement(page, '#show-files');
     await AssertInView('the files hidden again');
     await page.Close();

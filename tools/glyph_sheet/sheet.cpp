@@ -235,6 +235,9 @@ struct Layout {
 constexpr int TableColumns = 12;  // entries a row of the magnified table
 constexpr int RealColumns = 36;   // glyphs a line of the real-size set
 constexpr int Gap = 16;           // between the parts
+// Rows of the table and lines of the real-size set that every glyph takes.
+constexpr int TableRows = (GlyphCount + TableColumns - 1) / TableColumns;
+constexpr int RealLines = (GlyphCount + RealColumns - 1) / RealColumns;
 
 Layout MakeLayout(const Options& options) {
   Layout layout{};
@@ -288,8 +291,7 @@ int DrawTable(Canvas& canvas, const Layout& layout, int y) {
     DrawScreenLine(canvas, x + drawn + 2 * layout.label_width, label_y,
                    {static_cast<uint8_t>(glyph)}, layout.real_width, layout.real_height, Ink);
   }
-  const int rows = (GlyphCount + TableColumns - 1) / TableColumns;
-  return y + rows * layout.cell_height;
+  return y + TableRows * layout.cell_height;
 }
 
 // All glyphs of one form at real size, in code order, as on the screen.
@@ -405,10 +407,11 @@ IndexedImage DrawSheet(const Options& options) {
       std::max({TableColumns * layout.cell_width, RealColumns * 13 * layout.real_width,
                 (SampleColumns + 2) * 13 * layout.real_width * 2, SampleColumns * 13 * 3});
   const int line_count = static_cast<int>(lines.size()) + 2;
-  const int height = 2 * Margin + 4 * (9 * layout.label_height + Gap) +
-                     static_cast<int>(forms.size()) *
-                         (9 * layout.cell_height + 3 * 9 * layout.real_height + 2 * Gap) +
-                     line_count * 9 * layout.real_height * 3 + line_count * 60 + 4 * Gap;
+  const int height =
+      2 * Margin + 4 * (9 * layout.label_height + Gap) +
+      static_cast<int>(forms.size()) *
+          (TableRows * layout.cell_height + RealLines * 9 * layout.real_height + 2 * Gap) +
+      line_count * 9 * layout.real_height * 3 + line_count * 60 + 4 * Gap;
   Canvas canvas(width, height);
 
   int y = Margin;

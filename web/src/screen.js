@@ -79,11 +79,25 @@ export function BackToEditorAfterClick(event) {
 // Panels shown since the page loaded: the last one shown lies on top where they share a
 // place (a phone held sideways, where they take the keys' place).
 let panelsShown = 0;
+const panels = new Set();
+
+// A panel that the keyboard's focus goes into (Tab) comes on top, so that the focus is never
+// hidden under another panel that was shown after it.
+document.addEventListener('focusin', (event) => {
+  for (const panel of panels) {
+    if (panel.hidden || !panel.contains(event.target)) continue;
+    if (Number(panel.style.zIndex) !== panelsShown) {
+      panelsShown += 1;
+      panel.style.zIndex = String(panelsShown);
+    }
+  }
+});
 
 // Shows or hides a panel below the screen, and says which on its button. A panel shown is
 // scrolled into view where the page scrolls (a phone held upright).
 export function TogglePanel(id, button) {
   const panel = $(id);
+  panels.add(panel);
   panel.hidden = !panel.hidden;
   button.setAttribute('aria-expanded', String(!panel.hidden));
   Layout();
