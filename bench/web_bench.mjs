@@ -137,12 +137,12 @@ try {
     RunHeadless(program, folder, keys + '{F7}full.txt{Enter}x{Esc}q');
     const text = readFileSync(path.join(folder, 'full.txt'));
     rmSync(folder, {recursive: true});
-    // The earlier visit's text is kept in the browser's storage, whose notice would take a
-    // key: a fresh folder.
+    // The earlier visit's text is kept in the browser's storage (its folder, and the copy
+    // taken as the page closed), whose notice would take a key: a fresh folder.
     const printing = await browser.NewPage();
     await printing.Send('Storage.clearDataForOrigin', {
       origin: new URL(served.url).origin,
-      storageTypes: 'indexeddb',
+      storageTypes: 'indexeddb,local_storage',
     });
     await printing.Navigate(served.url);
     await printing.WaitFor('KvorPage.state().started && KvorPage.state().waitingForKey', 20000);

@@ -19,6 +19,13 @@ bool Exists(const fs::path& path) {
 }  // namespace
 
 DosPath ResolveDosPath(std::string_view name) {
+  // A file of the host spelt exactly so is that file, blanks and `\` included: a name that
+  // the command line or the file manager gave ("letter.txt ", "a\b.txt") can be opened and
+  // saved back. No DOS name has them, so no typed name meant another file. A blank name
+  // stays no name.
+  if (name.find_first_not_of(' ') != std::string_view::npos && Exists(std::string(name))) {
+    return {std::string(name), {}};
+  }
   // DOS drops the blanks around a name: "TB " is the file TB.
   const size_t first = name.find_first_not_of(' ');
   name = first == std::string_view::npos

@@ -17,7 +17,8 @@ struct DosPath {
   std::vector<std::string> several;
 };
 
-// The host path that `name` means, without the blanks at its ends (as DOS drops them).
+// The host path that `name` means: the host file spelt exactly so when there is one, else
+// the name without the blanks at its ends (as DOS drops them).
 DosPath ResolveDosPath(std::string_view name);
 
 // The DOS error number for a failed open or create of `host_path` with the host error

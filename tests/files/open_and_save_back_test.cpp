@@ -201,6 +201,8 @@ TEST_P(SaveBackTest, WritesTheFileTheTextBelongsTo) {
   WriteHostFile("u8", "да\nда\n");
   WriteHostFile("crlf", "\xEF\xBB\xBFда\r\nда\r\n");
   WriteHostFile("open", "да\nда");
+  WriteHostFile("a ", kDa);
+  WriteHostFile("a\\b", kDa);
   const BackCase& c = GetParam();
   const WholeRun run = RunWords(c.words, c.script);
   EXPECT_EQ(run.status, 124) << run.err;
@@ -254,6 +256,18 @@ INSTANTIATE_TEST_SUITE_P(
                  "{F7}t{Enter}xb{Shift+F7}x",
                  {{"u8", "да\nда\n"}, {"t", "cyrillic\r\n$\"\r\n*\"\r\n"}},
                  "KVOR \u2014 t"},
+        // A host file's name that no DOS name is, as the file manager gives it, is the file
+        // spelt so, not the one that DOS would make of it; the title shows it as a DOS name.
+        BackCase{"a_name_with_a_blank_at_its_end",
+                 {"a "},
+                 "{Ins}b{Shift+F7}x",
+                 {{"a ", "cyrillic\r\n$*\"\r\n"}, {"a", kDa}},
+                 "KVOR \u2014 a"},
+        BackCase{"a_name_with_a_backslash",
+                 {"a\\b"},
+                 "{Ins}b{Shift+F7}x",
+                 {{"a\\b", "cyrillic\r\n$*\"\r\n"}, {"a", kDa}},
+                 "KVOR \u2014 b"},
         BackCase{"a_missing_start_file_is_no_file_of_the_text",
                  {"new"},
                  "xb{Shift+F7}t{Enter}x",
