@@ -171,10 +171,10 @@ describe('the web page without a mouse', () => {
       assert.deepEqual(forward.slice(0, 6), [...kToolbar, 'fullscreen']);
       const Order = (names) => names.map((name) => forward.indexOf(name));
       const places = Order([
-        'Download (KVOR)',
-        'As UTF-8 text',
-        'Delete',
-        'Show pages',
+        'Download (KVOR) da.txt',
+        'Download da.txt as UTF-8 text',
+        'Delete da.txt',
+        'Show pages of LPT1.PRN',
         'choose-upload',
         'printout-print',
         'paper',
@@ -199,6 +199,25 @@ describe('the web page without a mouse', () => {
         'controls without a name of their own',
       );
       assert.ok(named.some((n) => n.role === 'combobox' && n.name === 'Paper to print on'));
+      // The file list's buttons, alike but for their files, are named by them: no two
+      // controls are heard alike.
+      assert.deepEqual(
+        named.filter((n) => /(da\.txt|LPT1\.PRN)\b/.test(n.name)).map((n) => n.name),
+        [
+          'Download (KVOR) da.txt',
+          'Download da.txt as UTF-8 text',
+          'Delete da.txt',
+          'Download LPT1.PRN',
+          'Show pages of LPT1.PRN',
+          'Delete LPT1.PRN',
+        ],
+      );
+      const names = named.map((n) => n.name);
+      assert.deepEqual(
+        names.filter((name, k) => names.indexOf(name) !== k),
+        [],
+        'controls named alike',
+      );
 
       // Back from the last, the same way; from the first, into the editor.
       await page.Evaluate(`Array.from(document.querySelectorAll('#help a[href]')).pop().focus()`);
