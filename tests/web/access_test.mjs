@@ -346,27 +346,32 @@ describe('the web page without a mouse', () => {
     await page.Close();
   });
 
-  test('a refused key is told in a word, and so is the end of the program', async () => {
-    const page = await context.browser.NewPage();
-    await page.Send('Accessibility.enable');
-    await OpenProgram(page, context.served.url, {fresh: true});
-    const Announced = () => page.Evaluate('document.getElementById("announcer").textContent');
-    // The 50th character of a line in insert mode is refused with the falling tone: told after
-    // the line that the keys before it made.
-    await TypeKeys(page, kDialogue + '{Ins}' + 'a'.repeat(50));
-    await page.WaitFor('document.getElementById("announcer").textContent.endsWith("Refused")');
-    assert.equal(await Announced(), 'Line 1: ' + 'а'.repeat(49) + '. Refused');
-    await WaitForAccessibleName(page, /^Line 1: а{49}\. Refused$/);
-    // Alone, once the line has been told.
-    await TypeKeys(page, 'a');
-    await page.WaitFor('document.getElementById("announcer").textContent === "Refused"');
+  test('a refused key is told in a word, with sound or under ?mute, and so is the end of the program', async () => {
+    const Announced = (page) => page.Evaluate('document.getElementById("announcer").textContent');
+    // Under ?mute no tone sounds, but the signal keeps its timing, and is told the same.
+    let page = null;
+    for (const address of ['?mute', '']) {
+      if (page) await page.Close();
+      page = await context.browser.NewPage();
+      await page.Send('Accessibility.enable');
+      await OpenProgram(page, context.served.url + address, {fresh: true});
+      // The 50th character of a line in insert mode is refused with the falling tone: told
+      // after the line that the keys before it made.
+      await TypeKeys(page, kDialogue + '{Ins}' + 'a'.repeat(50));
+      await page.WaitFor('document.getElementById("announcer").textContent.endsWith("Refused")');
+      assert.equal(await Announced(page), 'Line 1: ' + 'а'.repeat(49) + '. Refused', address);
+      await WaitForAccessibleName(page, /^Line 1: а{49}\. Refused$/);
+      // Alone, once the line has been told.
+      await TypeKeys(page, 'a');
+      await page.WaitFor('document.getElementById("announcer").textContent === "Refused"');
+    }
 
     // Esc and the quit question's answer end the program.
     await TypeKeys(page, '{Esc}');
     if (!(await page.Evaluate('KvorPage.state().ended'))) await TypeKeys(page, 'q');
     await page.WaitFor('KvorPage.state().ended');
     await new Promise((resolve) => setTimeout(resolve, 600)); // past the mirror's pause
-    assert.equal(await Announced(), 'The program has ended.');
+    assert.equal(await Announced(page), 'The program has ended.');
     const nodes = await WaitForAccessibleName(page, /^The program has ended\.$/);
     assert.ok(
       nodes.some((n) => n.role === 'group' && n.name === 'The program has ended.'),
