@@ -2,13 +2,13 @@
 // the program starts and written back whenever the program next waits for a key after a
 // change (and when it ends, and when the page is hidden or closed), so that a saved text is
 // there on the next visit. The files panel lists them, to download and delete.
-import {IsTextFile, Module, ToUtf8} from './calls.js';
+import {IsRecoveryCopy, IsRecoveryFile, IsTextFile, Module, ToUtf8} from './calls.js';
 import {FolderStored, TakeBackClosingCopy, WriteBackBegins} from './closing.js';
 import {QueueHidden} from './events.js';
 import {Save} from './download.js';
 import {FilesMessage, Notice} from './messages.js';
 import {ShowPrintout} from './printout.js';
-import {CONFIG_FILE, IsRecoveryCopy, IsRecoveryFile, NEW_FILE_PREFIX} from './program.js';
+import {CONFIG_FILE, NEW_FILE_PREFIX} from './program.js';
 import {BackToEditorAfterClick, TogglePanel} from './screen.js';
 import {$, ErrorText, printerFile, run} from './state.js';
 import {CopyKept, IsKeptCopy} from './unsaved.js';
