@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -66,33 +67,16 @@ RecoveryCopy state;
 
 // The names of KVORn.LCK and KVORn.REC in `folder` ("" or ending in a slash).
 std::string LockName(int number, const std::string& folder) {
-  return folder + std::string(kRecoveryStem) + std::to_string(number) +
-         std::string(kRecoveryLockExtension);
+  return folder + RecoveryFileName(number, kRecoveryLockExtension);
 }
 
 std::string CopyName(int number, const std::string& folder) {
-  return folder + std::string(kRecoveryStem) + std::to_string(number) +
-         std::string(kRecoveryCopyExtension);
+  return folder + RecoveryFileName(number, kRecoveryCopyExtension);
 }
 
 // This run's copy.
 std::string CopyName() {
   return CopyName(state.number, state.folder);
-}
-
-// The n of a name KVORn.LCK (of KVORn.REC with the copy's `extension`), 0 for any other.
-int NumberOf(const std::string& name, std::string_view extension) {
-  if (name.size() <= kRecoveryStem.size() + extension.size() || name.rfind(kRecoveryStem, 0) != 0 ||
-      name.compare(name.size() - extension.size(), extension.size(), extension) != 0) {
-    return 0;
-  }
-  const std::string digits =
-      name.substr(kRecoveryStem.size(), name.size() - kRecoveryStem.size() - extension.size());
-  if (digits.size() > 3 || digits[0] == '0' ||
-      !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-    return 0;
-  }
-  return std::stoi(digits);
 }
 
 bool Keeping() {
@@ -231,6 +215,28 @@ bool MoveToStateFolder(const std::string& bytes, std::string& reason) {
 
 }  // namespace
 
+std::string RecoveryFileName(int number, std::string_view extension) {
+  if (number < 1 || number > kLastRecoveryNumber) return {};
+  return std::string(kRecoveryStem) + std::to_string(number) + std::string(extension);
+}
+
+int RecoveryFileNumber(std::string_view name, std::string_view extension) {
+  if (name.size() <= kRecoveryStem.size() + extension.size() || !name.starts_with(kRecoveryStem) ||
+      !name.ends_with(extension)) {
+    return 0;
+  }
+  const std::string_view digits =
+      name.substr(kRecoveryStem.size(), name.size() - kRecoveryStem.size() - extension.size());
+  // In decimal without leading zeros or a sign, as RecoveryFileName writes it.
+  int number = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+  if (digits[0] < '1' || digits[0] > '9' || error != std::errc() ||
+      end != digits.data() + digits.size() || number > kLastRecoveryNumber) {
+    return 0;
+  }
+  return number;
+}
+
 void ResetRecoveryCopy() {
   // As a process that ends: the locks are let go, the files stay.
   if (state.lock_fd >= 0) close(state.lock_fd);
@@ -363,7 +369,8 @@ std::vector<std::string> LeftBehindRecoveryCopies() {
     std::vector<int> numbers;
     for (const auto& entry :
          std::filesystem::directory_iterator(folder.empty() ? "." : folder, error)) {
-      if (const int number = NumberOf(entry.path().filename().string(), kRecoveryLockExtension);
+      if (const int number =
+              RecoveryFileNumber(entry.path().filename().string(), kRecoveryLockExtension);
           number != 0) {
         numbers.push_back(number);
       }
@@ -405,7 +412,8 @@ void ReleaseLeftBehindCopy(const std::string& name) {
     // The lock beside the copy: the name's folder, and its number.
     const size_t slash = name.rfind('/');
     const std::string folder = slash == std::string::npos ? "" : name.substr(0, slash + 1);
-    unlink(LockName(NumberOf(name.substr(folder.size()), kRecoveryCopyExtension), folder).c_str());
+    unlink(LockName(RecoveryFileNumber(name.substr(folder.size()), kRecoveryCopyExtension), folder)
+               .c_str());
   }
   close(found->second);
   state.left_behind.erase(found);

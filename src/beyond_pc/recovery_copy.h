@@ -15,6 +15,15 @@ inline constexpr std::string_view kRecoveryCopyExtension = ".REC";
 inline constexpr std::string_view kRecoveryLockExtension = ".LCK";
 inline constexpr int kLastRecoveryNumber = 999;
 
+// The name of the copy (`extension` kRecoveryCopyExtension) or the lock
+// (kRecoveryLockExtension) of n `number`, without a folder; empty for a number that no run
+// takes.
+std::string RecoveryFileName(int number, std::string_view extension);
+
+// The n of a copy's or a lock's name (`extension` as above), without a folder; 0 for any
+// other name.
+int RecoveryFileNumber(std::string_view name, std::string_view extension);
+
 // The most often the copy is written: once in this many milliseconds of the frontend's
 // clock, so that it is never more than this behind the text while the program waits.
 inline constexpr uint64_t kRecoveryCopyIntervalMs = 1000;

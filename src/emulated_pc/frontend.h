@@ -43,6 +43,11 @@ class Frontend {
   // tone that starts from silence kToneCushionMs behind the program's clock.
   virtual void SetTone(uint32_t hz) = 0;
 
+  // The speaker goes to `hz` (0: silence), sounded or not: under --mute too, where SetTone
+  // is not called, for a signal keeps its timing there. For a frontend that tells signals
+  // by their notes (the web page's word for a refused key).
+  virtual void SpeakerSet(uint32_t /*hz*/) {}
+
   // True for a frontend that shows the screen as text as well (the web page's mirror for
   // screen readers, from CurrentScreenText): only then does the graphics library note the
   // texts it draws, which would otherwise be most of the drawing of a key.

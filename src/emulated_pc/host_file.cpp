@@ -153,6 +153,10 @@ uint16_t OpenHostFile(TextFile& file, TextFileMode mode, IoCheck check, CreateKi
       }
     }
   }
+  // DOS's create refuses a read-only file; the host would let root empty it.
+  if (!reading && kind == CreateKind::Direct && WriteProtected(file.host_path, true)) {
+    return Failed(file, DosErrorForOpen(EACCES, file.host_path), EACCES, std::strerror(EACCES));
+  }
   if (host == nullptr && regular_only) {
     bool not_regular = false;
     host = OpenRegularFile(file.host_path, reading, not_regular);

@@ -41,6 +41,7 @@ void EndNote() {
     }
     EndPiece(speaker.tone_log);
   }
+  machine.frontend->SpeakerSet(0);
   if (!machine.options.mute) machine.frontend->SetTone(0);
 }
 
@@ -82,6 +83,7 @@ void StartSpeaker(uint16_t frequency_hz) {
   speaker.sounding = true;
   speaker.note_start_ms = machine.frontend->NowMs();
   speaker.note_frequency_hz = frequency_hz;
+  machine.frontend->SpeakerSet(frequency_hz);
   if (!machine.options.mute) machine.frontend->SetTone(frequency_hz);
 }
 

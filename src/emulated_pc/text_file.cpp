@@ -17,6 +17,7 @@
 #include "host/file_fault.h"
 #include "host/host.h"
 #include "host/quoted_text.h"
+#include "host/regular_file.h"
 #include "host/replacement_file.h"
 
 TextFile ConsoleStream;
@@ -188,7 +189,11 @@ uint16_t CloseTextFile(TextFile& file) {
 void RemoveFile(TextFile& file) {
   const std::string path = file.host_path.empty() ? ResolveDosPath(file.name).path : file.host_path;
   std::error_code error;
-  if (file.name.empty() || !std::filesystem::remove(path, error)) {
+  // DOS refuses to erase a read-only file; the host asks only the folder's permission.
+  if (!file.name.empty() && WriteProtected(path, false)) {
+    error = std::make_error_code(std::errc::permission_denied);
+  }
+  if (file.name.empty() || error || !std::filesystem::remove(path, error)) {
     FatalIoStop(
         error ? DosErrorForOpen(error.value(), path) : 2, &file,
         "it cannot be deleted: " + (error ? error.message() : std::string(std::strerror(ENOENT))));

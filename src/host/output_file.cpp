@@ -37,10 +37,8 @@ void CutPiece(AppendedFile& file) {
 // Opens `path` (made when it does not exist) for appending into `file`; false, with errno
 // set, when it cannot be, `file` as it was.
 bool OpenForAppending(const std::string& path, AppendedFile& file) {
-  struct stat named {};
-  // A file without any write permission is read-only, whoever asks: root's open would pass.
-  if (stat(path.c_str(), &named) == 0 && S_ISREG(named.st_mode) &&
-      (named.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+  // Read-only whoever asks: root's open would pass.
+  if (WriteProtected(path, true)) {
     errno = EACCES;
     return false;
   }

@@ -25,6 +25,16 @@ std::string WhatItIs(mode_t type) {
 
 }  // namespace
 
+bool WriteProtected(mode_t mode) {
+  return S_ISREG(mode) && (mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
+bool WriteProtected(const std::string& path, bool follow_links) {
+  struct stat status {};
+  const int looked = follow_links ? stat(path.c_str(), &status) : lstat(path.c_str(), &status);
+  return looked == 0 && WriteProtected(status.st_mode);
+}
+
 int OpenWithoutWaiting(const std::string& path, int flags) {
   const int fd = open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
   if (fd < 0) return -1;

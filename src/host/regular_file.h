@@ -9,6 +9,15 @@
 
 #include <string>
 
+// True for a regular file of `mode` without any write permission bit: read-only whoever
+// asks, root as well, whose writes the host would let pass. Every output refuses such a
+// file, and the configuration's erase too.
+bool WriteProtected(mode_t mode);
+
+// True when `path` names such a file; `follow_links` false looks at a link itself (which is
+// no regular file), as an erase removes the link and not what it names.
+bool WriteProtected(const std::string& path, bool follow_links);
+
 // Opens `path` with `flags` (a file it creates gets 0666, less the umask) without waiting: a
 // FIFO without its other end is refused (ENXIO) instead of blocking the program until one
 // comes. The descriptor blocks again once open, so that its reads and writes wait as any

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "host/file_fault.h"
+#include "host/regular_file.h"
 
 namespace fs = std::filesystem;
 
@@ -414,9 +415,8 @@ ReplacementStart StartReplacement(const std::string& host_path, bool new_only,
       return ReplacementStart::Failed;
     }
     if (!S_ISREG(old.st_mode)) return ReplacementStart::NotRegular;
-    // A file without any write permission is read-only, whoever asks: root's write would
-    // pass the probe below.
-    if ((old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+    // Read-only whoever asks: root's write would pass the probe below.
+    if (WriteProtected(old.st_mode)) {
       errno = EACCES;
       return ReplacementStart::Failed;
     }

@@ -17,7 +17,6 @@
 #include <span>
 #include <string_view>
 
-#include "beyond_pc/recovery_copy.h"
 #include "config/configuration.h"
 #include "emulated_pc/frontend.h"
 #include "emulated_pc/machine.h"
@@ -106,10 +105,6 @@ inline constexpr PageText kPageTexts[] = {
     // The switches that the page's address gives as bare words (`?mute`).
     {"MUTE_OPTION", kMuteOption},
     {"VISUAL_BELL_OPTION", kVisualBellOption},
-    // The recovery copy KVORn.REC and its lock KVORn.LCK, n from 1 to LAST_RECOVERY_NUMBER.
-    {"RECOVERY_STEM", kRecoveryStem},
-    {"RECOVERY_COPY_EXTENSION", kRecoveryCopyExtension},
-    {"RECOVERY_LOCK_EXTENSION", kRecoveryLockExtension},
     // A text, the recovery copy too, is written to a new file of this name's start, which
     // then takes the text's name: the page tells a save by it.
     {"NEW_FILE_PREFIX", kNewFilePrefix},
@@ -118,7 +113,6 @@ inline constexpr PageText kPageTexts[] = {
 };
 
 inline constexpr PageNumber kPageNumbers[] = {
-    {"LAST_RECOVERY_NUMBER", kLastRecoveryNumber},
     // The most bytes of a file that retrieve reads: an upload larger than this is no text.
     {"MAX_TEXT_FILE_BYTES", MaxTextFileBytes},
     // The speaker's square wave: its level, a share of full scale, and the ramp that starts
@@ -175,6 +169,14 @@ int KvorIsTextFile(const char* bytes, int size);
 // opened, retrieved or saved (the one notion of the window's title and of the recovery
 // copy, beyond_pc/edited_text.h), else 0, and 0 before the editor runs.
 int KvorTextChanged();
+
+// The recovery copy KVORn.REC (`lock` 0) and its lock KVORn.LCK (`lock` 1), as the program
+// names them (beyond_pc/recovery_copy.h). KvorRecoveryFileNumber: the n of the `size` bytes
+// of a name at `name`, 0 for any other name. KvorRecoveryFileName: the name of n `number`,
+// empty for a number that no run takes. Both may be called before the program starts, once
+// its folder is read in, where the page puts back the copy kept when it last went.
+int KvorRecoveryFileNumber(const char* name, int size, int lock);
+const char* KvorRecoveryFileName(int number, int lock);
 
 // An upload of `size` bytes read by the one rule for a text read into the editor
 // (files/text_reading.h), as F8 reads a file under the layout and font in use: its

@@ -43,6 +43,10 @@ class WebFrontend : public Frontend {
   void Sleep(uint32_t ms) override;
   uint64_t NowMs() override { return static_cast<uint64_t>(ElapsedMs()); }
   void SetTone(uint32_t hz) override;
+  // A signal of refusal is told whether it sounds or not (--mute, the Sound box off).
+  void SpeakerSet(uint32_t hz) override {
+    if (refusal_.ToneSet(hz, ElapsedMs())) KvorRefused();
+  }
   void PrinterOutput(std::string_view bytes) override { printed_ += bytes; }
   void PrintJobEnded(bool printed) override;
   bool Finish(int exit_code, bool error_report) override;
@@ -323,7 +327,6 @@ void WebFrontend::SetTone(uint32_t hz) {
   // Without sound the timeline still keeps time, so that sound switched on later joins in.
   tones_.SetTone(hz, ElapsedMs(), audio_ms >= 0 ? audio_ms : 0, changes);
   if (audio_ms >= 0) Schedule(changes);
-  if (refusal_.ToneSet(hz, ElapsedMs())) KvorRefused();
 }
 
 void WebFrontend::PrintJobEnded(bool printed) {

@@ -1,7 +1,8 @@
 // kvor in a web page: the calls that the page's script makes into the program besides the
 // frontend's (page_bridge.h): the keyboard strip's places, for the on-screen keyboard; an
 // upload read by the rule for a text read into the editor, and a text file converted to
-// UTF-8 text for its download; and whether the text is changed.
+// UTF-8 text for its download; whether the text is changed; and the names of the recovery
+// copy and its lock.
 #include <emscripten.h>
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "beyond_pc/edited_text.h"
+#include "beyond_pc/recovery_copy.h"
 #include "charset/glyph_unicode.h"
 #include "charset/keyboard_layouts.h"
 #include "charset/utf8.h"
@@ -124,6 +126,18 @@ EMSCRIPTEN_KEEPALIVE int KvorIsTextFile(const char* bytes, int size) {
   const bool has_header = ReadTextFileLines(file, {.lines = 0}).has_header;
   CloseTextBytes(file);
   return has_header ? 1 : 0;
+}
+
+// Neither uses anything that the program's start makes: the page calls them before it.
+EMSCRIPTEN_KEEPALIVE int KvorRecoveryFileNumber(const char* name, int size, int lock) {
+  return RecoveryFileNumber(std::string_view(name, static_cast<size_t>(size)),
+                            lock != 0 ? kRecoveryLockExtension : kRecoveryCopyExtension);
+}
+
+EMSCRIPTEN_KEEPALIVE const char* KvorRecoveryFileName(int number, int lock) {
+  static std::string name;
+  name = RecoveryFileName(number, lock != 0 ? kRecoveryLockExtension : kRecoveryCopyExtension);
+  return name.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE int KvorTextChanged() {

@@ -276,9 +276,38 @@ TEST(ReadConfiguration, APathReadIsWrittenBackUnchanged) {
   EXPECT_EQ(run.file, path + "\r\nA\r\n16\r\n");
 }
 
-TEST(Dialogue, AFileThatCannotBeCreatedAfterYesStopsWithTheRunTimeError) {
+// A file without any write permission, whoever runs the program: root's host would write it.
+void WriteProtect(const char* path) {
+  std::filesystem::permissions(path, std::filesystem::perms::owner_read |
+                                         std::filesystem::perms::group_read |
+                                         std::filesystem::perms::others_read);
+}
+
+struct UncreatableCase {
+  const char* name;
+  bool folder;              // kvor.cfg is a folder, else a write-protected file
+  const char* file_reason;  // the report's reason after the file's name
+};
+
+void PrintTo(const UncreatableCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class UncreatableConfigurationTest : public ::testing::TestWithParam<UncreatableCase> {};
+
+// The answer Y cannot write the file: the run stops with the run-time error, the file as it
+// was.
+TEST_P(UncreatableConfigurationTest, YesStopsWithTheRunTimeErrorAndTheFileStays) {
+  const UncreatableCase& c = GetParam();
   ScratchDirectory scratch;
-  std::filesystem::create_directory("kvor.cfg");  // cannot be read, nor replaced by a file
+  // A file without a layout letter, so that the layout is asked and the save offered.
+  const std::string old_file = "p\r\nX\r\n16\r\n";
+  if (c.folder) {
+    std::filesystem::create_directory("kvor.cfg");  // cannot be read, nor replaced by a file
+  } else {
+    std::ofstream("kvor.cfg", std::ios::binary) << old_file;
+    WriteProtect("kvor.cfg");
+  }
   MachineOptions options;
   options.adapter = "cga";
   std::ostringstream& console = StartHeadless("ay", options);
@@ -289,9 +318,20 @@ TEST(Dialogue, AFileThatCannotBeCreatedAfterYesStopsWithTheRunTimeError) {
   });
   EXPECT_EQ(exit.code, 5);
   EXPECT_TRUE(exit.error_report);
-  EXPECT_NE(console.str().find("Runtime error 5: file access denied."), std::string::npos);
+  EXPECT_NE(console.str().find(std::string("Runtime error 5: file access denied.\nFile "
+                                           "kvor.cfg, ") +
+                               c.file_reason),
+            std::string::npos)
+      << console.str();
   EXPECT_FALSE(TheMachine().screen.active);
+  if (!c.folder) EXPECT_EQ(ReadHostFile("kvor.cfg"), old_file);
 }
+
+INSTANTIATE_TEST_SUITE_P(Files, UncreatableConfigurationTest,
+                         ::testing::Values(UncreatableCase{"a_folder", true, "Is a directory"},
+                                           UncreatableCase{"a_write_protected_file", false,
+                                                           "Permission denied"}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(EraseConfiguration, DeletesTheFileAndDoesNothingWithoutOne) {
   ScratchDirectory scratch;
@@ -302,6 +342,23 @@ TEST(EraseConfiguration, DeletesTheFileAndDoesNothingWithoutOne) {
   EXPECT_FALSE(std::filesystem::exists("kvor.cfg"));
   EraseConfigurationFile();  // nothing there: nothing happens
   EXPECT_FALSE(std::filesystem::exists("kvor.cfg"));
+}
+
+// As DOS refuses to erase a read-only file, whoever runs the program: the host would let
+// anyone who may write the folder remove it.
+TEST(EraseConfiguration, AWriteProtectedFileStopsWithTheRunTimeErrorAndStays) {
+  ScratchDirectory scratch;
+  std::ofstream("kvor.cfg", std::ios::binary) << "p\r\nA\r\n16\r\n";
+  WriteProtect("kvor.cfg");
+  std::ostringstream& console = StartHeadless();
+  LoadConfiguration();
+  const ProgramExit exit = ExpectProgramExit([] { EraseConfigurationFile(); });
+  EXPECT_EQ(exit.code, 5);
+  EXPECT_NE(console.str().find("Runtime error 5: file access denied.\nFile kvor.cfg, it "
+                               "cannot be deleted: Permission denied"),
+            std::string::npos)
+      << console.str();
+  EXPECT_EQ(ReadHostFile("kvor.cfg"), "p\r\nA\r\n16\r\n");
 }
 
 }  // namespace

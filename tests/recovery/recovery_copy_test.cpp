@@ -346,6 +346,28 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"KVOR01.LCK", ""}, {"KVOR01.REC", kDa}, {"kvor1.lck", ""}, {"kvor1.rec", kDa}}}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
+// The names of a run's copy and lock, as the program makes them and tells them apart (the
+// web page asks it both): n from 1 to the last number, in decimal without leading zeros.
+TEST(RecoveryFileNames, AreMadeAndToldByOneRule) {
+  for (const int n : {1, 9, 10, 99, 100, kLastRecoveryNumber}) {
+    const std::string copy = RecoveryFileName(n, kRecoveryCopyExtension);
+    EXPECT_EQ(RecoveryFileNumber(copy, kRecoveryCopyExtension), n) << copy;
+    EXPECT_EQ(RecoveryFileNumber(copy, kRecoveryLockExtension), 0) << copy;
+    EXPECT_EQ(
+        RecoveryFileNumber(RecoveryFileName(n, kRecoveryLockExtension), kRecoveryLockExtension), n);
+  }
+  EXPECT_EQ(RecoveryFileName(7, kRecoveryCopyExtension), "KVOR7.REC");
+  EXPECT_EQ(RecoveryFileName(7, kRecoveryLockExtension), "KVOR7.LCK");
+  for (const int n : {0, -1, kLastRecoveryNumber + 1}) {
+    EXPECT_EQ(RecoveryFileName(n, kRecoveryCopyExtension), "") << n;
+  }
+  for (const char* name :
+       {"KVOR.REC", "KVOR0.REC", "KVOR01.REC", "KVOR1000.REC", "KVOR-1.REC", "KVOR+1.REC",
+        "KVOR1x.REC", "kvor1.rec", "KVOR1.REC.REC", "XKVOR1.REC", "KVOR99999999999.REC"}) {
+    EXPECT_EQ(RecoveryFileNumber(name, kRecoveryCopyExtension), 0) << name;
+  }
+}
+
 // Copies left behind in the user's state folder, by runs in folders that took no file, are
 // found by any start, wherever it runs, and kept there under the first free save name, which
 // F8 retrieves.

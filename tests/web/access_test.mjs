@@ -171,10 +171,10 @@ describe('the web page without a mouse', () => {
       assert.deepEqual(forward.slice(0, 6), [...kToolbar, 'fullscreen']);
       const Order = (names) => names.map((name) => forward.indexOf(name));
       const places = Order([
-        'Download (KVOR)',
-        'As UTF-8 text',
-        'Delete',
-        'Show pages',
+        'Download (KVOR) da.txt',
+        'Download da.txt as UTF-8 text',
+        'Delete da.txt',
+        'Show pages of LPT1.PRN',
         'choose-upload',
         'printout-print',
         'paper',
@@ -199,6 +199,25 @@ describe('the web page without a mouse', () => {
         'controls without a name of their own',
       );
       assert.ok(named.some((n) => n.role === 'combobox' && n.name === 'Paper to print on'));
+      // The file list's buttons, alike but for their files, are named by them: no two
+      // controls are heard alike.
+      assert.deepEqual(
+        named.filter((n) => /(da\.txt|LPT1\.PRN)\b/.test(n.name)).map((n) => n.name),
+        [
+          'Download (KVOR) da.txt',
+          'Download da.txt as UTF-8 text',
+          'Delete da.txt',
+          'Download LPT1.PRN',
+          'Show pages of LPT1.PRN',
+          'Delete LPT1.PRN',
+        ],
+      );
+      const names = named.map((n) => n.name);
+      assert.deepEqual(
+        names.filter((name, k) => names.indexOf(name) !== k),
+        [],
+        'controls named alike',
+      );
 
       // Back from the last, the same way; from the first, into the editor.
       await page.Evaluate(`Array.from(document.querySelectorAll('#help a[href]')).pop().focus()`);
@@ -327,27 +346,32 @@ describe('the web page without a mouse', () => {
     await page.Close();
   });
 
-  test('a refused key is told in a word, and so is the end of the program', async () => {
-    const page = await context.browser.NewPage();
-    await page.Send('Accessibility.enable');
-    await OpenProgram(page, context.served.url, {fresh: true});
-    const Announced = () => page.Evaluate('document.getElementById("announcer").textContent');
-    // The 50th character of a line in insert mode is refused with the falling tone: told after
-    // the line that the keys before it made.
-    await TypeKeys(page, kDialogue + '{Ins}' + 'a'.repeat(50));
-    await page.WaitFor('document.getElementById("announcer").textContent.endsWith("Refused")');
-    assert.equal(await Announced(), 'Line 1: ' + 'а'.repeat(49) + '. Refused');
-    await WaitForAccessibleName(page, /^Line 1: а{49}\. Refused$/);
-    // Alone, once the line has been told.
-    await TypeKeys(page, 'a');
-    await page.WaitFor('document.getElementById("announcer").textContent === "Refused"');
+  test('a refused key is told in a word, with sound or under ?mute, and so is the end of the program', async () => {
+    const Announced = (page) => page.Evaluate('document.getElementById("announcer").textContent');
+    // Under ?mute no tone sounds, but the signal keeps its timing, and is told the same.
+    let page = null;
+    for (const address of ['?mute', '']) {
+      if (page) await page.Close();
+      page = await context.browser.NewPage();
+      await page.Send('Accessibility.enable');
+      await OpenProgram(page, context.served.url + address, {fresh: true});
+      // The 50th character of a line in insert mode is refused with the falling tone: told
+      // after the line that the keys before it made.
+      await TypeKeys(page, kDialogue + '{Ins}' + 'a'.repeat(50));
+      await page.WaitFor('document.getElementById("announcer").textContent.endsWith("Refused")');
+      assert.equal(await Announced(page), 'Line 1: ' + 'а'.repeat(49) + '. Refused', address);
+      await WaitForAccessibleName(page, /^Line 1: а{49}\. Refused$/);
+      // Alone, once the line has been told.
+      await TypeKeys(page, 'a');
+      await page.WaitFor('document.getElementById("announcer").textContent === "Refused"');
+    }
 
     // Esc and the quit question's answer end the program.
     await TypeKeys(page, '{Esc}');
     if (!(await page.Evaluate('KvorPage.state().ended'))) await TypeKeys(page, 'q');
     await page.WaitFor('KvorPage.state().ended');
     await new Promise((resolve) => setTimeout(resolve, 600)); // past the mirror's pause
-    assert.equal(await Announced(), 'The program has ended.');
+    assert.equal(await Announced(page), 'The program has ended.');
     const nodes = await WaitForAccessibleName(page, /^The program has ended\.$/);
     assert.ok(
       nodes.some((n) => n.role === 'group' && n.name === 'The program has ended.'),

@@ -1,8 +1,8 @@
 // The program in the page: emscripten's `Module`, which kvor.js fills in with the program's
 // memory, its file system and its calls as it loads (loading.js gives it the page's part), and
 // the program's calls that do not wait, which the page may make at any time: the keyboard
-// strip's keys, the reading of an upload, the converter, and the printer emulator, on bytes
-// copied into its memory (src/web/page_bridge.h names them).
+// strip's keys, the recovery copy's names, the reading of an upload, the converter, and the
+// printer emulator, on bytes copied into its memory (src/web/page_bridge.h names them).
 import {UploadKind} from './program.js';
 
 export const Module = {};
@@ -25,6 +25,28 @@ export function StripKeysOfProgram() {
   const json = Module.UTF8ToString(Module._KvorStripKeys());
   return json === '' ? null : JSON.parse(json);
 }
+
+// The n of a recovery copy's name KVORn.REC in capitals (`lock`: of its lock's, KVORn.LCK),
+// 0 for any other name; the program's rule, which it names its files by. It asks nothing
+// that the program's start makes, so the page may ask before it, as closing.js does.
+const RecoveryNumber = (upper, lock) =>
+  WithBytes(new TextEncoder().encode(upper), (pointer, size) =>
+    Module._KvorRecoveryFileNumber(pointer, size, lock ? 1 : 0),
+  );
+
+// The recovery copy KVORn.REC and its lock KVORn.LCK of the run whose n is `number`, or null
+// for a number that no run takes.
+function RecoveryName(number, lock) {
+  if (!Number.isInteger(number)) return null;
+  const name = Module.UTF8ToString(Module._KvorRecoveryFileName(number, lock ? 1 : 0));
+  return name === '' ? null : name;
+}
+export const RecoveryCopyName = (number) => RecoveryName(number, false);
+export const RecoveryLockName = (number) => RecoveryName(number, true);
+
+// Whether a name in capitals is a run's recovery copy, or its copy or its lock.
+export const IsRecoveryCopy = (upper) => RecoveryNumber(upper, false) !== 0;
+export const IsRecoveryFile = (upper) => IsRecoveryCopy(upper) || RecoveryNumber(upper, true) !== 0;
 
 // Whether the text in the editor is changed: it differs from what was last opened, retrieved
 // or saved. False before the program runs, and before its editor.

@@ -6,8 +6,7 @@
 // before the handler ends), and the page keeps that in localStorage, which takes it before
 // the page goes (a copy is at most 15 KB). The next load puts it into the folder,
 // for the start to keep, when it is newer than the folder's last write back that finished.
-import {Module} from './calls.js';
-import {IsRecoveryCopy, RecoveryCopyName, RecoveryLockName} from './program.js';
+import {IsRecoveryCopy, Module, RecoveryCopyName, RecoveryLockName} from './calls.js';
 
 const COPY_KEY = 'kvor-closing-copy'; // {number, bytes (base64), time}
 const STORED_KEY = 'kvor-folder-stored'; // the time its last finished write back began

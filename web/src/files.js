@@ -2,13 +2,13 @@
 // the program starts and written back whenever the program next waits for a key after a
 // change (and when it ends, and when the page is hidden or closed), so that a saved text is
 // there on the next visit. The files panel lists them, to download and delete.
-import {IsTextFile, Module, ToUtf8} from './calls.js';
+import {IsRecoveryCopy, IsRecoveryFile, IsTextFile, Module, ToUtf8} from './calls.js';
 import {FolderStored, TakeBackClosingCopy, WriteBackBegins} from './closing.js';
 import {QueueHidden} from './events.js';
 import {Save} from './download.js';
 import {FilesMessage, Notice} from './messages.js';
 import {ShowPrintout} from './printout.js';
-import {CONFIG_FILE, IsRecoveryCopy, IsRecoveryFile, NEW_FILE_PREFIX} from './program.js';
+import {CONFIG_FILE, NEW_FILE_PREFIX} from './program.js';
 import {BackToEditorAfterClick, TogglePanel} from './screen.js';
 import {$, ErrorText, printerFile, run} from './state.js';
 import {CopyKept, IsKeptCopy} from './unsaved.js';
@@ -252,9 +252,9 @@ function ListFileRows(list) {
     size.textContent = file.size + ' bytes';
     row.insertCell().textContent = Describe(file.name);
     const actions = row.insertCell();
-    const download = FileButton('Download', () => Download(file.name));
+    const download = FileButton('Download', `Download ${file.name}`, () => Download(file.name));
     download.dataset.file = file.name;
-    const remove = FileButton('Delete', () => {
+    const remove = FileButton('Delete', `Delete ${file.name}`, () => {
       if (!confirm(`Delete ${file.name} from this browser?`)) return;
       try {
         Module.FS.unlink(KVOR_FOLDER + '/' + file.name);
@@ -267,7 +267,7 @@ function ListFileRows(list) {
     remove.dataset.delete = file.name;
     actions.append(download, ' ');
     if (upper === printerFile) {
-      const pages = FileButton('Show pages', () => {
+      const pages = FileButton('Show pages', `Show pages of ${file.name}`, () => {
         const dot = file.name.lastIndexOf('.');
         const base = dot > 0 ? file.name.slice(0, dot) : file.name;
         ShowPrintout(ReadFile(file.name), 0, base, file.name);
@@ -277,7 +277,10 @@ function ListFileRows(list) {
     }
     if (upper !== CONFIG_FILE && upper !== printerFile && IsTextFile(ReadFile(file.name))) {
       download.textContent = 'Download (KVOR)';
-      const utf8 = FileButton('As UTF-8 text', () => DownloadAsUtf8(file.name));
+      download.setAttribute('aria-label', `Download (KVOR) ${file.name}`);
+      const utf8 = FileButton('As UTF-8 text', `Download ${file.name} as UTF-8 text`, () =>
+        DownloadAsUtf8(file.name),
+      );
       utf8.dataset.utf8 = file.name;
       actions.append(utf8, ' ');
     }
@@ -285,11 +288,13 @@ function ListFileRows(list) {
   }
 }
 
-// A button of the file list that does `action`.
-function FileButton(text, action) {
+// A button of the file list that does `action`, shown as `text`. A screen reader hears it by
+// `label`, which names its file too: the list's buttons are alike but for their files.
+function FileButton(text, label, action) {
   const button = document.createElement('button');
   button.type = 'button';
   button.textContent = text;
+  button.setAttribute('aria-label', label);
   button.addEventListener('click', (event) => {
     BackToEditorAfterClick(event);
     action();
