@@ -296,19 +296,21 @@ TEST(KindOfText, TellsTheBranchOfTheRule) {
   EXPECT_FALSE(IsUtf8TextLine("\xFF"));
 }
 
+// A reading that lost or changed something of every kind.
+const TextReading kEveryKind = {.lines_dropped = true,
+                                .data_after_end = true,
+                                .cut_lines = 1,
+                                .replaced_bytes = 2,
+                                .wrapped_lines = 3,
+                                .typographic = 1,
+                                .fixed_up = 1,
+                                .tabs = 1,
+                                .no_glyph = 1};
+
 TEST(TextReadingNotices, SayEachLossOrChangeOnceInOrder) {
   TextReading reading;
   EXPECT_TRUE(TextReadingNotices(reading).empty());
-  reading = {.lines_dropped = true,
-             .data_after_end = true,
-             .cut_lines = 1,
-             .replaced_bytes = 2,
-             .wrapped_lines = 3,
-             .typographic = 1,
-             .fixed_up = 1,
-             .tabs = 1,
-             .no_glyph = 1};
-  EXPECT_EQ(TextReadingNotices(reading),
+  EXPECT_EQ(TextReadingNotices(kEveryKind),
             (std::vector<std::string>{
                 "Only the first 300 lines were read", "Only the text before a byte 26 was read",
                 "1 line cut at 49 characters", "3 lines wrapped at 49 characters",
@@ -333,18 +335,9 @@ TEST(TextReadingNotices, SayEachLossOrChangeOnceInOrder) {
 // Of the notices, those of what the file holds and the text does not: a text that lost
 // none holds every character of the file, in its meaning.
 TEST(TextReadingLosses, AreTheNoticesOfWhatTheTextLost) {
-  TextReading reading = {.wrapped_lines = 3, .typographic = 1, .fixed_up = 1, .tabs = 1};
+  const TextReading reading = {.wrapped_lines = 3, .typographic = 1, .fixed_up = 1, .tabs = 1};
   EXPECT_TRUE(TextReadingLosses(reading).empty());
-  reading = {.lines_dropped = true,
-             .data_after_end = true,
-             .cut_lines = 1,
-             .replaced_bytes = 2,
-             .wrapped_lines = 3,
-             .typographic = 1,
-             .fixed_up = 1,
-             .tabs = 1,
-             .no_glyph = 1};
-  EXPECT_EQ(TextReadingLosses(reading),
+  EXPECT_EQ(TextReadingLosses(kEveryKind),
             (std::vector<std::string>{
                 "Only the first 300 lines were read", "Only the text before a byte 26 was read",
                 "1 line cut at 49 characters", "2 bytes without a glyph read as ?",
