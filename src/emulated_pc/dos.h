@@ -132,6 +132,11 @@ int32_t ReadTextNumber(TextFile& file);
 void SkipToNextLine(TextFile& file);
 // True at the end of the data or at a byte 26.
 bool AtEndOfText(TextFile& file);
+// At the end of the data (AtEndOfText): whether it ended at a byte 26 that the file holds
+// more after, bytes that reading never reaches. A run of 26s to the file's end, with which
+// some DOS programs filled a file's last block, holds nothing more. Reads on past the 26s:
+// the file is then at no place to read text from.
+bool DataAfterEndOfText(TextFile& file);
 
 // Appends text, a character, or an integer in decimal without leading blanks. Note that
 // uint8_t is a number here: write a byte as `char`.

@@ -330,6 +330,12 @@ bool AtEndOfText(TextFile& file) {
   return AtLogicalEnd(PeekByte(file));
 }
 
+bool DataAfterEndOfText(TextFile& file) {
+  if (PeekByte(file) != EndOfDataByte) return false;
+  while (PeekByte(file) == EndOfDataByte) Advance(file);
+  return PeekByte(file) >= 0;
+}
+
 void WriteText(TextFile& file, std::string_view text) {
   Append(file, text);
 }

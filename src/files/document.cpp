@@ -78,15 +78,17 @@ static_assert(MaxLineLength == TextLineCapacity && MaxLineCount == TextLineLimit
 
 // The file's own line ends, which the bytes given to the rule do not keep.
 struct LineEnds {
-  bool crlf = false;        // the first line ends with CR LF
-  bool last_ended = false;  // the last line read has its line end
+  bool crlf = false;            // the first line ends with CR LF
+  bool last_ended = false;      // the last line read has its line end
+  bool data_after_end = false;  // a byte 26 ended the data, and the file goes on after it
 };
 
 // The bytes that the rule reads of `file`: its lines as the text file reads them, each
 // ended by LF (an empty last line too, which a last line without its end would not give).
 // Of a KVOR text file the first 49 bytes of a line and one more tell a line cut, and a
 // 301st line, left empty, that more follow, as the reader of the format reads no more; any
-// other file is read on while it may be a UTF-8 text.
+// other file is read on while it may be a UTF-8 text. A byte 26 ends the data, as in every
+// text file; whether the file holds more after it is told in `ends`.
 std::string TextFileBytes(TextFile& file, LineEnds& ends) {
   std::string line = ReadTextLine(file, MaxTextFileBytes);
   ends = {file.line_end == "\r\n", !file.line_end.empty()};
@@ -96,13 +98,14 @@ std::string TextFileBytes(TextFile& file, LineEnds& ends) {
   for (size_t lines = 0; !AtEndOfText(file); ++lines) {
     if (kvor && lines == TextLineLimit) {
       bytes += '\n';
-      break;
+      return bytes;
     }
     line = ReadTextLine(file, kvor ? TextLineCapacity + 1 : MaxTextFileBytes);
     ends.last_ended = !file.line_end.empty();
     bytes += line + '\n';
-    if (!kvor && !IsUtf8TextLine(line)) break;
+    if (!kvor && !IsUtf8TextLine(line)) return bytes;
   }
+  ends.data_after_end = DataAfterEndOfText(file);
   return bytes;
 }
 
@@ -132,6 +135,9 @@ RetrievedDocument ReadDocument(TextFile& file) {
       return document;
   }
   document.outcome = RetrievedDocument::Outcome::Read;
+  // The bytes given to the rule end where the data ends: what the file holds after it is
+  // not in the text.
+  reading.data_after_end = ends.data_after_end;
   // A UTF-8 text is written back with the line ends it had: the rule saw LF alone.
   if (reading.format.format == TextFormat::Utf8) {
     reading.format.crlf = ends.crlf;

@@ -49,9 +49,9 @@ struct RetrievedDocument {
 // layout and the font in use, and closes it. The rule is given the file's lines as the
 // platform's text files read them, each ended by LF: their own line ends are the text
 // files' (CR LF, a lone CR, a lone LF), and byte 26 ends the data, as for every file the
-// system reads. A KVOR text file is read no further than its 301st text line, and no file
-// further than MaxTextFileBytes and one byte, or than its first line that cannot be one of
-// a UTF-8 text.
+// system reads (a file that holds more after it is read with `data_after_end`). A KVOR text file is
+// read no further than its 301st text line, and no file further than MaxTextFileBytes and one byte,
+// or than its first line that cannot be one of a UTF-8 text.
 RetrievedDocument ReadDocument(TextFile& file);
 
 // `lines` of glyphs as the text buffer's lines of key characters under the layout in use

@@ -2,6 +2,8 @@
 
 #include <iostream>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "beyond_pc/close_request.h"
 #include "beyond_pc/recovery_copy_hooks.h"
@@ -195,6 +197,22 @@ void Save(const std::string& name, const TextFileFormat& format) {
   ShowMessage(0, MessageWithName("   Saved ", name, " .. Press any key ... "));
 }
 
+// Shift+F7 of a text that does not hold the whole file it was read from (`losses`, what it
+// lost): written over the file, it would take that from the file for good. Refused as a save
+// that failed, with what was lost on standard error; F7 saves the text under a name.
+void RefuseSaveBack(const std::string& name, const std::vector<std::string>& losses) {
+  BindFileName(DocumentFile, name);
+  std::string lost;
+  for (const std::string& loss : losses) lost += (lost.empty() ? "" : ", ") + loss;
+  if (lost.starts_with("Only")) lost[0] = 'o';
+  DocumentFile.failure = "the text does not hold all of the file (" + lost +
+                         "): saved back, the file would lose the rest; F7 saves the text under "
+                         "another name";
+  ReportUnwrittenFile(DocumentFile);
+  ShowMessage(1, MessageWithName("   ", name,
+                                 " was not read whole: F7 saves the text ... Press any key ... "));
+}
+
 // A retrieve after the name: the file read and checked whole, then made the text.
 void Retrieve(const std::string& name) {
   // A blank name names no file, as at a save.
@@ -234,7 +252,7 @@ void Retrieve(const std::string& name) {
       break;
   }
   ShowRetrievedText(document.lines);
-  TextBelongsTo(name, document.reading.format);
+  TextBelongsTo(name, document.reading.format, TextReadingLosses(document.reading));
   // What the text does not hold of the file, or holds otherwise, is told once it is on the
   // screen, with the cursor on it as at every prompt, one message after another. The cursor
   // kept for them is the text's top, where ClearText put it. A line cut here is cut in the
@@ -264,7 +282,11 @@ void SaveTextBack() {
   }
   const std::string name = source.name;
   OpenPrompt();
-  Save(name, source.format);
+  if (source.losses.empty()) {
+    Save(name, source.format);
+  } else {
+    RefuseSaveBack(name, source.losses);
+  }
   ClosePrompt();
 }
 

@@ -17,7 +17,9 @@ void SaveText();
 // Shift+F7: saves the text to the file it belongs to (files/text_source.h: the file it was
 // opened from, at the start or with F8, or saved to last), in that file's format, through
 // the same replacement and with the same messages as F7. A text that has no file yet is
-// saved as F7 saves it, asking for the name.
+// saved as F7 saves it, asking for the name. A text that was not read whole from its file
+// (lines past the 300th, a line cut, characters read as ?) is not written over it: the
+// refusal is a save that failed, said on the prompt row and on standard error.
 void SaveTextBack();
 
 // F8: asks for a file name and replaces the text with the file's. The file is read and

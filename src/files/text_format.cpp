@@ -31,6 +31,7 @@ TextFileLines ReadTextFileLines(TextFile& file, const TextFileLimits& limits) {
     }
     read.lines.push_back(std::move(line));
   }
+  if (!read.more_lines) read.data_after_end = DataAfterEndOfText(file);
   return read;
 }
 

@@ -55,6 +55,7 @@ struct TextFileLines {
   std::vector<std::string> lines;  // the text lines, without their line ends
   bool more_lines = false;         // text lines after the first `limits.lines` were left
   size_t cut_lines = 0;            // lines longer than `limits.line_bytes`, cut to it
+  bool data_after_end = false;     // a byte 26 ended the data, and the file holds more after it
 };
 
 // Reads `file`, open for reading, and leaves it open: the first line, and when it is a

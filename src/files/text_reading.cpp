@@ -84,13 +84,17 @@ Utf8Shape ShapeOf(std::string_view bytes, bool cut) {
   return shape;
 }
 
-// The file byte `byte` of a KVOR text line as the glyph the text holds.
-uint8_t GlyphOfTextByte(uint8_t byte, bool fixup, uint32_t& replaced_bytes) {
-  if (fixup) byte = RetrieveFixup(byte);
+// The file byte `byte` of a KVOR text line as the glyph the text holds, counted in
+// `reading` where it is not the file's.
+uint8_t GlyphOfTextByte(uint8_t byte, bool fixup, TextReading& reading) {
+  if (fixup && RetrieveFixup(byte) != byte) {
+    byte = RetrieveFixup(byte);
+    ++reading.fixed_up;
+  }
   const uint8_t glyph = GlyphOfFileByte(byte);
   // The cursor bar is a glyph but no character: in the text it would pass for the cursor.
   if (glyph == 0 || glyph == CursorGlyph) {
-    ++replaced_bytes;
+    ++reading.replaced_bytes;
     return UnknownByteGlyph;
   }
   return glyph;
@@ -106,12 +110,13 @@ void ReadKvorText(std::string_view bytes, const TextReadingOptions& options, Tex
   reading.outcome = TextReading::Outcome::Read;
   reading.format = {.format = TextFormat::Kvor};
   reading.lines_dropped = read.more_lines;
+  reading.data_after_end = read.data_after_end;
   reading.cut_lines = static_cast<uint32_t>(read.cut_lines);
   const bool fixup = InFixupLayouts(options.layout);
   for (const std::string& line : read.lines) {
     GlyphLine& glyphs = reading.lines.emplace_back(line.size());
     for (size_t i = 0; i < line.size(); ++i) {
-      glyphs[i] = GlyphOfTextByte(static_cast<uint8_t>(line[i]), fixup, reading.replaced_bytes);
+      glyphs[i] = GlyphOfTextByte(static_cast<uint8_t>(line[i]), fixup, reading);
     }
   }
   // A text is never without a line: the header alone is one empty line.
@@ -148,7 +153,11 @@ void ReadUtf8Text(std::string_view bytes, const Utf8Shape& shape, const TextRead
   reading.lines = std::move(text.lines);
   if (InFixupLayouts(options.layout)) {
     for (GlyphLine& line : reading.lines) {
-      for (uint8_t& glyph : line) glyph = GlyphOfFileByte(RetrieveFixup(FileByteOfGlyph(glyph)));
+      for (uint8_t& glyph : line) {
+        const uint8_t fixed = GlyphOfFileByte(RetrieveFixup(FileByteOfGlyph(glyph)));
+        if (fixed != glyph) ++reading.fixed_up;
+        glyph = fixed;
+      }
     }
   }
   for (const TextProblem& note : text.notes) {
@@ -176,6 +185,49 @@ void ReadUtf8Text(std::string_view bytes, const Utf8Shape& shape, const TextRead
 // "1 line", "2 lines".
 std::string Counted(uint32_t count, std::string_view one, std::string_view many) {
   return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+}
+
+// The notices of TextReadingNotices, or with `losses_only` those of TextReadingLosses.
+std::vector<std::string> Notices(const TextReading& reading, bool losses_only) {
+  std::vector<std::string> notices;
+  const std::string width = std::to_string(TextLineCapacity);
+  if (reading.lines_dropped) {
+    // Appended piece by piece: GCC 12 at -O3 takes a literal + a number's string for an
+    // overflow.
+    std::string& notice = notices.emplace_back("Only the first ");
+    notice += std::to_string(TextLineLimit);
+    notice += " lines were read";
+  }
+  if (reading.data_after_end) notices.emplace_back("Only the text before a byte 26 was read");
+  if (reading.cut_lines > 0) {
+    notices.push_back(Counted(reading.cut_lines, "line", "lines") + " cut at " + width +
+                      " characters");
+  }
+  if (reading.wrapped_lines > 0 && !losses_only) {
+    notices.push_back(Counted(reading.wrapped_lines, "line", "lines") + " wrapped at " + width +
+                      " characters");
+  }
+  if (reading.typographic > 0 && !losses_only) {
+    notices.push_back(
+        Counted(reading.typographic, "typographic character", "typographic characters") +
+        " replaced");
+  }
+  if (reading.fixed_up > 0 && !losses_only) {
+    notices.push_back(Counted(reading.fixed_up, "quote or dash", "quotes and dashes") +
+                      (reading.fixed_up == 1 ? " read as \" or -" : " read as \" and -"));
+  }
+  if (reading.tabs > 0 && !losses_only) {
+    notices.push_back(Counted(reading.tabs, "tab", "tabs") + " read as blanks");
+  }
+  if (reading.replaced_bytes > 0) {
+    notices.push_back(Counted(reading.replaced_bytes, "byte", "bytes") +
+                      " without a glyph read as ?");
+  }
+  if (reading.no_glyph > 0) {
+    notices.push_back(Counted(reading.no_glyph, "character", "characters") +
+                      " without a glyph read as ?");
+  }
+  return notices;
 }
 
 }  // namespace
@@ -216,38 +268,11 @@ TextReading ReadText(std::string_view bytes, const TextReadingOptions& options) 
 }
 
 std::vector<std::string> TextReadingNotices(const TextReading& reading) {
-  std::vector<std::string> notices;
-  const std::string width = std::to_string(TextLineCapacity);
-  if (reading.lines_dropped) {
-    // Appended piece by piece: GCC 12 at -O3 takes a literal + a number's string for an
-    // overflow.
-    std::string& notice = notices.emplace_back("Only the first ");
-    notice += std::to_string(TextLineLimit);
-    notice += " lines were read";
-  }
-  if (reading.cut_lines > 0) {
-    notices.push_back(Counted(reading.cut_lines, "line", "lines") + " cut at " + width +
-                      " characters");
-  }
-  if (reading.wrapped_lines > 0) {
-    notices.push_back(Counted(reading.wrapped_lines, "line", "lines") + " wrapped at " + width +
-                      " characters");
-  }
-  if (reading.typographic > 0) {
-    notices.push_back(
-        Counted(reading.typographic, "typographic character", "typographic characters") +
-        " replaced");
-  }
-  if (reading.tabs > 0) notices.push_back(Counted(reading.tabs, "tab", "tabs") + " read as blanks");
-  if (reading.replaced_bytes > 0) {
-    notices.push_back(Counted(reading.replaced_bytes, "byte", "bytes") +
-                      " without a glyph read as ?");
-  }
-  if (reading.no_glyph > 0) {
-    notices.push_back(Counted(reading.no_glyph, "character", "characters") +
-                      " without a glyph read as ?");
-  }
-  return notices;
+  return Notices(reading, false);
+}
+
+std::vector<std::string> TextReadingLosses(const TextReading& reading) {
+  return Notices(reading, true);
 }
 
 WrittenText WriteTextInFormat(const std::vector<GlyphLine>& lines, const TextFileFormat& format) {

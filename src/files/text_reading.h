@@ -85,11 +85,15 @@ struct TextReading {
   // cursor bar); a KVOR file of the header alone is one empty line.
   std::vector<GlyphLine> lines{};
   // What the text does not hold of the file, or holds otherwise; 0 and false unless Read.
-  bool lines_dropped = false;   // more than 300 lines (UTF-8: after wrapping); the first kept
+  bool lines_dropped = false;  // more than 300 lines (UTF-8: after wrapping); the first kept
+  // The file goes on after a byte 26, which ends a text file's data: what follows is not
+  // read. Set by ReadText of a KVOR file, and by ReadDocument of any file it reads.
+  bool data_after_end = false;
   uint32_t cut_lines = 0;       // KVOR: lines of more than 49 bytes, of which 49 are kept
   uint32_t replaced_bytes = 0;  // KVOR: bytes that name no character, read as ?
   uint32_t wrapped_lines = 0;   // UTF-8: lines of more than 49 characters, wrapped at blanks
   uint32_t typographic = 0;     // UTF-8: typographic characters read as other glyphs
+  uint32_t fixed_up = 0;        // layouts B, C and D: ’ « » — read as the quotation mark or -
   uint32_t tabs = 0;            // UTF-8: tabs read as blanks
   uint32_t no_glyph = 0;        // UTF-8: characters without a glyph, read as ?
   // Read: the text written back in `format` (WriteTextInFormat) is the file byte for byte.
@@ -104,10 +108,18 @@ TextReading ReadText(std::string_view bytes, const TextReadingOptions& options =
 
 // What a reading lost or changed, each kind once, in F8's order and words, without the
 // prompt row's blanks and "... Press any key": "Only the first 300 lines were read",
-// "2 lines cut at 49 characters", "3 lines wrapped at 49 characters", "1 typographic
-// character replaced", "4 tabs read as blanks", "5 bytes without a glyph read as ?",
-// "6 characters without a glyph read as ?". Empty for a text read whole and as it is.
+// "Only the text before a byte 26 was read", "2 lines cut at 49 characters", "3 lines
+// wrapped at 49 characters", "1 typographic character replaced", "2 quotes and dashes read
+// as \" and -", "4 tabs read as blanks", "5 bytes without a glyph read as ?", "6 characters
+// without a glyph read as ?". Empty for a text read whole and as it is.
 std::vector<std::string> TextReadingNotices(const TextReading& reading);
+
+// Of those, the ones that say what the text lost of the file, in the same words: lines past
+// the 300th, the data after a byte 26, the ends of lines cut, bytes and characters read as
+// ?. Written back, such a text would take that from the file for good. The others keep
+// every character's meaning: a line wrapped, a typographic character, a quote or a dash of
+// the layouts B, C and D, a tab. Empty for a text that holds the whole file.
+std::vector<std::string> TextReadingLosses(const TextReading& reading);
 
 // A text written back in its file's format.
 struct WrittenText {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "config/configuration.h"
@@ -28,8 +29,9 @@ const TextSource& CurrentTextSource() {
   return source;
 }
 
-void TextBelongsTo(const std::string& name, const TextFileFormat& format) {
-  source = TextSource{name, format};
+void TextBelongsTo(const std::string& name, const TextFileFormat& format,
+                   std::vector<std::string> losses) {
+  source = TextSource{name, format, std::move(losses)};
   KeepTextAsUnchanged();
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "beyond_pc/edited_text_hook.h"
 #include "files/text_reading.h"
@@ -13,14 +14,20 @@
 struct TextSource {
   std::string name;       // the file's name as given (typed, or on the command line); "" for none
   TextFileFormat format;  // the file's format, as the rule read it or a save wrote it
+  // What the text lost of the file when it was read (TextReadingLosses), which the file
+  // still holds: the text is no whole copy of it to write back. Empty for a text read whole,
+  // and for a text saved there.
+  std::vector<std::string> losses;
 };
 
 // The text's file, and its format.
 const TextSource& CurrentTextSource();
 
-// The text in the editor is now what the file `name` holds, in `format`: it was just opened,
-// retrieved or saved there. From here on it is changed while it differs from what it is now.
-void TextBelongsTo(const std::string& name, const TextFileFormat& format);
+// The text in the editor is now what the file `name` holds, in `format`, but for `losses`:
+// it was just opened, retrieved or saved there. From here on it is changed while it differs
+// from what it is now.
+void TextBelongsTo(const std::string& name, const TextFileFormat& format,
+                   std::vector<std::string> losses = {});
 
 // Whether the text differs, in any line or in its number of lines, from what it was when it
 // was last opened, retrieved or saved (at the editor's start: from the empty text). A text

@@ -114,9 +114,10 @@ INSTANTIATE_TEST_SUITE_P(
         RetrieveCase{"saved under A read under C", 'C', kDa, {"lf"}},
         RetrieveCase{"saved under A read under D", 'D', kDa, {"da"}},
         RetrieveCase{"marks stay under A", 'A', kMarks, {"@<>?"}},
-        RetrieveCase{"marks fixed up under B", 'B', kMarks, {"4442"}},
-        RetrieveCase{"marks fixed up under C", 'C', kMarks, {"5553"}},
-        RetrieveCase{"marks fixed up under D", 'D', kMarks, {"4442"}},
+        // Said, for a save back writes them as they are read.
+        RetrieveCase{"marks fixed up under B", 'B', kMarks, {"4442"}, kRefusal, 1},
+        RetrieveCase{"marks fixed up under C", 'C', kMarks, {"5553"}, kRefusal, 1},
+        RetrieveCase{"marks fixed up under D", 'D', kMarks, {"4442"}, kRefusal, 1},
         // і under B and № under A have no key: the glyph keys above 127 keep them.
         RetrieveCase{"glyphs without a key under B",
                      'B',
@@ -137,7 +138,9 @@ INSTANTIATE_TEST_SUITE_P(
         RetrieveCase{"a last line without CR LF", 'A', "cyrillic\r\n*\r\n\"", {"d", "a"}},
         RetrieveCase{"empty lines at the end", 'A', "cyrillic\r\n*\r\n\r\n\r\n", {"d", "", ""}},
         RetrieveCase{"lone LF and lone CR line ends", 'A', "cyrillic\n*\r\"\n", {"d", "a"}},
-        RetrieveCase{"Ctrl-Z ends the data", 'A', "cyrillic\r\n*\r\n\x1A\"\r\n", {"d"}},
+        RetrieveCase{
+            "Ctrl-Z ends the data", 'A', "cyrillic\r\n*\r\n\x1A\"\r\n", {"d"}, kRefusal, 1},
+        RetrieveCase{"Ctrl-Z at the end", 'A', "cyrillic\r\n*\r\n\x1A\x1A", {"d"}},
         RetrieveCase{"the old header", 'A', "KVOR3\r\n*\"\r\n", {"da"}},
         RetrieveCase{"a header alone is one empty line", 'A', "cyrillic\r\n", {""}},
         RetrieveCase{"a capital C is refused", 'A', "Cyrillic\r\n*\r\n", kRefused, kRefusal, 1},

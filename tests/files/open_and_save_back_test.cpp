@@ -6,6 +6,7 @@
 
 #include <iostream>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "beyond_pc/edited_text.h"
@@ -14,10 +15,13 @@
 #include "files/text_commands.h"
 #include "files/text_source.h"
 #include "files_fixture.h"
+#include "graphics_library/graph.h"
 #include "host/host_message.h"
 #include "main/startup.h"
 #include "run/headless.h"
 #include "run/options.h"
+#include "screen/graphics_setup.h"
+#include "screen/screen_layout.h"
 #include "support/headless_machine.h"
 #include "support/host_files.h"
 
@@ -28,6 +32,16 @@ const std::string kD = "cyrillic\r\n*\r\n";     // д under layout A: d
 const std::string kDa = "cyrillic\r\n*\"\r\n";  // да under layout A: d and a
 const std::string kB = "cyrillic\r\n$\r\n";     // б: b
 const std::string kUtf8Da = "да\n";             // the same as a UTF-8 text
+// A KVOR text line of 60 bytes, of which the text holds 49.
+const std::string kLong = "cyrillic\r\n" + std::string(60, '*') + "\r\n";
+// A UTF-8 line of 59 characters, wrapped at 49 into two, and the file it is saved back as.
+std::string Words(int count) {
+  std::string words;
+  for (int i = 0; i < count; ++i) words += i == 0 ? "да" : " да";
+  return words;
+}
+const std::string kToWrap = Words(20) + "\n";
+const std::string kWrapped = Words(16) + "\n" + Words(4) + "\n";
 
 struct WholeRun {
   int status = -1;
@@ -203,6 +217,9 @@ TEST_P(SaveBackTest, WritesTheFileTheTextBelongsTo) {
   WriteHostFile("open", "да\nда");
   WriteHostFile("a ", kDa);
   WriteHostFile("a\\b", kDa);
+  WriteHostFile("typo", "„да“ – да…\n");
+  WriteHostFile("wrap", kToWrap);
+  WriteHostFile("long", kLong);
   const BackCase& c = GetParam();
   const WholeRun run = RunWords(c.words, c.script);
   EXPECT_EQ(run.status, 124) << run.err;
@@ -268,12 +285,137 @@ INSTANTIATE_TEST_SUITE_P(
                  "{Ins}b{Shift+F7}x",
                  {{"a\\b", "cyrillic\r\n$*\"\r\n"}, {"a", kDa}},
                  "KVOR \u2014 b"},
+        // What the reading changed but kept the meaning of is written as the text holds it.
+        BackCase{"a_utf8_text_with_typographic_characters",
+                 {"typo"},
+                 "x{Shift+F7}x",
+                 {{"typo", "\"да\" - да...\n"}},
+                 "KVOR \u2014 typo"},
+        BackCase{"a_utf8_text_wrapped",
+                 {"wrap"},
+                 "x{Shift+F7}x",
+                 {{"wrap", kWrapped}},
+                 "KVOR \u2014 wrap"},
+        // A text that lost part of its file is saved back once it belongs to another file.
+        BackCase{"a_text_not_read_whole_saved_with_f7",
+                 {"long"},
+                 "x{F7}t{Enter}xb{Shift+F7}x",
+                 {{"long", kLong}, {"t", "cyrillic\r\n$" + std::string(48, '*') + "\r\n"}},
+                 "KVOR \u2014 t"},
+        BackCase{"a_text_not_read_whole_then_another_retrieved",
+                 {"long"},
+                 "x{F8}a{Enter}{Del}{Shift+F7}x",
+                 {{"long", kLong}, {"a", "cyrillic\r\n\"\r\n"}},
+                 "KVOR \u2014 a"},
         BackCase{"a_missing_start_file_is_no_file_of_the_text",
                  {"new"},
                  "xb{Shift+F7}t{Enter}x",
                  {{"t", kB}},
                  "KVOR \u2014 t"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A text that does not hold the whole file it was read from is not written over it, which
+// would take what the text lost from the file for good: the file stays byte for byte, the
+// refusal is said on the prompt row, and on standard error with what was lost, and the run's
+// status tells of a text not saved, as for any save that failed.
+struct RefusalCase {
+  const char* name;
+  std::string bytes;  // the file's
+  std::string script;
+  std::string lost;           // what standard error says was lost
+  std::string said_at_start;  // the notices at the start, on standard error
+  bool changed = false;       // the script changes the text
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class SaveBackRefusalTest : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(SaveBackRefusalTest, LeavesAFileNotReadWholeAsItWas) {
+  ScratchDirectory scratch;
+  const RefusalCase& c = GetParam();
+  WriteHostFile("doc", c.bytes);
+  const WholeRun run = RunWords({"doc"}, c.script + "{Shift+F7}x{Esc}q");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(ReadHostFile("doc"), c.bytes);
+  EXPECT_EQ(FolderNames(), (std::set<std::string>{"doc", "kvor.cfg"}));
+  EXPECT_EQ(run.title, c.changed ? "KVOR \u2014 doc \u2022" : "KVOR \u2014 doc");
+  EXPECT_EQ(run.err, c.said_at_start +
+                         "kvor: \"doc\" was not written: the text does not hold all of the file (" +
+                         c.lost +
+                         "): saved back, the file would lose the rest; F7 saves the text under "
+                         "another name\n");
+}
+
+std::string RussianLines(int count) {
+  std::string lines;
+  for (int i = 0; i < count; ++i) lines += "строка " + std::to_string(i + 1) + "\n";
+  return lines;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SaveBackRefusalTest,
+    ::testing::Values(
+        RefusalCase{"a_utf8_text_of_400_lines", RussianLines(400), "x",
+                    "only the first 300 lines were read",
+                    "kvor: doc: Only the first 300 lines were read\n"},
+        RefusalCase{"a_utf8_text_with_latin_letters", "привет hello\n", "x",
+                    "5 characters without a glyph read as ?",
+                    "kvor: doc: 5 characters without a glyph read as ?\n"},
+        RefusalCase{"a_kvor_text_with_a_line_of_60", kLong, "x", "1 line cut at 49 characters",
+                    "kvor: doc: 1 line cut at 49 characters\n"},
+        RefusalCase{"a_kvor_text_with_bytes_without_a_glyph", "cyrillic\r\n*\x8D\r\n", "x",
+                    "1 byte without a glyph read as ?",
+                    "kvor: doc: 1 byte without a glyph read as ?\n"},
+        RefusalCase{"a_utf8_text_with_more_after_a_byte_26", "да\n\x1Aда\n", "x",
+                    "only the text before a byte 26 was read",
+                    "kvor: doc: Only the text before a byte 26 was read\n"},
+        RefusalCase{"every_loss_said", RussianLines(299) + "a\n" + RussianLines(1), "xx",
+                    "only the first 300 lines were read, 1 character without a glyph read as ?",
+                    "kvor: doc: Only the first 300 lines were read\n"
+                    "kvor: doc: 1 character without a glyph read as ?\n"},
+        // Changed since the read, the text is refused all the same.
+        RefusalCase{"typed_at", kLong, "xb", "1 line cut at 49 characters",
+                    "kvor: doc: 1 line cut at 49 characters\n", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The refusal on the prompt row, a long name cut from its front as every message cuts one,
+// within the row's 49 cells on the narrowest cells (VGA) and the widest (Hercules); with
+// the bottom area back nothing of it is left.
+TEST(SaveBack, TheRefusalFitsThePromptRow) {
+  const std::string tail = " was not read whole: F7 saves the text ... Press any key ... ";
+  for (const char* adapter : {"vga", "herc"}) {
+    for (const size_t length : {8, 120}) {
+      ScratchDirectory scratch;
+      std::string name;
+      while (name.size() < length) name += "MWmw0123il";
+      name.resize(length);
+      WriteHostBytes(name, kLong);
+      const std::string script = "{F8}" + name + "{Enter}{Home}{Shift+F7}";
+      std::vector<uint8_t> row;
+      const auto [run, fault] = RunCheckedLooking(
+          script + "{Home}{End}",
+          [&](size_t next) {
+            if (next == Keys(script).size()) row = PromptRowPixels();
+          },
+          {}, adapter);
+      EXPECT_EQ(fault, "") << adapter << " " << length;
+      EXPECT_EQ(PixelsPastTheRow(row), 0) << adapter << " " << length;
+      // The whole name, or the longest end of it behind "..." that ends within the row.
+      std::string expected;
+      for (size_t cut = 0; cut <= name.size(); ++cut) {
+        expected = "   " + (cut == 0 ? name : "..." + name.substr(cut)) + tail;
+        if (TextWidth(expected) <= MaxLineLength * CellWidth) break;
+      }
+      EXPECT_EQ(expected.find(name) != std::string::npos, length == 8) << adapter;
+      EXPECT_EQ(row, PromptRowShowing(expected)) << adapter << " " << length << " " << expected;
+      EXPECT_EQ(run.signals, (std::vector<int>{11, 1})) << adapter << " " << length;
+      EXPECT_EQ(ReadHostFile(name), kLong);
+    }
+  }
+}
 
 // A save back that fails says why, as F7 does, and leaves the file and the text's state as
 // they were.

@@ -28,24 +28,28 @@ GlyphLine G(std::initializer_list<uint8_t> glyphs) {
 // What a reading's counts say, for one comparison.
 struct Counts {
   bool lines_dropped = false;
+  bool data_after_end = false;
   uint32_t cut_lines = 0;
   uint32_t replaced_bytes = 0;
   uint32_t wrapped_lines = 0;
   uint32_t typographic = 0;
+  uint32_t fixed_up = 0;
   uint32_t tabs = 0;
   uint32_t no_glyph = 0;
   bool operator==(const Counts&) const = default;
 };
 
 void PrintTo(const Counts& c, std::ostream* out) {
-  *out << "{dropped " << c.lines_dropped << ", cut " << c.cut_lines << ", bytes "
-       << c.replaced_bytes << ", wrapped " << c.wrapped_lines << ", typographic " << c.typographic
-       << ", tabs " << c.tabs << ", no glyph " << c.no_glyph << "}";
+  *out << "{dropped " << c.lines_dropped << ", after 26 " << c.data_after_end << ", cut "
+       << c.cut_lines << ", bytes " << c.replaced_bytes << ", wrapped " << c.wrapped_lines
+       << ", typographic " << c.typographic << ", fixed up " << c.fixed_up << ", tabs " << c.tabs
+       << ", no glyph " << c.no_glyph << "}";
 }
 
 Counts CountsOf(const TextReading& reading) {
-  return {reading.lines_dropped, reading.cut_lines, reading.replaced_bytes, reading.wrapped_lines,
-          reading.typographic,   reading.tabs,      reading.no_glyph};
+  return {reading.lines_dropped,  reading.data_after_end, reading.cut_lines,
+          reading.replaced_bytes, reading.wrapped_lines,  reading.typographic,
+          reading.fixed_up,       reading.tabs,           reading.no_glyph};
 }
 
 const TextFileFormat kKvor{.format = TextFormat::Kvor};
@@ -105,8 +109,16 @@ TEST(ReadText, TakesKvorFilesAndUtf8TextsEachByItsOwnReading) {
        {.layout = 'B'},
        {G({84, 84, 84, 98})},
        kKvor,
-       {},
+       {.fixed_up = 4},
        false},
+      {"a byte 26 with more after it",
+       "cyrillic\r\n*\r\n\x1A\"\r\n",
+       {},
+       {G({10})},
+       kKvor,
+       {.data_after_end = true},
+       false},
+      {"a byte 26 at the end", "cyrillic\r\n*\r\n\x1A\x1A", {}, {G({10})}, kKvor, {}, false},
       // UTF-8 texts, as the converter reads them with --wrap, keeping what it can.
       {"Russian", "да\n", {}, {G({10, 2})}, kUtf8Lf, {}, true},
       {"no end to the last line", "да\nа", {}, {G({10, 2}), G({2})}, kUtf8NoEnd, {}, true},
@@ -126,7 +138,7 @@ TEST(ReadText, TakesKvorFilesAndUtf8TextsEachByItsOwnReading) {
        {.layout = 'C'},
        {G({84, 84, 84, 98})},
        kUtf8Lf,
-       {},
+       {.fixed_up = 4},
        false},
       {"Ukrainian", "Ґі’\n", {.ukrainian = true}, {G({51, 54, 85})}, kUkrainian, {}, true},
       {"a Russian letter in the Ukrainian reading",
@@ -284,33 +296,52 @@ TEST(KindOfText, TellsTheBranchOfTheRule) {
   EXPECT_FALSE(IsUtf8TextLine("\xFF"));
 }
 
+// A reading that lost or changed something of every kind.
+const TextReading kEveryKind = {.lines_dropped = true,
+                                .data_after_end = true,
+                                .cut_lines = 1,
+                                .replaced_bytes = 2,
+                                .wrapped_lines = 3,
+                                .typographic = 1,
+                                .fixed_up = 1,
+                                .tabs = 1,
+                                .no_glyph = 1};
+
 TEST(TextReadingNotices, SayEachLossOrChangeOnceInOrder) {
   TextReading reading;
   EXPECT_TRUE(TextReadingNotices(reading).empty());
-  reading = {.lines_dropped = true,
-             .cut_lines = 1,
-             .replaced_bytes = 2,
-             .wrapped_lines = 3,
-             .typographic = 1,
-             .tabs = 1,
-             .no_glyph = 1};
-  EXPECT_EQ(TextReadingNotices(reading),
+  EXPECT_EQ(TextReadingNotices(kEveryKind),
             (std::vector<std::string>{
-                "Only the first 300 lines were read", "1 line cut at 49 characters",
-                "3 lines wrapped at 49 characters", "1 typographic character replaced",
+                "Only the first 300 lines were read", "Only the text before a byte 26 was read",
+                "1 line cut at 49 characters", "3 lines wrapped at 49 characters",
+                "1 typographic character replaced", "1 quote or dash read as \" or -",
                 "1 tab read as blanks", "2 bytes without a glyph read as ?",
                 "1 character without a glyph read as ?"}));
   reading = {.cut_lines = 2,
              .replaced_bytes = 1,
              .wrapped_lines = 1,
              .typographic = 2,
+             .fixed_up = 2,
              .tabs = 2,
              .no_glyph = 2};
   EXPECT_EQ(TextReadingNotices(reading),
             (std::vector<std::string>{
                 "2 lines cut at 49 characters", "1 line wrapped at 49 characters",
-                "2 typographic characters replaced", "2 tabs read as blanks",
-                "1 byte without a glyph read as ?", "2 characters without a glyph read as ?"}));
+                "2 typographic characters replaced", "2 quotes and dashes read as \" and -",
+                "2 tabs read as blanks", "1 byte without a glyph read as ?",
+                "2 characters without a glyph read as ?"}));
+}
+
+// Of the notices, those of what the file holds and the text does not: a text that lost
+// none holds every character of the file, in its meaning.
+TEST(TextReadingLosses, AreTheNoticesOfWhatTheTextLost) {
+  const TextReading reading = {.wrapped_lines = 3, .typographic = 1, .fixed_up = 1, .tabs = 1};
+  EXPECT_TRUE(TextReadingLosses(reading).empty());
+  EXPECT_EQ(TextReadingLosses(kEveryKind),
+            (std::vector<std::string>{
+                "Only the first 300 lines were read", "Only the text before a byte 26 was read",
+                "1 line cut at 49 characters", "2 bytes without a glyph read as ?",
+                "1 character without a glyph read as ?"}));
 }
 
 // Written back in its format, a text read exactly is its file again; the format's line
