@@ -1,6 +1,7 @@
 // PutImage of one character cell in each put mode, and a burst of cell puts that redraws
-// a whole long page (49 columns by 32 rows), the editor's heaviest redisplay, beside its
-// floor: the same cells' bytes copied row by row into a frame of bytes, with nothing else.
+// a whole long page (49 columns by 32 rows), the editor's heaviest redisplay, with other
+// glyphs or the same, beside its floor: the same cells' bytes copied row by row into a frame
+// of bytes, with nothing else.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -41,12 +42,20 @@ void BM_PutImageCell(benchmark::State& state) {
 }
 BENCHMARK(BM_PutImageCell)->Arg(CopyPut)->Arg(XORPut)->Arg(OrPut);
 
+// The page redrawn with other glyphs, every cell changing (as a scroll does), or with the
+// glyphs already there (arg 1), which changes nothing and marks nothing.
 void BM_LongPageBurst(benchmark::State& state) {
   const std::vector<uint8_t> image = SetUpScreen();
+  std::vector<uint8_t> other = image;
+  other[4 + 3 * 14 + 5] = 9;  // a pixel of another colour, in the cell's fourth row
+  const bool same = state.range(0) == 1;
+  bool flip = false;
   for (auto _ : state) {
+    const uint8_t* cell = same || !flip ? image.data() : other.data();
+    flip = !flip;
     for (int row = 0; row < 32; ++row) {
       for (int column = 0; column < 49; ++column) {
-        PutImage(static_cast<int16_t>(column * 13 + 1), static_cast<int16_t>(row * 9), image.data(),
+        PutImage(static_cast<int16_t>(column * 13 + 1), static_cast<int16_t>(row * 9), cell,
                  CopyPut);
       }
     }
@@ -54,7 +63,7 @@ void BM_LongPageBurst(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * 49 * 32);
 }
-BENCHMARK(BM_LongPageBurst)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LongPageBurst)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The floor of the burst: the same 1568 cells of 14 × 10 bytes copied into a 640 × 350
 // frame of bytes at the same places, a std::memcpy of 14 bytes a row, with nothing else:

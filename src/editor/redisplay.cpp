@@ -1,13 +1,20 @@
 #include "editor/redisplay.h"
 
+#include <algorithm>
+
 #include "editor/text_buffer.h"
 #include "screen/glyph_images.h"
 #include "screen/graphics_setup.h"
 
 std::string NumberText3(uint16_t n) {
-  std::string digits = std::to_string(n);
-  if (digits.size() < 3) digits.insert(0, 3 - digits.size(), ' ');
-  return digits;
+  // Made every turn for the readout: the digits written from the right into the blanks.
+  int count = 1;
+  for (uint16_t rest = n; rest >= 10; rest = static_cast<uint16_t>(rest / 10)) ++count;
+  std::string text(static_cast<size_t>(std::max(count, 3)), ' ');
+  for (size_t at = text.size(); count > 0; --count, n = static_cast<uint16_t>(n / 10)) {
+    text[--at] = static_cast<char>('0' + n % 10);
+  }
+  return text;
 }
 
 std::string_view BlankString(uint8_t n) {

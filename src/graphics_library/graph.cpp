@@ -10,6 +10,7 @@
 #include "graphics_library/graph_internal.h"
 #include "graphics_library/line_pixels.h"
 #include "graphics_library/small_font.h"
+#include "graphics_library/text_rasters.h"
 
 // A driver or font module held in the program. Registration accepts only these.
 struct GraphicsModule {
@@ -126,87 +127,26 @@ void Touch() {
   ++Screen().generation;
 }
 
-void Plot(GraphicsScreen& screen, int x, int y, uint8_t color) {
-  if (x < 0 || y < 0 || x >= screen.width || y >= screen.height) return;
-  screen.pixels[static_cast<size_t>(y) * screen.width + x] = color;
+// Sets a pixel, clipped at the screen's edges; gives whether it changed.
+bool Plot(GraphicsScreen& screen, int x, int y, uint8_t color) {
+  if (x < 0 || y < 0 || x >= screen.width || y >= screen.height) return false;
+  uint8_t& pixel = screen.pixels[static_cast<size_t>(y) * screen.width + x];
+  const bool changed = pixel != color;
+  pixel = color;
+  return changed;
 }
 
-void DrawLine(int x1, int y1, int x2, int y2, uint8_t color) {
+// Gives whether any pixel changed.
+bool DrawLine(int x1, int y1, int x2, int y2, uint8_t color) {
   GraphicsScreen& screen = Screen();
-  ForEachLinePixel(x1, y1, x2, y2, [&screen, color](int x, int y) { Plot(screen, x, y, color); });
+  bool changed = false;
+  ForEachLinePixel(x1, y1, x2, y2, [&screen, color, &changed](int x, int y) {
+    changed |= Plot(screen, x, y, color);
+  });
+  return changed;
 }
 
-// Blends the rows of ink of `raster` into the eight pixels a row from `target` (the raster's
-// top left), `ink` where its mask is lit.
-inline void BlendRaster(const SmallFontRaster& raster, uint8_t* target, size_t stride,
-                        uint64_t ink) {
-  target += raster.first_row * stride;
-  const uint8_t(*row)[SmallFontRaster::kColumns] = raster.rows + raster.first_row;
-  for (int count = raster.row_count; count > 0; --count, ++row, target += stride) {
-    uint64_t mask;
-    uint64_t under;
-    std::memcpy(&mask, *row, sizeof(mask));
-    std::memcpy(&under, target, sizeof(under));
-    under = (under & ~mask) | (ink & mask);
-    std::memcpy(target, &under, sizeof(under));
-  }
-}
-
-// Text of which some raster may cross an edge of the screen: each character blended whole
-// where it lies wholly on the screen, pixel by pixel, clipped, where it does not.
-[[gnu::noinline]] void DrawClippedRasterText(std::string_view text, int x, int y, uint8_t color) {
-  GraphicsScreen& screen = Screen();
-  constexpr int kRows = SmallFontRaster::kRows;
-  constexpr int kColumns = SmallFontRaster::kColumns;
-  const bool rows_on_screen = y >= 0 && y + kRows <= screen.height;
-  for (const char ch : text) {
-    const SmallFontRaster& raster = SmallFontRasterOf(ch);
-    if (rows_on_screen && x >= 0 && x + kColumns <= screen.width) {
-      BlendRaster(raster, screen.pixels.data() + static_cast<size_t>(y) * screen.width + x,
-                  static_cast<size_t>(screen.width), 0x0101010101010101u * color);
-    } else {
-      for (int row = 0; row < kRows; ++row) {
-        for (int column = 0; column < kColumns; ++column) {
-          if (raster.rows[row][column] != 0) Plot(screen, x + column, y + row, color);
-        }
-      }
-    }
-    x += raster.advance;
-  }
-}
-
-// Text at the Small font's design size from its rasters: each lit pixel in `color`, clipped
-// at the screen's edges, the very pixels that its strokes would light. Text whose rasters
-// all lie on the screen, as the system's do, is blended eight pixels a row at once, in the
-// rows of ink only, with no test for each character.
-void DrawRasterText(std::string_view text, int x, int y, uint8_t color) {
-  GraphicsScreen& screen = Screen();
-  int width = 0;
-  for (const char ch : text) width += SmallFontRasterOf(ch).advance;
-  if (y < 0 || y + SmallFontRaster::kRows > screen.height || x < 0 ||
-      x + width + SmallFontRaster::kColumns > screen.width) {
-    DrawClippedRasterText(text, x, y, color);
-    return;
-  }
-  // Kept apart from the screen: a store of pixels may alias anything.
-  const size_t stride = static_cast<size_t>(screen.width);
-  uint8_t* target = screen.pixels.data() + static_cast<size_t>(y) * stride + x;
-  const uint64_t ink = 0x0101010101010101u * color;
-  for (const char ch : text) {
-    const SmallFontRaster& raster = SmallFontRasterOf(ch);
-    BlendRaster(raster, target, stride, ink);
-    target += raster.advance;
-  }
-}
-
-// Text size in font units: stroked fonts are designed for size 4; the bitmap font's size
-// 1 is 8 pixels high, which the Small font's strokes at size 4 stand in for.
-int StrokeSize() {
-  if (Graph().font == DefaultFont) return 4 * Graph().char_size;
-  return Graph().char_size;
-}
-
-// Row operations of PutImage, eight pixels (bytes) at a time. A cell image is 14 pixels
+// Eight pixels (bytes) at a time: the rows of PutImage and of text. A cell image is 14 pixels
 // wide, where a general memcpy or a byte loop costs more than the bytes themselves.
 inline uint64_t Load8(const uint8_t* p) {
   uint64_t word;
@@ -217,74 +157,254 @@ inline void Store8(uint8_t* p, uint64_t word) {
   std::memcpy(p, &word, 8);
 }
 
-void CopyRow(uint8_t* target, const uint8_t* source, int count) {
+// Blends the rows of ink of `raster` into the eight pixels a row from `target` (the raster's
+// top left), `ink` where its mask is lit; not 0 when any pixel changed.
+inline uint64_t BlendRaster(const SmallFontRaster& raster, uint8_t* target, size_t stride,
+                            uint64_t ink) {
+  uint64_t changed = 0;
+  target += raster.first_row * stride;
+  const uint8_t(*row)[SmallFontRaster::kColumns] = raster.rows + raster.first_row;
+  for (int count = raster.row_count; count > 0; --count, ++row, target += stride) {
+    uint64_t mask;
+    const uint64_t under = Load8(target);
+    std::memcpy(&mask, *row, sizeof(mask));
+    const uint64_t blended = (under & ~mask) | (ink & mask);
+    changed |= blended ^ under;
+    Store8(target, blended);
+  }
+  return changed;
+}
+
+// Text of which some raster may cross an edge of the screen: each character blended whole
+// where it lies wholly on the screen, pixel by pixel, clipped, where it does not. Gives
+// whether any pixel changed.
+[[gnu::noinline]] bool DrawClippedRasterText(std::string_view text, int x, int y, uint8_t color) {
+  GraphicsScreen& screen = Screen();
+  bool changed = false;
+  constexpr int kRows = SmallFontRaster::kRows;
+  constexpr int kColumns = SmallFontRaster::kColumns;
+  const bool rows_on_screen = y >= 0 && y + kRows <= screen.height;
+  for (const char ch : text) {
+    const SmallFontRaster& raster = SmallFontRasterOf(ch);
+    if (rows_on_screen && x >= 0 && x + kColumns <= screen.width) {
+      changed |=
+          BlendRaster(raster, screen.pixels.data() + static_cast<size_t>(y) * screen.width + x,
+                      static_cast<size_t>(screen.width), 0x0101010101010101u * color) != 0;
+    } else {
+      for (int row = 0; row < kRows; ++row) {
+        for (int column = 0; column < kColumns; ++column) {
+          if (raster.rows[row][column] != 0) changed |= Plot(screen, x + column, y + row, color);
+        }
+      }
+    }
+    x += raster.advance;
+  }
+  return changed;
+}
+
+// Text at the Small font's design size from its characters' rasters: each lit pixel in
+// `color`, clipped at the screen's edges, the very pixels that its strokes would light. Text
+// whose rasters all lie on the screen is blended eight pixels a row at once, in the rows of
+// ink only, with no test for each character. Gives whether any pixel changed.
+bool DrawCharacterRasters(std::string_view text, int x, int y, uint8_t color) {
+  GraphicsScreen& screen = Screen();
+  int width = 0;
+  for (const char ch : text) width += SmallFontRasterOf(ch).advance;
+  if (y < 0 || y + SmallFontRaster::kRows > screen.height || x < 0 ||
+      x + width + SmallFontRaster::kColumns > screen.width) {
+    return DrawClippedRasterText(text, x, y, color);
+  }
+  // Kept apart from the screen: a store of pixels may alias anything.
+  const size_t stride = static_cast<size_t>(screen.width);
+  uint8_t* target = screen.pixels.data() + static_cast<size_t>(y) * stride + x;
+  const uint64_t ink = 0x0101010101010101u * color;
+  uint64_t changed = 0;
+  for (const char ch : text) {
+    const SmallFontRaster& raster = SmallFontRasterOf(ch);
+    changed |= BlendRaster(raster, target, stride, ink);
+    target += raster.advance;
+  }
+  return changed != 0;
+}
+
+// Sixteen pixels, blended at once.
+using Pixels16 = uint8_t __attribute__((vector_size(16)));
+
+// Blends `raster` into the screen from `target` (the text's top left), `color` where its
+// masks are lit; gives whether any pixel changed. The words of a row are known to the
+// compiler, which then unrolls them.
+template <int words>
+bool BlendTextRaster(const TextRaster& raster, uint8_t* target, size_t stride, uint8_t color) {
+  constexpr int kWordPixels = TextRaster::kWordPixels;
+  const Pixels16 ink = Pixels16{} + color;
+  Pixels16 changed{};
+  // Kept apart from the raster: a store of pixels may alias anything.
+  const int first_row = raster.first_row;
+  const int end_row = first_row + raster.row_count;
+  target += static_cast<size_t>(first_row) * stride;
+  for (int row = first_row; row < end_row; ++row, target += stride) {
+    const uint8_t* masks = raster.Row(row);
+#pragma GCC unroll 8
+    for (int word = 0; word < words; ++word) {
+      Pixels16 mask;
+      Pixels16 under;
+      std::memcpy(&mask, masks + word * kWordPixels, sizeof(mask));
+      std::memcpy(&under, target + word * kWordPixels, sizeof(under));
+      const Pixels16 blended = (under & ~mask) | (ink & mask);
+      changed |= blended ^ under;
+      std::memcpy(target + word * kWordPixels, &blended, sizeof(blended));
+    }
+  }
+  uint64_t halves[2];
+  std::memcpy(halves, &changed, sizeof(halves));
+  return (halves[0] | halves[1]) != 0;
+}
+
+// Text at the Small font's design size, as DrawCharacterRasters draws it; gives whether any
+// pixel changed. A text that fits a raster of its own is blended from it, sixteen pixels at a
+// time, where that raster lies wholly on the screen, as the system's texts do.
+bool DrawRasterText(std::string_view text, int x, int y, uint8_t color) {
+  GraphicsScreen& screen = Screen();
+  const TextRaster* raster = TextRasterOf(text);
+  if (raster == nullptr || y < 0 || y + TextRaster::kRows > screen.height || x < 0 ||
+      x + raster->words * TextRaster::kWordPixels > screen.width) {
+    return DrawCharacterRasters(text, x, y, color);
+  }
+  const size_t stride = static_cast<size_t>(screen.width);
+  uint8_t* target = screen.pixels.data() + static_cast<size_t>(y) * stride + x;
+  static_assert(TextRaster::kMaxWords == 8);
+  switch (raster->words) {
+    case 0:
+      return false;
+    case 1:
+      return BlendTextRaster<1>(*raster, target, stride, color);
+    case 2:
+      return BlendTextRaster<2>(*raster, target, stride, color);
+    case 3:
+      return BlendTextRaster<3>(*raster, target, stride, color);
+    case 4:
+      return BlendTextRaster<4>(*raster, target, stride, color);
+    case 5:
+      return BlendTextRaster<5>(*raster, target, stride, color);
+    case 6:
+      return BlendTextRaster<6>(*raster, target, stride, color);
+    case 7:
+      return BlendTextRaster<7>(*raster, target, stride, color);
+    default:
+      return BlendTextRaster<8>(*raster, target, stride, color);
+  }
+}
+
+// Text size in font units: stroked fonts are designed for size 4; the bitmap font's size
+// 1 is 8 pixels high, which the Small font's strokes at size 4 stand in for.
+int StrokeSize() {
+  if (Graph().font == DefaultFont) return 4 * Graph().char_size;
+  return Graph().char_size;
+}
+
+// The copies give a word that is not 0 when any pixel they cover had another colour, so that
+// a put of the pixels already there changes nothing. They store even then: storing the same
+// pixels again does no harm, and costs less than a branch on every word.
+inline uint64_t CopyWord(uint8_t* target, const uint8_t* source) {
+  const uint64_t word = Load8(source);
+  const uint64_t changed = word ^ Load8(target);
+  Store8(target, word);
+  return changed;
+}
+
+uint64_t CopyRow(uint8_t* target, const uint8_t* source, int count) {
+  uint64_t changed = 0;
   if (count >= 8) {
     int i = 0;
-    for (; i + 8 <= count; i += 8) Store8(target + i, Load8(source + i));
+    for (; i + 8 <= count; i += 8) changed |= CopyWord(target + i, source + i);
     // The last, partial word again from its end: copying a pixel twice does no harm.
-    if (i < count) Store8(target + count - 8, Load8(source + count - 8));
-    return;
+    if (i < count) changed |= CopyWord(target + count - 8, source + count - 8);
+    return changed;
   }
-  for (int i = 0; i < count; ++i) target[i] = source[i];
+  for (int i = 0; i < count; ++i) {
+    changed |= target[i] ^ source[i];
+    target[i] = source[i];
+  }
+  return changed;
 }
 
-// Copies `rows` rows of `width` (8 to 16) pixels, the source's rows one after the other:
-// two words a row, the second from the row's end; two rows a turn.
-[[gnu::always_inline]] inline void CopyRows(uint8_t* target, const uint8_t* source, int rows,
-                                            size_t stride, int width) {
-  if (rows & 1) {
-    Store8(target, Load8(source));
-    Store8(target + width - 8, Load8(source + width - 8));
-    target += stride;
-    source += width;
-  }
-  for (rows >>= 1; rows > 0; --rows) {
-    Store8(target, Load8(source));
-    Store8(target + width - 8, Load8(source + width - 8));
-    Store8(target + stride, Load8(source + width));
-    Store8(target + stride + width - 8, Load8(source + 2 * width - 8));
-    target += 2 * stride;
-    source += 2 * width;
-  }
-}
-template <int width>
-inline void CopyRows(uint8_t* target, const uint8_t* source, int rows, size_t stride) {
-  CopyRows(target, source, rows, stride, width);
+// Copies one row of a cell image, `width` (8 to 16) pixels, as two words, the second from
+// the row's end.
+[[gnu::always_inline]] inline void CopyCellRow(uint8_t* target, const uint8_t* source, int width) {
+  Store8(target, Load8(source));
+  Store8(target + width - 8, Load8(source + width - 8));
 }
 
-// Combines the `bytes` (1 to 8) pixels at `target` with those at `source`.
+// Copies the `rows` rows of a cell image, the source's rows one after the other.
+inline void CopyCellRows(uint8_t* target, const uint8_t* source, int rows, size_t stride,
+                         int width) {
+  for (; rows > 0; --rows, target += stride, source += width) CopyCellRow(target, source, width);
+}
+// The same for the cells of the adapters, their size known to the compiler, which then
+// unrolls every row.
+template <int width, int height>
+[[gnu::always_inline]] inline void CopyCellRows(uint8_t* target, const uint8_t* source,
+                                                size_t stride) {
+#pragma GCC unroll 16
+  for (int row = 0; row < height; ++row, target += stride, source += width) {
+    CopyCellRow(target, source, width);
+  }
+}
+
+// ORs the `rows` rows of a cell image, `width` (8 to 16) pixels, into the screen: two words a
+// row, both read before either is stored (they overlap, and both store the same OR there).
+// Not 0 when any pixel changed.
+inline uint64_t OrCellRows(uint8_t* target, const uint8_t* source, int rows, size_t stride,
+                           int width) {
+  uint64_t changed = 0;
+  for (; rows > 0; --rows, target += stride, source += width) {
+    const uint64_t under_first = Load8(target);
+    const uint64_t under_last = Load8(target + width - 8);
+    const uint64_t first = under_first | Load8(source);
+    const uint64_t last = under_last | Load8(source + width - 8);
+    Store8(target, first);
+    Store8(target + width - 8, last);
+    changed |= (first ^ under_first) | (last ^ under_last);
+  }
+  return changed;
+}
+
+// Combines the `bytes` (1 to 8) pixels at `target` with those at `source`; not 0 when any
+// of them changed.
 template <size_t bytes, typename Combine>
-inline void CombinePart(uint8_t* target, const uint8_t* source, Combine combine) {
+inline uint64_t CombinePart(uint8_t* target, const uint8_t* source, Combine combine) {
   uint64_t a = 0;
   uint64_t b = 0;
   std::memcpy(&a, target, bytes);
   std::memcpy(&b, source, bytes);
-  a = combine(a, b);
-  std::memcpy(target, &a, bytes);
+  const uint64_t combined = combine(a, b);
+  std::memcpy(target, &combined, bytes);
+  return combined ^ a;
 }
 
 // target[i] = combine(target[i], source[i]). Where combining a pixel twice does no harm (OR,
 // AND) a row of 8 pixels or more ends with its last word from the row's end, as the copy
 // does; otherwise (XOR, which a second time would undo) the rest after the whole words is
-// done in parts of 4, 2 and 1 pixels, never overlapping.
+// done in parts of 4, 2 and 1 pixels, never overlapping. Not 0 when any pixel changed.
 template <bool twice_harmless, typename Combine>
-void CombineRow(uint8_t* target, const uint8_t* source, int count, Combine combine) {
+uint64_t CombineRow(uint8_t* target, const uint8_t* source, int count, Combine combine) {
+  uint64_t changed = 0;
   int i = 0;
-  for (; i + 8 <= count; i += 8) CombinePart<8>(target + i, source + i, combine);
-  if (i == count) return;
+  for (; i + 8 <= count; i += 8) changed |= CombinePart<8>(target + i, source + i, combine);
+  if (i == count) return changed;
   if (twice_harmless && count >= 8) {
-    CombinePart<8>(target + count - 8, source + count - 8, combine);
-    return;
+    return changed | CombinePart<8>(target + count - 8, source + count - 8, combine);
   }
   if (count - i >= 4) {
-    CombinePart<4>(target + i, source + i, combine);
+    changed |= CombinePart<4>(target + i, source + i, combine);
     i += 4;
   }
   if (count - i >= 2) {
-    CombinePart<2>(target + i, source + i, combine);
+    changed |= CombinePart<2>(target + i, source + i, combine);
     i += 2;
   }
-  if (count - i >= 1) CombinePart<1>(target + i, source + i, combine);
+  if (count - i >= 1) changed |= CombinePart<1>(target + i, source + i, combine);
+  return changed;
 }
 
 // The header of a saved image: its width and height in pixels.
@@ -304,16 +424,18 @@ struct ImageRows {
   int span;   // pixels of each row on the screen
   int count;  // rows on the screen
 
-  // put_row(target, source) for each row, top down.
+  // put_row(target, source) for each row, top down; not 0 when any of them changed a pixel.
   template <typename PutRow>
-  void Each(PutRow put_row) const {
+  uint64_t Each(PutRow put_row) const {
     const uint8_t* from = source;
     uint8_t* to = target;
+    uint64_t changed = 0;
     for (int row = 0; row < count; ++row) {
-      put_row(to, from);
+      changed |= put_row(to, from);
       from += source_stride;
       to += target_stride;
     }
+    return changed;
   }
 };
 
@@ -326,6 +448,17 @@ struct ImageRows {
   std::memcpy(&header, in, sizeof(header));
   in += sizeof(header);
   GraphicsScreen& screen = Screen();
+  if (mode == OrPut && header.width >= 8 && header.width <= 16 && x >= 0 && y >= 0 &&
+      x + header.width <= screen.width && y + header.height <= screen.height &&
+      !DrawnTextsNoted()) {
+    // The cursor bar, ORed into its cell after every key.
+    const size_t stride = static_cast<size_t>(screen.width);
+    if (OrCellRows(screen.pixels.data() + static_cast<size_t>(y) * stride + x, in, header.height,
+                   stride, header.width) != 0) {
+      ++screen.generation;
+    }
+    return;
+  }
   const int skip_left = std::max(0, -x);
   const int skip_top = std::max(0, -y);
   const int right = std::min<int>(x + header.width, screen.width);
@@ -342,42 +475,40 @@ struct ImageRows {
       screen.pixels.data() + static_cast<size_t>(y + skip_top) * rows.target_stride + x + skip_left;
   const uint8_t color_mask = static_cast<uint8_t>(screen.colors - 1);
   const int span = rows.span;
+  uint64_t changed = 0;
   switch (mode) {
     case XORPut:
-      rows.Each([span](uint8_t* target, const uint8_t* source) {
-        CombineRow<false>(target, source, span, [](uint64_t a, uint64_t b) { return a ^ b; });
+      changed = rows.Each([span](uint8_t* target, const uint8_t* source) {
+        return CombineRow<false>(target, source, span,
+                                 [](uint64_t a, uint64_t b) { return a ^ b; });
       });
       break;
     case OrPut:
-      if (span >= 8 && span <= 16) {
-        // The cursor bar, ORed into its cell after every key: two words a row, both read
-        // before either is stored (they overlap, and both store the same OR there).
-        rows.Each([span](uint8_t* target, const uint8_t* source) {
-          const uint64_t first = Load8(target) | Load8(source);
-          const uint64_t last = Load8(target + span - 8) | Load8(source + span - 8);
-          Store8(target, first);
-          Store8(target + span - 8, last);
-        });
-        break;
-      }
-      rows.Each([span](uint8_t* target, const uint8_t* source) {
-        CombineRow<true>(target, source, span, [](uint64_t a, uint64_t b) { return a | b; });
+      changed = rows.Each([span](uint8_t* target, const uint8_t* source) {
+        return CombineRow<true>(target, source, span, [](uint64_t a, uint64_t b) { return a | b; });
       });
       break;
     case AndPut:
-      rows.Each([span](uint8_t* target, const uint8_t* source) {
-        CombineRow<true>(target, source, span, [](uint64_t a, uint64_t b) { return a & b; });
+      changed = rows.Each([span](uint8_t* target, const uint8_t* source) {
+        return CombineRow<true>(target, source, span, [](uint64_t a, uint64_t b) { return a & b; });
       });
       break;
     case NotPut:
-      rows.Each([span, color_mask](uint8_t* target, const uint8_t* source) {
-        for (int i = 0; i < span; ++i) target[i] = static_cast<uint8_t>(~source[i] & color_mask);
+      changed = rows.Each([span, color_mask](uint8_t* target, const uint8_t* source) {
+        uint64_t row_changed = 0;
+        for (int i = 0; i < span; ++i) {
+          const auto pixel = static_cast<uint8_t>(~source[i] & color_mask);
+          row_changed |= pixel ^ target[i];
+          target[i] = pixel;
+        }
+        return row_changed;
       });
       break;
     default:
-      rows.Each([span](uint8_t* target, const uint8_t* source) { CopyRow(target, source, span); });
+      changed = rows.Each(
+          [span](uint8_t* target, const uint8_t* source) { return CopyRow(target, source, span); });
   }
-  ++screen.generation;
+  if (changed != 0) ++screen.generation;
 }
 
 }  // namespace
@@ -506,10 +637,12 @@ uint16_t GetColor() {
 
 void PutPixel(int16_t x, int16_t y, uint16_t color) {
   GraphicsScreen& screen = Screen();
-  // Counted before the pixel is stored, which may alias anything and would make the
-  // compiler read the screen again.
+  if (x < 0 || y < 0 || x >= screen.width || y >= screen.height) return;
+  uint8_t& pixel = screen.pixels[static_cast<size_t>(y) * screen.width + x];
+  const auto value = static_cast<uint8_t>(color & (screen.colors - 1));
+  if (pixel == value) return;
+  pixel = value;
   ++screen.generation;
-  Plot(screen, x, y, static_cast<uint8_t>(color & (screen.colors - 1)));
 }
 
 uint16_t GetPixel(int16_t x, int16_t y) {
@@ -519,8 +652,7 @@ uint16_t GetPixel(int16_t x, int16_t y) {
 }
 
 void Line(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
-  DrawLine(x1, y1, x2, y2, static_cast<uint8_t>(Graph().color));
-  Touch();
+  if (DrawLine(x1, y1, x2, y2, static_cast<uint8_t>(Graph().color))) Touch();
 }
 
 uint16_t ImageSize(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
@@ -566,26 +698,31 @@ void PutImage(int16_t x, int16_t y, const void* buffer, uint16_t mode) {
   GraphicsScreen& screen = Screen();
   const int width = header.width;
   const int height = header.height;
+  // All but a copied cell wholly on the screen, and the drawing noted for the screen as text,
+  // goes through the rows one by one; this stays a function of its own that saves no
+  // registers.
   if (mode != CopyPut || width < 8 || width > 16 || height == 0 || x < 0 || y < 0 ||
-      x + width > screen.width || y + height > screen.height) {
+      x + width > screen.width || y + height > screen.height || DrawnTextsNoted()) {
     PutRows(x, y, buffer, mode);
     return;
   }
-  if (DrawnTextsNoted()) NoteAreaDrawn(x, y, width, height);
-  // A cell image wholly on the screen, which the editor puts hundreds of times in a burst:
-  // each row two words, the second from the row's end. The cells of every adapter (14 and
-  // 15 pixels wide) have their width known to the compiler, as a plain copy of them would.
+  // A cell image, which the editor puts hundreds of times in a burst: each row two words, the
+  // second from the row's end. The cells of every adapter (14 × 10, 14 × 16 and 15 × 16
+  // pixels) have their size known to the compiler, as a plain copy of them would.
   const size_t stride = static_cast<size_t>(screen.width);
   uint8_t* target = screen.pixels.data() + static_cast<size_t>(y) * stride + x;
-  switch (width) {
-    case 14:
-      CopyRows<14>(target, in, height, stride);
+  switch (width << 16 | height) {
+    case 14 << 16 | 10:
+      CopyCellRows<14, 10>(target, in, stride);
       break;
-    case 15:
-      CopyRows<15>(target, in, height, stride);
+    case 14 << 16 | 16:
+      CopyCellRows<14, 16>(target, in, stride);
+      break;
+    case 15 << 16 | 16:
+      CopyCellRows<15, 16>(target, in, stride);
       break;
     default:
-      CopyRows(target, in, height, stride, width);
+      CopyCellRows(target, in, height, stride, width);
   }
   ++screen.generation;
 }
@@ -609,16 +746,18 @@ void OutTextXY(int16_t x, int16_t y, std::string_view text) {
   // design size, drawn from the rasters.
   const uint8_t color = static_cast<uint8_t>(Graph().color);
   const int size = StrokeSize();
+  bool changed = false;
   if (size == kSmallFontDesignSize && Graph().direction == HorizDir) {
-    DrawRasterText(text, x, y, color);
+    changed = DrawRasterText(text, x, y, color);
   } else {
-    SmallFontDraw(text, x, y, size,
-                  [color](int x1, int y1, int x2, int y2) { DrawLine(x1, y1, x2, y2, color); });
+    SmallFontDraw(text, x, y, size, [color, &changed](int x1, int y1, int x2, int y2) {
+      changed |= DrawLine(x1, y1, x2, y2, color);
+    });
   }
   if (DrawnTextsNoted()) {
     NoteTextDrawn(x, y, TextWidth(text), SmallFontTextHeight(size), color != 0, text);
   }
-  Touch();
+  if (changed) Touch();
 }
 
 void OutText(std::string_view text) {

@@ -1,5 +1,7 @@
 #include "screen/glyph_images.h"
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "charset/glyph_patterns.h"
@@ -104,8 +106,10 @@ void DrawGlyph(uint8_t key_character) {
 
 void DrawText(std::string_view text) {
   // A copy of at most 49 characters: the caller's string may be the very line drawn.
-  const std::string copy(text.substr(0, kMaxTextLength));
-  for (const char ch : copy) {
+  char copy[kMaxTextLength];
+  const size_t length = std::min(text.size(), kMaxTextLength);
+  std::memcpy(copy, text.data(), length);
+  for (const char ch : std::string_view(copy, length)) {
     DrawGlyph(static_cast<uint8_t>(ch));
     ++CursorColumn;
   }

@@ -307,6 +307,63 @@ TEST_F(GraphTest, TextHasNoBackground) {
   EXPECT_EQ(red + yellow, 60 * 12) << "only the strokes change colour";
 }
 
+// A frontend presents the screen again only when its generation has moved: every drawing that
+// changes a pixel moves it, and one that leaves every pixel as it was (a pixel, an image or a
+// text drawn again over itself, a text erased where none is) does not. A cell copied over the
+// same cell may still move it: it is not compared, to keep the page's redraw fast.
+TEST_F(GraphTest, OnlyADrawingThatChangesAPixelMovesTheGeneration) {
+  SetTextStyle(SmallFont, HorizDir, 4);
+  std::vector<uint8_t> cell(ImageSize(0, 0, 13, 9));
+  for (int16_t x = 0; x < 14; x += 3) PutPixel(x, 9, 5);
+  GetImage(0, 0, 13, 9, cell.data());
+  const std::vector<uint8_t> small = SampleImage();
+  std::vector<uint8_t> zeros = small;
+  std::fill(zeros.begin() + 4, zeros.end(), 0);
+  std::vector<uint8_t> ones = small;
+  std::fill(ones.begin() + 4, ones.end(), 15);
+  const struct {
+    const char* name;
+    void (*draw)();
+  } cases[] = {
+      {"a pixel", [] { PutPixel(300, 150, 9); }},
+      {"a pixel off the screen", [] { PutPixel(-1, 150, 9); }},
+      {"the readout", [] { OutTextXY(156, 190, " 26/  1"); }},
+      {"the readout in colour 0", [] { SetColor(0), OutTextXY(156, 190, " 26/  1"); }},
+      {"a wide text", [] { OutTextXY(2, 170, "Press Q to quit, E to quit & erase config.file"); }},
+      {"a text across the edge", [] { OutTextXY(630, 10, "12"); }},
+      {"a line", [] { SetColor(3), Line(400, 20, 430, 24); }},
+  };
+  const struct {
+    const char* name;
+    const std::vector<uint8_t>* image;
+    uint16_t mode;
+  } puts[] = {
+      {"a cell copied", &cell, CopyPut},    {"a cell ORed", &cell, OrPut},
+      {"an image copied", &small, CopyPut}, {"an image ORed", &small, OrPut},
+      {"zeros XORed", &zeros, XORPut},      {"ones ANDed", &ones, AndPut},
+      {"an image NOTed", &small, NotPut},
+  };
+  const auto check = [](const char* name, const auto& draw, bool may_move) {
+    SetColor(11);
+    for (int time = 1; time <= 2; ++time) {
+      const std::vector<uint8_t> before = Pixels();
+      const uint64_t generation = TheMachine().screen.generation;
+      draw();
+      const bool changed = Pixels() != before;
+      const bool moved = TheMachine().screen.generation != generation;
+      if (changed || !may_move) {
+        EXPECT_EQ(moved, changed) << name << ", drawn a " << (time == 1 ? "first" : "second")
+                                  << " time: " << (changed ? "changed" : "left the pixels");
+      }
+    }
+  };
+  for (const auto& c : cases) check(c.name, c.draw, false);
+  for (const auto& p : puts) {
+    const auto put = [&p] { PutImage(200, 100, p.image->data(), p.mode); };
+    check(p.name, put, p.image == &cell && p.mode == CopyPut);
+  }
+}
+
 TEST(GraphSetupTest, RegistrationAcceptsOnlyTheModulesHeldInTheProgram) {
   StartHeadless();
   for (const GraphicsModule* driver : {&CGADriver, &EGAVGADriver, &HercDriver}) {

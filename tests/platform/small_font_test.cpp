@@ -183,8 +183,8 @@ struct Spot {
 };
 
 // The spots of one comparison: each code of `codes` alone, at odd places on the screen and
-// across each of its edges (in part off it), and all of them as one text; spots lie apart,
-// so that each pixel on the screen has one text's ink at most.
+// across each of its edges (in part off it), all of them as one text, and in groups of a few;
+// spots lie apart, so that each pixel on the screen has one text's ink at most.
 std::vector<Spot> SpotsOf(int first_code, int codes, int width, int height) {
   std::vector<Spot> spots;
   std::string all;
@@ -202,6 +202,14 @@ std::vector<Spot> SpotsOf(int first_code, int codes, int width, int height) {
     spots.push_back({text, along_x + 3, height - 19});  // its 9 rows just on the screen
   }
   spots.push_back({all, 17, 61});
+  // Texts of a few characters, as the readout is, each blended whole from a raster of its
+  // own; the same texts again once other texts have taken the places they were kept in.
+  for (int i = 0; i + 4 <= codes; i += 4) {
+    const std::string four = all.substr(static_cast<size_t>(i), 4);
+    spots.push_back({four, 21 + 9 * i, 85});
+    spots.push_back({four.substr(0, 3) + four, 19 + 16 * i, 109});
+    spots.push_back({four, 23 + 9 * i, 133});
+  }
   return spots;
 }
 
