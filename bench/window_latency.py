@@ -333,12 +333,13 @@ class KvorSide(Side):
         for name in ('XDG_STATE_HOME', 'XDG_CONFIG_HOME'):
             env[name] = os.path.join(work, name.lower())
             os.makedirs(env[name])
-        self.proc = processes.start('kvor', [program, '--mute', '--keys=setup.keys', 'text.txt'],
-                                    env, cwd=work)
+        self.proc = processes.start('kvor', [program, '--mute', '--keys=setup.keys'], env, cwd=work)
 
+        # The title names the text once it is retrieved: "KVOR", then "KVOR — text.kvr" (in
+        # ASCII in X's old name property, which has a "?" for the dash).
         def window():
             processes.check_running('kvor', self.proc)
-            return server.find_window(lambda w: w.get_wm_name() == 'KVOR')
+            return server.find_window(lambda w: (w.get_wm_name() or '').startswith('KVOR'))
         self.window = wait_until("kvor's window", window, START_TIMEOUT_S)
         # The key script is played when the shot is written: the program waits for the keyboard.
         wait_until('kvor to play its set-up keys', lambda: processes.check_running(

@@ -29,6 +29,12 @@ class Frontend {
   // ends the program (`ProgramExit`).
   virtual void WaitForKey() = 0;
 
+  // Shows what the program has drawn so far, before work that keeps the program from its
+  // next wait for a while (the recovery copy's write, a sync to the disk): a frontend that
+  // shows the screen only as it waits shows it now, so that the answer to the last key does
+  // not wait for that work.
+  virtual void ShowDrawing() {}
+
   // Time passes: returns after `ms` milliseconds, real or virtual.
   virtual void Sleep(uint32_t ms) = 0;
 

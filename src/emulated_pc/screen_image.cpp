@@ -105,6 +105,20 @@ IndexedImage FrameImage(const ShownFrame& frame) {
   return frame.console ? ConsoleImage(TheMachine().console, frame.cursor) : ScreenImage();
 }
 
+IndexedView FrameView(const ShownFrame& frame, IndexedImage& console) {
+  const Machine& machine = TheMachine();
+  if (frame.console || !machine.screen.active) {
+    console = frame.console ? ConsoleImage(machine.console, frame.cursor) : ScreenImage();
+    return console;
+  }
+  IndexedView view;
+  view.width = machine.screen.width;
+  view.height = machine.screen.height;
+  view.pixels = machine.screen.pixels.data();
+  view.palette = &PaletteFor(machine.screen.colors);
+  return view;
+}
+
 bool WriteScreenshot(const std::string& path) {
   return WriteImage(path, ScreenImage());
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "host/png_image.h"
 
@@ -34,6 +35,26 @@ ShownFrame CurrentFrame(bool console, bool cursor_on);
 
 // The picture of `frame`, as it stands now.
 IndexedImage FrameImage(const ShownFrame& frame);
+
+// A picture of colour numbers read where another keeps it, as IndexedImage holds one.
+struct IndexedView {
+  int width = 0;
+  int height = 0;
+  const uint8_t* pixels = nullptr;  // width × height colour numbers, row by row
+  const std::vector<Rgb>* palette = nullptr;
+
+  IndexedView() = default;
+  IndexedView(const IndexedImage& image)  // implicit: an image is read as it lies
+      : width(image.width),
+        height(image.height),
+        pixels(image.pixels.data()),
+        palette(&image.palette) {}
+};
+
+// FrameImage without a copy of the graphics screen, which a frontend's frame reads where it
+// lies: valid until the screen is drawn on or its mode changes. The console is drawn into
+// `console`, which the view then reads.
+IndexedView FrameView(const ShownFrame& frame, IndexedImage& console);
 
 // Writes ScreenImage as PNG; the console is drawn at 8 × 16 pixels a character, without
 // the blinking cursor, so that shots of the same screen are the same. Returns false and

@@ -50,8 +50,10 @@ BiosKey TakeNextKey() {
   Machine& machine = TheMachine();
   for (;;) {
     // A request to end is taken here, where the program waits for a key from wherever it
-    // comes, and not in the signal; the recovery copy is written here too, when it is due.
+    // comes, and not in the signal; the recovery copy is written here too, when it is due,
+    // once the screen shows the answer to the last key.
     TakeHangUp();
+    if (MsToRecoveryCopy() == 0) machine.frontend->ShowDrawing();
     KeepRecoveryCopy();
     if (const std::optional<BiosKey> key = TakeScriptPasteKey()) return *key;
     bool pasting = false;

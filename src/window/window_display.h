@@ -5,10 +5,11 @@
 // every pixel edge sharp, and only then stretched to the window with linear filtering,
 // which spreads the small remaining fraction over at most one row or column.
 //
-// Both steps are computed together here, on the CPU, for only the part of the picture that
-// changed since the last frame; only that part is sent to the window. A typed key changes a
-// few cells, so its frame costs microseconds even on a host without a graphics processor,
-// where stretching and sending the whole window took several milliseconds a frame.
+// Both steps are computed together here, on the CPU, for only the parts of the picture that
+// changed since the last frame, straight into the window's surface in its own pixel format;
+// only those parts are sent to the window. A typed key changes a cell and the readout, so its
+// frame costs microseconds even on a host without a graphics processor, where stretching and
+// sending the whole window took several milliseconds a frame.
 #pragma once
 
 #include <SDL.h>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "emulated_pc/machine.h"
+#include "emulated_pc/screen_image.h"
 #include "host/png_image.h"
 #include "window/window_size.h"
 
@@ -45,30 +47,64 @@ std::vector<SharpSample> SharpSamples(int source, int target);
 inline constexpr uint32_t kMarginColor = 0xFF000000u;
 inline constexpr uint32_t kBellMarginColor = 0xFFAAAAAAu;
 
+// Rows of 32-bit pixels that the picture is drawn into: a window's surface, or a buffer. Each
+// of the pixel's four bytes is a channel of its own (SDL's 8888 formats), so that two colours
+// mix byte by byte whatever their order.
+struct PictureTarget {
+  uint32_t* pixels = nullptr;
+  int width = 0;
+  int height = 0;
+  int pitch = 0;                            // pixels from the start of one row to the next
+  const SDL_PixelFormat* format = nullptr;  // null for 0xFFRRGGBB
+};
+
+// Whether SDL's `format` is one a PictureTarget takes.
+bool TakesPicture(const SDL_PixelFormat& format);
+
 // The window's content: the picture in its 4:3 rectangle between bars of the margin's
-// colour, in 0xFFRRGGBB pixels, kept from frame to frame so that only changes need drawing.
+// colour, kept from frame to frame so that only changes need drawing.
 class SharpPicture {
  public:
-  // Brings the content up to date with `image` in an output of `width` × `height`, the bars
-  // in `margin_color`, and gives the rectangle that changed (empty when nothing did).
-  // `redraw_all` draws it all anew.
-  SDL_Rect Update(const IndexedImage& image, int width, int height, bool redraw_all,
-                  uint32_t margin_color = kMarginColor);
-  const std::vector<uint32_t>& Pixels() const { return pixels_; }
-  int Width() const { return width_; }
-  int Height() const { return height_; }
+  // Brings `target` up to date with `image`, the bars in `margin_color` (0xFFRRGGBB), and
+  // gives the rectangles that changed, apart from one another (none when nothing did).
+  // Everything is drawn anew with `redraw_all`, or when the target, its size or the image's
+  // size or palette changed since the last call; else only the parts of the picture whose
+  // screen pixels changed.
+  const std::vector<SDL_Rect>& Update(IndexedView image, const PictureTarget& target,
+                                      bool redraw_all, uint32_t margin_color = kMarginColor);
+  // The same into a buffer of its own of `width` × `height` 0xFFRRGGBB pixels (Pixels()).
+  const std::vector<SDL_Rect>& Update(IndexedView image, int width, int height, bool redraw_all,
+                                      uint32_t margin_color = kMarginColor);
+  const std::vector<uint32_t>& Pixels() const { return own_pixels_; }
 
  private:
-  void Draw(const IndexedImage& image, int x0, int y0, int x1, int y1);
+  // The changed parts of the picture, as rectangles of source pixels, apart from one another.
+  void FindChanges(IndexedView image);
+  // Draws the source pixels from (x0, y0) to before (x1, y1), and what they are mixed into.
+  void Draw(IndexedView image, int x0, int y0, int x1, int y1);
+  // The picture's pixels from its left edge, for the output columns `begin` to `end`, of
+  // source row `row`.
+  void ScaleRow(IndexedView image, int row, int begin, int end, uint32_t* out) const;
   void FillMargin();
+  uint32_t Mapped(uint32_t argb) const;
 
-  int width_ = 0, height_ = 0;
-  std::vector<uint32_t> pixels_;
+  PictureTarget target_;
+  std::vector<uint32_t> own_pixels_;
   uint32_t margin_color_ = kMarginColor;
   SDL_Rect picture_{0, 0, 0, 0};
   std::vector<SharpSample> columns_, rows_;
-  IndexedImage shown_;  // the image the content shows now
-  uint32_t colors_[256] = {};
+  // For each output column, which of mixes_ gives it: 0 for a column that mixes nothing.
+  std::vector<uint8_t> column_mixes_;
+  // The colours of the picture's pixel pairs mixed by a column's weight, 16 × 16 each, for
+  // the palettes of up to 16 colours: the first for no weight (the first colour alone).
+  std::vector<uint32_t> mixes_;
+  int shown_width_ = 0, shown_height_ = 0;
+  std::vector<uint8_t> shown_pixels_;  // the image the content shows now
+  std::vector<Rgb> shown_palette_;
+  uint32_t colors_[256] = {};        // the palette in the target's format
+  std::vector<SDL_Rect> changes_;    // FindChanges's, in source pixels
+  std::vector<SDL_Rect> changed_;    // Update's, in target pixels
+  std::vector<uint32_t> scaled_[2];  // two source rows scaled, for the rows that mix them
 };
 
 class WindowDisplay {
@@ -85,7 +121,7 @@ class WindowDisplay {
   // picture is then fitted anew to the size the window really has. With `bell`, the visual
   // bell lights the margin when it is wide enough to be seen; gives whether it does (else
   // the caller shows the bell elsewhere).
-  bool Present(const IndexedImage& image, bool redraw_all, bool bell = false);
+  bool Present(IndexedView image, bool redraw_all, bool bell = false);
   // The window's title, set when it differs from the one shown.
   void SetTitle(const std::string& title);
   void ToggleFullscreen();
@@ -103,8 +139,10 @@ class WindowDisplay {
 
   SDL_Window* window_ = nullptr;
   SharpPicture picture_;
-  SDL_Surface* content_ = nullptr;  // wraps picture_'s pixels for blitting
-  std::string title_;               // the title shown
-  int shown_width_ = 0;             // TakeShownSize's, taken again at every full redraw
+  // Wraps picture_'s own pixels for blitting, where the window's surface has a format that
+  // the picture is not drawn in.
+  SDL_Surface* content_ = nullptr;
+  std::string title_;    // the title shown
+  int shown_width_ = 0;  // TakeShownSize's, taken again at every full redraw
   int shown_height_ = 0;
 };

@@ -90,6 +90,7 @@ class WindowFrontend : public Frontend {
   bool Open(const MachineOptions& options, std::string& error);
 
   void WaitForKey() override;
+  void ShowDrawing() override { PresentIfChanged(); }
   void Sleep(uint32_t ms) override;
   uint64_t NowMs() override { return ElapsedMs(); }
   void SetTone(uint32_t hz) override;
@@ -139,8 +140,9 @@ class WindowFrontend : public Frontend {
   std::unique_ptr<SpeakerOutput> speaker_;
   PcKeyboard keyboard_;
 
-  ShownFrame shown_;         // what the last frame showed, to present only when it changed
-  bool frame_stale_ = true;  // the window needs drawing anew (resize, expose, first frame)
+  ShownFrame shown_;              // what the last frame showed, to present only when it changed
+  IndexedImage console_picture_;  // the console as the last frame drew it
+  bool frame_stale_ = true;       // the window needs drawing anew (resize, expose, first frame)
 
   // The visual bell: shown with --visual-bell, with --mute and without a sound device.
   bool bell_wanted_ = false;
@@ -354,7 +356,7 @@ void WindowFrontend::PresentIfChanged() {
     set_title();
     return;
   }
-  bell_in_margin_ = display_->Present(FrameImage(now), frame_stale_, bell);
+  bell_in_margin_ = display_->Present(FrameView(now, console_picture_), frame_stale_, bell);
   // A size given to the window itself, not to it fullscreen or maximized, is the one it
   // comes back at: the size it shows as the window system has it, which without a window
   // manager is not the size SDL reports once fullscreen is left.

@@ -113,6 +113,34 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"u", kB}}}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
+// The copy's write, a sync to the disk, comes once the frontend has shown the answer to the
+// last key: a window's frame does not wait for the disk.
+TEST(RecoveryCopy, IsWrittenOnceTheScreenIsShown) {
+  // Looks, each time it is asked to show the screen, at what the copy holds.
+  class ShowingFrontend : public HeadlessFrontend {
+   public:
+    using HeadlessFrontend::HeadlessFrontend;
+    void ShowDrawing() override { copies.push_back(ReadHostFile("KVOR1.REC").value_or("none")); }
+    std::vector<std::string> copies;
+  };
+  ScratchDirectory scratch;
+  WriteHostFile("kvor.cfg", "\r\nA\r\n16\r\n");
+  MachineOptions options;
+  options.headless = true;
+  options.recovery = true;
+  std::ostringstream console;
+  auto frontend = std::make_unique<ShowingFrontend>(console);
+  ShowingFrontend* showing = frontend.get();
+  ::testing::internal::CaptureStderr();
+  const int status = RunSystem(std::move(options), std::move(frontend),
+                               ParseTestScript("d{wait=1000}a{wait=1000}"));
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(status, 124) << err;
+  // Asked before each of the two writes, while the copy held the text before them.
+  EXPECT_EQ(showing->copies, (std::vector<std::string>{"none", kD})) << err;
+  EXPECT_EQ(ReadHostFile("KVOR1.REC"), kDa);
+}
+
 // A scripted run keeps no copy unless asked, nor looks for any left behind.
 TEST(RecoveryCopy, AHeadlessRunWithoutTheOptionLeavesEverythingAsItIs) {
   ScratchDirectory scratch;
