@@ -335,13 +335,8 @@ uint64_t CopyRow(uint8_t* target, const uint8_t* source, int count) {
   Store8(target + width - 8, Load8(source + width - 8));
 }
 
-// Copies the `rows` rows of a cell image, the source's rows one after the other.
-inline void CopyCellRows(uint8_t* target, const uint8_t* source, int rows, size_t stride,
-                         int width) {
-  for (; rows > 0; --rows, target += stride, source += width) CopyCellRow(target, source, width);
-}
-// The same for the cells of the adapters, their size known to the compiler, which then
-// unrolls every row.
+// Copies the rows of a cell image of the adapters, the source's rows one after the other,
+// its size known to the compiler, which then unrolls every row.
 template <int width, int height>
 [[gnu::always_inline]] inline void CopyCellRows(uint8_t* target, const uint8_t* source,
                                                 size_t stride) {
@@ -696,35 +691,34 @@ void PutImage(int16_t x, int16_t y, const void* buffer, uint16_t mode) {
   std::memcpy(&header, in, sizeof(header));
   in += sizeof(header);
   GraphicsScreen& screen = Screen();
-  const int width = header.width;
-  const int height = header.height;
-  // All but a copied cell wholly on the screen, and the drawing noted for the screen as text,
-  // goes through the rows one by one; this stays a function of its own that saves no
-  // registers.
-  if (mode != CopyPut || width < 8 || width > 16 || height == 0 || x < 0 || y < 0 ||
-      x + width > screen.width || y + height > screen.height || DrawnTextsNoted()) {
-    PutRows(x, y, buffer, mode);
-    return;
+  // A cell image copied wholly onto the screen, which the editor puts hundreds of times in a
+  // burst: each row two words, the second from the row's end. The cells of every adapter
+  // (14 × 10, 14 × 16 and 15 × 16 pixels) have their size known to the compiler, as a plain
+  // copy of them would. A negative x or y, taken without its sign, is past the screen.
+  // Everything else, and the drawing noted for the screen as text, goes through the rows one
+  // by one, in a function of its own, so that this one saves no registers.
+  if (mode == CopyPut && static_cast<uint16_t>(x) + header.width <= screen.width &&
+      static_cast<uint16_t>(y) + header.height <= screen.height && !DrawnTextsNoted()) {
+    const size_t stride = static_cast<size_t>(screen.width);
+    uint8_t* target = screen.pixels.data() + static_cast<size_t>(y) * stride + x;
+    switch (header.width << 16 | header.height) {
+      case 14 << 16 | 10:
+        CopyCellRows<14, 10>(target, in, stride);
+        ++screen.generation;
+        return;
+      case 14 << 16 | 16:
+        CopyCellRows<14, 16>(target, in, stride);
+        ++screen.generation;
+        return;
+      case 15 << 16 | 16:
+        CopyCellRows<15, 16>(target, in, stride);
+        ++screen.generation;
+        return;
+      default:
+        break;
+    }
   }
-  // A cell image, which the editor puts hundreds of times in a burst: each row two words, the
-  // second from the row's end. The cells of every adapter (14 × 10, 14 × 16 and 15 × 16
-  // pixels) have their size known to the compiler, as a plain copy of them would.
-  const size_t stride = static_cast<size_t>(screen.width);
-  uint8_t* target = screen.pixels.data() + static_cast<size_t>(y) * stride + x;
-  switch (width << 16 | height) {
-    case 14 << 16 | 10:
-      CopyCellRows<14, 10>(target, in, stride);
-      break;
-    case 14 << 16 | 16:
-      CopyCellRows<14, 16>(target, in, stride);
-      break;
-    case 15 << 16 | 16:
-      CopyCellRows<15, 16>(target, in, stride);
-      break;
-    default:
-      CopyCellRows(target, in, height, stride, width);
-  }
-  ++screen.generation;
+  PutRows(x, y, buffer, mode);
 }
 
 void SetTextStyle(uint16_t font, uint16_t direction, uint16_t char_size) {

@@ -183,6 +183,32 @@ INSTANTIATE_TEST_SUITE_P(
                       ClipCase{"corner", 638, 199, {{{638, 199}, 1}, {{639, 199}, 2}}},
                       ClipCase{"wholly off", 700, 300, {{{639, 199}, 0}}}));
 
+// A cell image, which is copied by a way of its own, is clipped at every edge as any image.
+TEST_F(GraphTest, CellImagesAreClippedAtTheScreensEdges) {
+  for (int16_t x = 0; x < 14; ++x) {
+    for (int16_t y = 0; y < 10; ++y) PutPixel(x, y, static_cast<uint16_t>(1 + (x + y) % 15));
+  }
+  std::vector<uint8_t> cell(ImageSize(0, 0, 13, 9));
+  GetImage(0, 0, 13, 9, cell.data());
+  const auto cell_pixel = [](int x, int y) { return 1 + (x + y) % 15; };
+  const struct {
+    int16_t x, y;
+  } places[] = {{-3, 50}, {50, -2}, {-20, -20}, {630, 50}, {50, 195}, {636, 196}, {-1, 0}};
+  for (const auto& place : places) {
+    ClearDevice();
+    PutImage(place.x, place.y, cell.data(), CopyPut);
+    std::vector<int> expected;
+    for (int y = 0; y < 200; ++y) {
+      for (int x = 0; x < 640; ++x) {
+        const int cx = x - place.x;
+        const int cy = y - place.y;
+        expected.push_back(cx >= 0 && cx < 14 && cy >= 0 && cy < 10 ? cell_pixel(cx, cy) : 0);
+      }
+    }
+    EXPECT_EQ(Area(0, 0, 640, 200), expected) << "at " << place.x << "," << place.y;
+  }
+}
+
 TEST_F(GraphTest, GetImageSavesPixelsOffTheScreenAsColourZero) {
   PutPixel(0, 0, 9);
   std::vector<uint8_t> image(ImageSize(-1, -1, 0, 0));
