@@ -346,20 +346,37 @@ template <int width, int height>
   }
 }
 
-// ORs the `rows` rows of a cell image, `width` (8 to 16) pixels, into the screen: two words a
-// row, both read before either is stored (they overlap, and both store the same OR there).
-// Not 0 when any pixel changed.
+// ORs a row of a cell image, `width` (8 to 16) pixels, into the screen: two words, both read
+// before either is stored (they overlap, and both store the same OR there). Not 0 when any
+// pixel changed.
+[[gnu::always_inline]] inline uint64_t OrCellRow(uint8_t* target, const uint8_t* source,
+                                                 int width) {
+  const uint64_t under_first = Load8(target);
+  const uint64_t under_last = Load8(target + width - 8);
+  const uint64_t first = under_first | Load8(source);
+  const uint64_t last = under_last | Load8(source + width - 8);
+  Store8(target, first);
+  Store8(target + width - 8, last);
+  return (first ^ under_first) | (last ^ under_last);
+}
+
+// ORs the `rows` rows of a cell image into the screen; not 0 when any pixel changed.
 inline uint64_t OrCellRows(uint8_t* target, const uint8_t* source, int rows, size_t stride,
                            int width) {
   uint64_t changed = 0;
   for (; rows > 0; --rows, target += stride, source += width) {
-    const uint64_t under_first = Load8(target);
-    const uint64_t under_last = Load8(target + width - 8);
-    const uint64_t first = under_first | Load8(source);
-    const uint64_t last = under_last | Load8(source + width - 8);
-    Store8(target, first);
-    Store8(target + width - 8, last);
-    changed |= (first ^ under_first) | (last ^ under_last);
+    changed |= OrCellRow(target, source, width);
+  }
+  return changed;
+}
+// The same for the cells of the adapters, their size known to the compiler.
+template <int width, int height>
+[[gnu::always_inline]] inline uint64_t OrCellRows(uint8_t* target, const uint8_t* source,
+                                                  size_t stride) {
+  uint64_t changed = 0;
+#pragma GCC unroll 16
+  for (int row = 0; row < height; ++row, target += stride, source += width) {
+    changed |= OrCellRow(target, source, width);
   }
   return changed;
 }
@@ -448,10 +465,22 @@ struct ImageRows {
       !DrawnTextsNoted()) {
     // The cursor bar, ORed into its cell after every key.
     const size_t stride = static_cast<size_t>(screen.width);
-    if (OrCellRows(screen.pixels.data() + static_cast<size_t>(y) * stride + x, in, header.height,
-                   stride, header.width) != 0) {
-      ++screen.generation;
+    uint8_t* target = screen.pixels.data() + static_cast<size_t>(y) * stride + x;
+    uint64_t changed;
+    switch (header.width << 16 | header.height) {
+      case 14 << 16 | 10:
+        changed = OrCellRows<14, 10>(target, in, stride);
+        break;
+      case 14 << 16 | 16:
+        changed = OrCellRows<14, 16>(target, in, stride);
+        break;
+      case 15 << 16 | 16:
+        changed = OrCellRows<15, 16>(target, in, stride);
+        break;
+      default:
+        changed = OrCellRows(target, in, header.height, stride, header.width);
     }
+    if (changed != 0) ++screen.generation;
     return;
   }
   const int skip_left = std::max(0, -x);
