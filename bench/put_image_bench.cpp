@@ -1,12 +1,13 @@
 // PutImage of one character cell in each put mode, and a burst of cell puts that redraws
 // a whole long page (49 columns by 32 rows), the editor's heaviest redisplay, with other
 // glyphs or the same, beside its floor: the same cells' bytes copied row by row into a frame
-// of bytes, with nothing else.
+// of bytes, with nothing else; and the position readout drawn and erased.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstring>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "emulated_pc/machine.h"
@@ -97,6 +98,33 @@ void BM_LongPageRowCopyFloor(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 49 * 32);
 }
 BENCHMARK(BM_LongPageRowCopyFloor)->Unit(benchmark::kMicrosecond);
+
+// The position readout drawn and drawn again in colour 0, as every turn of the editor does:
+// with a new value every turn, as typing along the lines gives (arg 0), or two values in turn,
+// as a key and its way back give (arg 1).
+void BM_Readout(benchmark::State& state) {
+  SetUpScreen();
+  SetTextStyle(SmallFont, HorizDir, 4);
+  const auto three = [](int n) {
+    const std::string digits = std::to_string(n);
+    return std::string(3 - digits.size(), ' ') + digits;
+  };
+  std::vector<std::string> readouts;
+  for (int i = 0; i < 49 * 300; ++i)
+    readouts.push_back(three(i % 49 + 1) + "/" + three(i / 49 + 1));
+  const bool two = state.range(0) == 1;
+  size_t turn = 0;
+  for (auto _ : state) {
+    const std::string& readout = readouts[two ? turn % 2 : turn % readouts.size()];
+    ++turn;
+    SetColor(14);
+    OutTextXY(156, 190, readout);
+    SetColor(0);
+    OutTextXY(156, 190, readout);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_Readout)->Arg(0)->Arg(1);
 
 }  // namespace
 
