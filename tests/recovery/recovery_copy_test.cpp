@@ -124,20 +124,11 @@ TEST(RecoveryCopy, IsWrittenOnceTheScreenIsShown) {
     std::vector<std::string> copies;
   };
   ScratchDirectory scratch;
-  WriteHostFile("kvor.cfg", "\r\nA\r\n16\r\n");
-  MachineOptions options;
-  options.headless = true;
-  options.recovery = true;
-  std::ostringstream console;
-  auto frontend = std::make_unique<ShowingFrontend>(console);
-  ShowingFrontend* showing = frontend.get();
-  ::testing::internal::CaptureStderr();
-  const int status = RunSystem(std::move(options), std::move(frontend),
-                               ParseTestScript("d{wait=1000}a{wait=1000}"));
-  const std::string err = ::testing::internal::GetCapturedStderr();
-  EXPECT_EQ(status, 124) << err;
+  ShowingFrontend* showing = nullptr;
+  const RecoveringRun run = RunRecovering("d{wait=1000}a{wait=1000}", showing);
+  EXPECT_EQ(run.status, 124) << run.err;
   // Asked before each of the two writes, while the copy held the text before them.
-  EXPECT_EQ(showing->copies, (std::vector<std::string>{"none", kD})) << err;
+  EXPECT_EQ(showing->copies, (std::vector<std::string>{"none", kD})) << run.err;
   EXPECT_EQ(ReadHostFile("KVOR1.REC"), kDa);
 }
 
@@ -220,19 +211,11 @@ TEST(RecoveryCopy, WhatItIsToHoldNowIsTheTextAsItStands) {
   for (const NowCase& c : cases) {
     SCOPED_TRACE(c.script);
     ScratchDirectory scratch;
-    WriteHostFile("kvor.cfg", "\r\nA\r\n16\r\n");
-    MachineOptions options;
-    options.headless = true;
-    options.recovery = true;
-    std::ostringstream console;
-    auto frontend = std::make_unique<AskingFrontend>(console);
-    AskingFrontend& asked = *frontend;
-    ::testing::internal::CaptureStderr();
-    EXPECT_EQ(RunSystem(std::move(options), std::move(frontend), ParseTestScript(c.script)), 124);
-    ::testing::internal::GetCapturedStderr();
-    ASSERT_FALSE(asked.answers.empty());
-    EXPECT_EQ(asked.answers.back().first, 1);
-    EXPECT_EQ(asked.answers.back().second, c.now);
+    AskingFrontend* asked = nullptr;
+    EXPECT_EQ(RunRecovering(c.script, asked).status, 124);
+    ASSERT_FALSE(asked->answers.empty());
+    EXPECT_EQ(asked->answers.back().first, 1);
+    EXPECT_EQ(asked->answers.back().second, c.now);
     EXPECT_EQ(ReadHostFile("KVOR1.REC"), c.file);
   }
 }

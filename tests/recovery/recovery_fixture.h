@@ -33,20 +33,30 @@ struct RecoveringRun {
   std::string err;
 };
 
-// `kvor --headless --recovery --keys=...` on `script` in the current folder, layout A set.
-inline RecoveringRun RunRecovering(const std::string& script, bool recovery = true) {
+// `kvor --headless --recovery --keys=...` on `script` in the current folder, layout A set,
+// on a frontend of `FrontendKind`: a HeadlessFrontend, or one of its kind that a test looks
+// through, made with the run's console; `made` points to it, which the machine keeps after
+// the run.
+template <typename FrontendKind>
+RecoveringRun RunRecovering(const std::string& script, FrontendKind*& made, bool recovery = true) {
   WriteHostFile("kvor.cfg", "\r\nA\r\n16\r\n");
   MachineOptions options;
   options.headless = true;
   options.recovery = recovery;
   std::ostringstream console;
+  auto frontend = std::make_unique<FrontendKind>(console);
+  made = frontend.get();
   RecoveringRun run;
   ::testing::internal::CaptureStderr();
-  run.status = RunSystem(std::move(options), std::make_unique<HeadlessFrontend>(console),
-                         ParseTestScript(script));
+  run.status = RunSystem(std::move(options), std::move(frontend), ParseTestScript(script));
   run.err = ::testing::internal::GetCapturedStderr();
   run.console = console.str();
   return run;
+}
+
+inline RecoveringRun RunRecovering(const std::string& script, bool recovery = true) {
+  HeadlessFrontend* made = nullptr;
+  return RunRecovering(script, made, recovery);
 }
 
 // Every file of `folder` (the current one) but kvor.cfg, with its bytes.
