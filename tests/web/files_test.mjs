@@ -156,6 +156,8 @@ describe('ordinary files in the web page', () => {
       const tree = path.join(folder, 'fir.txt');
       writeFileSync(tree, 'Ёлка\n');
       const data = {items: [], files: [tree], dragOperationsMask: 1};
+      // The last upload's message stands until the drop's replaces it.
+      await page.Evaluate('document.getElementById("files-message").textContent = ""');
       for (const type of ['dragEnter', 'dragOver', 'drop']) {
         await page.Send('Input.dispatchDragEvent', {type, x: 200, y: 200, data});
       }
