@@ -5,7 +5,7 @@
 # make docs-pictures  draws the guide's keyboard pictures in docs/ and the page's icons again
 # make web    builds the web page (build-web/site); make web-serve serves it on 127.0.0.1
 # make test-web  runs the web page in headless Chromium against the headless program
-# make build-gcc  builds the program and its tools with GCC in Release, warnings as errors
+# make build-gcc  builds everything with GCC in Release, warnings as errors (tests not run)
 # make fuzz   builds the text file reader's fuzz target (sanitizer build) and runs it a short while
 # make bench  builds and runs the benchmarks; make bench-window only the window's key latency
 # make format        formats every C++ and JavaScript file; make format-check says whether one
@@ -112,12 +112,12 @@ test: deps-test
 SANITIZE_CONFIGURE = $(CXX_CLANG) cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug $(WERROR) \
   -DKVOR_SANITIZE=ON -DKVOR_FUZZ=ON -DKVOR_BENCH=OFF -DBUILD_TESTING=ON
 
-# The program and its tools by GCC in Release (-O3), warnings as errors, so that a warning
-# that only GCC gives, or only an optimised build, is mended when it comes; a distribution
-# builds with GCC.
-build-gcc: deps-gcc
+# The program, its tools, tests and benchmarks by GCC in Release (-O3), warnings as errors,
+# so that a warning that only GCC gives, or only an optimised build, is mended when it comes;
+# a distribution builds with GCC. The tests are built, not run: `make test` runs them.
+build-gcc: deps-gcc deps-test
 	CC=gcc CXX=g++ cmake -S . -B $(GCC_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release $(WERROR) \
-	  -DBUILD_TESTING=OFF -DKVOR_BENCH=OFF
+	  -DBUILD_TESTING=ON
 	cmake --build $(GCC_BUILD) -j $(JOBS)
 
 # The same tests, built with AddressSanitizer and UndefinedBehaviorSanitizer.

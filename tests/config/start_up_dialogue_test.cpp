@@ -324,7 +324,9 @@ TEST_P(UncreatableConfigurationTest, YesStopsWithTheRunTimeErrorAndTheFileStays)
             std::string::npos)
       << console.str();
   EXPECT_FALSE(TheMachine().screen.active);
-  if (!c.folder) EXPECT_EQ(ReadHostFile("kvor.cfg"), old_file);
+  if (!c.folder) {
+    EXPECT_EQ(ReadHostFile("kvor.cfg"), old_file);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, UncreatableConfigurationTest,

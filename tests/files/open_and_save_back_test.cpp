@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"a", "u"},
                   "b",
                   "KVOR \u2014 a \u2022 (Ukrainian)"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // The host's message takes the text's place until the next key; the visual bell's marks
 // stand around the text's title.
@@ -191,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "kvor: words.txt: 1 line wrapped at 49 characters\n"},
         StartCase{
             "no_text", {"picture.png"}, "x", {""}, "kvor: File picture.png not correct format\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // Shift+F7 saves the text to the file it belongs to, in its format, with F7's messages; a
 // text without a file asks for the name as F7 does.
@@ -312,7 +312,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "xb{Shift+F7}t{Enter}x",
                  {{"t", kB}},
                  "KVOR \u2014 t"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // A text that does not hold the whole file it was read from is not written over it, which
 // would take what the text lost from the file for good: the file stays byte for byte, the
@@ -379,7 +379,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Changed since the read, the text is refused all the same.
         RefusalCase{"typed_at", kLong, "xb", "1 line cut at 49 characters",
                     "kvor: doc: 1 line cut at 49 characters\n", true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // The refusal on the prompt row, a long name cut from its front as every message cuts one,
 // within the row's 49 cells on the narrowest cells (VGA) and the widest (Hercules); with

@@ -184,7 +184,7 @@ TEST_P(RenderPrintoutTest, TextIsPrintedAsF6PrintsIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tool, RenderPrintoutTest, ::testing::ValuesIn(TextCases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 struct ChartCase {
   char layout;
@@ -206,9 +206,9 @@ INSTANTIATE_TEST_SUITE_P(Tool, RenderChartTest,
                                            ChartCase{'C', false}, ChartCase{'D', false},
                                            ChartCase{'A', true}, ChartCase{'B', true},
                                            ChartCase{'C', true}, ChartCase{'D', true}),
-                         [](const auto& info) {
-                           return std::string(1, info.param.layout) +
-                                  (info.param.ukrainian ? "Ukrainian" : "Russian");
+                         [](const auto& param_info) {
+                           return std::string(1, param_info.param.layout) +
+                                  (param_info.param.ukrainian ? "Ukrainian" : "Russian");
                          });
 
 // A text of ASCII alone is a text only given --text: its digits print as the glyphs that
@@ -295,7 +295,7 @@ std::vector<KindCase> KindCases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tool, RenderKindTest, ::testing::ValuesIn(KindCases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // A text larger than the 1 MB that the program reads is refused, as F8 refuses it, known by
 // its start or given --text.

@@ -77,7 +77,9 @@ TEST(WindowSize, TheStateFileHoldsTwoNumbersOfPixels) {
   for (const auto& c : cases) {
     const std::optional<WindowSize> got = ParseWindowSize(c.text);
     EXPECT_EQ(got.has_value(), c.size.has_value()) << c.text;
-    if (got && c.size) EXPECT_EQ(Shown(*got), Shown(*c.size)) << c.text;
+    if (got && c.size) {
+      EXPECT_EQ(Shown(*got), Shown(*c.size)) << c.text;
+    }
   }
 }
 
