@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "emulated_pc/screen_image.h"
 #include "support/headless_machine.h"
 
 namespace {
@@ -17,7 +18,7 @@ class GraphTest : public ::testing::Test {
  protected:
   void SetUp() override { StartHeadlessGraphics(VGA, VGALo); }
 
-  static std::vector<uint8_t> Pixels() { return TheMachine().screen.pixels; }
+  static std::vector<uint8_t> Pixels() { return ScreenPixels(); }
 
   // The colour numbers of the rectangle (x, y, w, h), row by row.
   static std::vector<int> Area(int x, int y, int w, int h) {
@@ -260,7 +261,7 @@ TEST_F(GraphTest, GetImageTakesWhatLiesOnTheScreenAtEveryEdge) {
         expected.push_back(before(left + column, top + row));
     }
     EXPECT_EQ(Area(c.put_x, c.put_y, shown, height), expected);
-    TheMachine().screen.pixels = screen;
+    ScreenPixels() = screen;
   }
 }
 
@@ -373,10 +374,10 @@ TEST_F(GraphTest, OnlyADrawingThatChangesAPixelMovesTheGeneration) {
     SetColor(11);
     for (int time = 1; time <= 2; ++time) {
       const std::vector<uint8_t> before = Pixels();
-      const uint64_t generation = TheMachine().screen.generation;
+      const uint64_t generation = ScreenGeneration();
       draw();
       const bool changed = Pixels() != before;
-      const bool moved = TheMachine().screen.generation != generation;
+      const bool moved = ScreenGeneration() != generation;
       if (changed || !may_move) {
         EXPECT_EQ(moved, changed) << name << ", drawn a " << (time == 1 ? "first" : "second")
                                   << " time: " << (changed ? "changed" : "left the pixels");
@@ -488,7 +489,7 @@ TEST_P(ModeTest, InitGraphSetsTheModesScreen) {
   EXPECT_EQ(screen.colors, GetParam().colors);
   EXPECT_EQ(GetMaxX(), GetParam().width - 1);
   EXPECT_EQ(GetMaxY(), GetParam().height - 1);
-  EXPECT_EQ(screen.pixels, std::vector<uint8_t>(screen.pixels.size(), 0));
+  EXPECT_EQ(ScreenPixels(), std::vector<uint8_t>(ScreenPixels().size(), 0));
   // Colour numbers are taken modulo the mode's colours: 11 is 1 in the two-colour modes.
   PutPixel(0, 0, 11);
   EXPECT_EQ(GetPixel(0, 0), GetParam().colors == 2 ? 1 : 11);
