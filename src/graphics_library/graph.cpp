@@ -514,25 +514,57 @@ template <int width, int height>
   return (first ^ under_first) | (last ^ under_last);
 }
 
-// ORs the `rows` rows of a cell image into the screen; not 0 when any pixel changed.
-inline uint64_t OrCellRows(uint8_t* target, const uint8_t* source, int rows, size_t stride,
-                           int width) {
+// XORs a row of a cell image into the screen as OrCellRow ORs it: both words read before
+// either is stored, so that the pixels they both cover are XORed once. Not 0 when any pixel
+// changed: a pixel XORed with anything but 0 changes.
+[[gnu::always_inline]] inline uint64_t XorCellRow(uint8_t* target, const uint8_t* source,
+                                                  int width) {
+  const uint64_t under_first = Load8(target);
+  const uint64_t under_last = Load8(target + width - 8);
+  const uint64_t first = Load8(source);
+  const uint64_t last = Load8(source + width - 8);
+  Store8(target, under_first ^ first);
+  Store8(target + width - 8, under_last ^ last);
+  return first | last;
+}
+
+// Combines the `rows` rows of a cell image with the screen, each by `row` (OrCellRow,
+// XorCellRow); not 0 when any pixel changed.
+template <typename Row>
+[[gnu::always_inline]] inline uint64_t CombineCellRows(uint8_t* target, const uint8_t* source,
+                                                       int rows, size_t stride, int width,
+                                                       Row row) {
   uint64_t changed = 0;
-  for (; rows > 0; --rows, target += stride, source += width) {
-    changed |= OrCellRow(target, source, width);
-  }
+  for (; rows > 0; --rows, target += stride, source += width) changed |= row(target, source, width);
   return changed;
 }
 // The same for the cells of the adapters, their size known to the compiler.
-template <int width, int height>
-[[gnu::always_inline]] inline uint64_t OrCellRows(uint8_t* target, const uint8_t* source,
-                                                  size_t stride) {
+template <int width, int height, typename Row>
+[[gnu::always_inline]] inline uint64_t CombineCellRows(uint8_t* target, const uint8_t* source,
+                                                       size_t stride, Row row) {
   uint64_t changed = 0;
 #pragma GCC unroll 16
-  for (int row = 0; row < height; ++row, target += stride, source += width) {
-    changed |= OrCellRow(target, source, width);
+  for (int r = 0; r < height; ++r, target += stride, source += width) {
+    changed |= row(target, source, width);
   }
   return changed;
+}
+
+// A cell image (8 to 16 pixels wide) wholly on the screen combined with it by `row`; not 0
+// when any pixel changed.
+template <typename Row>
+[[gnu::always_inline]] inline uint64_t CombineCell(uint8_t* target, const uint8_t* source,
+                                                   size_t stride, int width, int height, Row row) {
+  switch (width << 16 | height) {
+    case 14 << 16 | 10:
+      return CombineCellRows<14, 10>(target, source, stride, row);
+    case 14 << 16 | 16:
+      return CombineCellRows<14, 16>(target, source, stride, row);
+    case 15 << 16 | 16:
+      return CombineCellRows<15, 16>(target, source, stride, row);
+    default:
+      return CombineCellRows(target, source, height, stride, width, row);
+  }
 }
 
 // Combines the `bytes` (1 to 8) pixels at `target` with those at `source`; not 0 when any
@@ -647,26 +679,21 @@ void PutRows(int x, int y, const void* buffer, uint16_t mode);
   in += sizeof(header);
   GraphicsScreen& screen = Screen();
   SettleBox({x, y, x + header.width - 1, y + header.height - 1});
-  if (mode == OrPut && header.width >= 8 && header.width <= 16 && x >= 0 && y >= 0 &&
-      x + header.width <= screen.width && y + header.height <= screen.height &&
+  if ((mode == OrPut || mode == XORPut) && header.width >= 8 && header.width <= 16 && x >= 0 &&
+      y >= 0 && x + header.width <= screen.width && y + header.height <= screen.height &&
       !DrawnTextsNoted()) {
-    // The cursor bar, ORed into its cell after every key.
+    // The cursor bar, ORed into its cell after every key and XORed out of it before the next.
     const size_t stride = static_cast<size_t>(screen.width);
     uint8_t* target = screen.memory.data() + static_cast<size_t>(y) * stride + x;
-    uint64_t changed;
-    switch (header.width << 16 | header.height) {
-      case 14 << 16 | 10:
-        changed = OrCellRows<14, 10>(target, in, stride);
-        break;
-      case 14 << 16 | 16:
-        changed = OrCellRows<14, 16>(target, in, stride);
-        break;
-      case 15 << 16 | 16:
-        changed = OrCellRows<15, 16>(target, in, stride);
-        break;
-      default:
-        changed = OrCellRows(target, in, header.height, stride, header.width);
-    }
+    const auto or_row = [](uint8_t* to, const uint8_t* from, int width) {
+      return OrCellRow(to, from, width);
+    };
+    const auto xor_row = [](uint8_t* to, const uint8_t* from, int width) {
+      return XorCellRow(to, from, width);
+    };
+    const uint64_t changed =
+        mode == OrPut ? CombineCell(target, in, stride, header.width, header.height, or_row)
+                      : CombineCell(target, in, stride, header.width, header.height, xor_row);
     if (changed != 0) screen.changed = true;
     return;
   }

@@ -97,8 +97,10 @@ INSTANTIATE_TEST_SUITE_P(Modes, PutModeTest,
                                            PutCase{AndPut, {0, 0, 0, 0, 1, 2}},
                                            PutCase{NotPut, {14, 13, 12, 11, 10, 9}}));
 
-// Rows are put eight pixels at a time and the rest in smaller parts: every width from 1
-// to 19 puts each pixel once, by its mode, and nothing beside the image.
+// Rows are put eight pixels at a time and the rest in smaller parts, a cell's rows (8 to 16
+// pixels, the adapters' cells with their size known) as two words: every width from 1 to 19,
+// in two rows and in the cells' 10 and 16, puts each pixel once, by its mode, and nothing
+// beside the image.
 TEST_F(GraphTest, EveryWidthPutsEachPixelOnceAndNothingBeside) {
   const struct {
     uint16_t mode;
@@ -111,25 +113,32 @@ TEST_F(GraphTest, EveryWidthPutsEachPixelOnceAndNothingBeside) {
   };
   const auto background = [](int x, int y) { return (x * 5 + y * 3) % 16; };
   for (const auto& m : modes) {
-    for (int width = 1; width <= 19; ++width) {
-      for (int y = 0; y < 4; ++y) {
-        for (int x = 0; x < 24; ++x) {
-          PutPixel(static_cast<int16_t>(100 + x), static_cast<int16_t>(50 + y),
-                   static_cast<uint16_t>(background(x, y)));
+    for (const int height : {2, 10, 16}) {
+      for (int width = 1; width <= 19; ++width) {
+        for (int y = 0; y < height + 2; ++y) {
+          for (int x = 0; x < 24; ++x) {
+            PutPixel(static_cast<int16_t>(100 + x), static_cast<int16_t>(50 + y),
+                     static_cast<uint16_t>(background(x, y)));
+          }
         }
-      }
-      std::vector<uint8_t> image(ImageSize(0, 0, static_cast<int16_t>(width - 1), 1));
-      GetImage(0, 0, static_cast<int16_t>(width - 1), 1, image.data());
-      uint8_t* pixels = image.data() + image.size() - 2 * width;  // after the header
-      for (int i = 0; i < 2 * width; ++i) pixels[i] = static_cast<uint8_t>((i * 7 + 1) % 16);
-      PutImage(101, 51, image.data(), m.mode);
-      for (int y = 0; y < 4; ++y) {
-        for (int x = 0; x < 24; ++x) {
-          const bool inside = x >= 1 && x <= width && y >= 1 && y <= 2;
-          const int expected = inside ? m.combine(background(x, y), pixels[(y - 1) * width + x - 1])
-                                      : background(x, y);
-          ASSERT_EQ(GetPixel(static_cast<int16_t>(100 + x), static_cast<int16_t>(50 + y)), expected)
-              << "mode " << m.mode << " width " << width << " at " << x << "," << y;
+        std::vector<uint8_t> image(
+            ImageSize(0, 0, static_cast<int16_t>(width - 1), static_cast<int16_t>(height - 1)));
+        GetImage(0, 0, static_cast<int16_t>(width - 1), static_cast<int16_t>(height - 1),
+                 image.data());
+        uint8_t* pixels = image.data() + image.size() - height * width;  // after the header
+        // Every colour, 0 among them, in every column.
+        for (int i = 0; i < height * width; ++i) pixels[i] = static_cast<uint8_t>((i * 7 + 1) % 16);
+        PutImage(101, 51, image.data(), m.mode);
+        for (int y = 0; y < height + 2; ++y) {
+          for (int x = 0; x < 24; ++x) {
+            const bool inside = x >= 1 && x <= width && y >= 1 && y <= height;
+            const int expected = inside
+                                     ? m.combine(background(x, y), pixels[(y - 1) * width + x - 1])
+                                     : background(x, y);
+            ASSERT_EQ(GetPixel(static_cast<int16_t>(100 + x), static_cast<int16_t>(50 + y)),
+                      expected)
+                << "mode " << m.mode << ", " << width << " × " << height << " at " << x << "," << y;
+          }
         }
       }
     }

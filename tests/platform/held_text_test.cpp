@@ -37,7 +37,8 @@ std::vector<uint8_t> Image(uint16_t width, uint16_t height, int (*color)(int, in
 // A cell of the adapter (14 × 10) and a small image, both with pixels of several colours and
 // of colour 0.
 const std::vector<uint8_t>& Cell() {
-  static const std::vector<uint8_t> cell = Image(14, 10, [](int x, int y) { return (x + y) % 3 * 5; });
+  static const std::vector<uint8_t> cell =
+      Image(14, 10, [](int x, int y) { return (x + y) % 3 * 5; });
   return cell;
 }
 const std::vector<uint8_t>& Small() {
@@ -92,7 +93,8 @@ Step ReadPixels() {
 }
 Step ReadImage(int16_t x, int16_t y) {
   return {[x, y](Seen& seen) {
-    std::vector<uint8_t> image(ImageSize(x, y, static_cast<int16_t>(x + 49), static_cast<int16_t>(y + 9)));
+    std::vector<uint8_t> image(
+        ImageSize(x, y, static_cast<int16_t>(x + 49), static_cast<int16_t>(y + 9)));
     GetImage(x, y, static_cast<int16_t>(x + 49), static_cast<int16_t>(y + 9), image.data());
     seen.readings.insert(seen.readings.end(), image.begin(), image.end());
   }};
@@ -181,58 +183,73 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         HeldCase{"drawn_and_erased_unseen", {Readout(14), Readout(0), Look()}},
         HeldCase{"drawn_seen_erased_seen", {Readout(14), Look(), Readout(0), Look(), Look()}},
-        HeldCase{"erased_where_a_line_lies_under_it",
-                 {DrawLine(kX, kY + 4, kX + 60, kY + 4, 3), Look(), Readout(14), Readout(0), Look()}},
-        HeldCase{"erased_where_pixels_lie_beside_its_advance",
-                 {DrawLine(kX + 40, kY, kX + 40, kY + 9, 5), DrawLine(kX + 44, kY, kX + 44, kY + 9, 5),
-                  Look(), Readout(14), Readout(0), Look()}},
+        HeldCase{
+            "erased_where_a_line_lies_under_it",
+            {DrawLine(kX, kY + 4, kX + 60, kY + 4, 3), Look(), Readout(14), Readout(0), Look()}},
+        HeldCase{
+            "erased_where_pixels_lie_beside_its_advance",
+            {DrawLine(kX + 40, kY, kX + 40, kY + 9, 5), DrawLine(kX + 44, kY, kX + 44, kY + 9, 5),
+             Look(), Readout(14), Readout(0), Look()}},
         HeldCase{"another_value_over_it", {Readout(14), Text(kX, kY, kOther, 14), Look()}},
-        HeldCase{"another_value_over_it_then_both_erased",
-                 {Readout(14), Text(kX, kY, kOther, 14), Readout(0), Text(kX, kY, kOther, 0),
-                  Look()}},
+        HeldCase{
+            "another_value_over_it_then_both_erased",
+            {Readout(14), Text(kX, kY, kOther, 14), Readout(0), Text(kX, kY, kOther, 0), Look()}},
         HeldCase{"drawn_again_in_another_colour", {Readout(14), Readout(4), Look()}},
         HeldCase{"drawn_again_in_another_colour_then_erased",
                  {Readout(14), Readout(4), Readout(0), Look()}},
-        HeldCase{"the_same_text_elsewhere", {Readout(14), Text(kX + 1, kY, kReadout, 14), Readout(0), Look()}},
+        HeldCase{"the_same_text_elsewhere",
+                 {Readout(14), Text(kX + 1, kY, kReadout, 14), Readout(0), Look()}},
         HeldCase{"a_text_in_colour_0_over_it",
                  {Readout(14), Text(kX + 3, kY - 2, "xyz", 0), Look()}},
         HeldCase{"a_line_over_it", {Readout(14), DrawLine(kX - 5, kY + 8, kX + 30, kY, 2), Look()}},
-        HeldCase{"a_line_beside_it", {Readout(14), DrawLine(kX - 5, kY - 8, kX + 30, kY - 1, 2), Readout(0), Look()}},
-        HeldCase{"pixels_over_it", {Readout(14), Pixels(kX, kY + 3, 40, 0), Pixels(kX + 1, kY + 5, 40, 7), Look()}},
-        HeldCase{"a_cell_copied_over_it", {Readout(14), Put(kX + 6, kY - 2, Cell(), CopyPut), Look()}},
+        HeldCase{"a_line_beside_it",
+                 {Readout(14), DrawLine(kX - 5, kY - 8, kX + 30, kY - 1, 2), Readout(0), Look()}},
+        HeldCase{"pixels_over_it",
+                 {Readout(14), Pixels(kX, kY + 3, 40, 0), Pixels(kX + 1, kY + 5, 40, 7), Look()}},
+        HeldCase{"a_cell_copied_over_it",
+                 {Readout(14), Put(kX + 6, kY - 2, Cell(), CopyPut), Look()}},
         HeldCase{"a_cell_copied_over_it_then_the_erase",
                  {Readout(14), Put(kX + 6, kY - 2, Cell(), CopyPut), Readout(0), Look()}},
         HeldCase{"a_cell_copied_beside_it",
                  {Readout(14), Put(kX + 6, kY - 12, Cell(), CopyPut), Readout(0), Look()}},
         HeldCase{"a_cell_ored_over_it", {Readout(14), Put(kX + 6, kY - 2, Cell(), OrPut), Look()}},
-        HeldCase{"an_image_xored_over_it", {Readout(14), Put(kX + 2, kY + 1, Small(), XORPut), Look()}},
+        HeldCase{"an_image_xored_over_it",
+                 {Readout(14), Put(kX + 2, kY + 1, Small(), XORPut), Look()}},
         HeldCase{"an_image_xored_over_it_twice",
-                 {Readout(14), Put(kX + 2, kY + 1, Small(), XORPut), Put(kX + 2, kY + 1, Small(), XORPut),
-                  Readout(0), Look()}},
-        HeldCase{"an_image_ored_over_it", {Readout(14), Put(kX + 2, kY + 1, Small(), OrPut), Look()}},
-        HeldCase{"an_image_anded_over_it", {Readout(14), Put(kX + 2, kY + 1, Small(), AndPut), Look()}},
-        HeldCase{"an_image_noted_over_it", {Readout(14), Put(kX + 2, kY + 1, Small(), NotPut), Look()}},
-        HeldCase{"an_image_copied_over_it", {Readout(14), Put(kX + 2, kY + 1, Small(), CopyPut), Look()}},
+                 {Readout(14), Put(kX + 2, kY + 1, Small(), XORPut),
+                  Put(kX + 2, kY + 1, Small(), XORPut), Readout(0), Look()}},
+        HeldCase{"an_image_ored_over_it",
+                 {Readout(14), Put(kX + 2, kY + 1, Small(), OrPut), Look()}},
+        HeldCase{"an_image_anded_over_it",
+                 {Readout(14), Put(kX + 2, kY + 1, Small(), AndPut), Look()}},
+        HeldCase{"an_image_noted_over_it",
+                 {Readout(14), Put(kX + 2, kY + 1, Small(), NotPut), Look()}},
+        HeldCase{"an_image_copied_over_it",
+                 {Readout(14), Put(kX + 2, kY + 1, Small(), CopyPut), Look()}},
         HeldCase{"an_image_across_the_edge_over_it",
                  {Text(630, 195, "12", 6), Put(632, 195, Small(), XORPut), Look()}},
         HeldCase{"a_larger_text_over_it", {Readout(14), LargeText(kX - 10, kY - 12, "Ab"), Look()}},
         HeldCase{"read_back_by_pixels", {Readout(14), ReadPixels(), Readout(0), ReadPixels()}},
-        HeldCase{"read_back_as_an_image", {Readout(14), ReadImage(kX, kY), Readout(0), ReadImage(kX, kY)}},
-        HeldCase{"an_image_read_beside_it", {Readout(14), ReadImage(kX, kY - 20), Readout(0), Look()}},
-        HeldCase{"the_screen_cleared", {Readout(14), Clear(), Look(), Readout(14), Clear(), Readout(0), Look()}},
+        HeldCase{"read_back_as_an_image",
+                 {Readout(14), ReadImage(kX, kY), Readout(0), ReadImage(kX, kY)}},
+        HeldCase{"an_image_read_beside_it",
+                 {Readout(14), ReadImage(kX, kY - 20), Readout(0), Look()}},
+        HeldCase{"the_screen_cleared",
+                 {Readout(14), Clear(), Look(), Readout(14), Clear(), Readout(0), Look()}},
         HeldCase{"graphics_mode_left", {Readout(14), Close()}},
         HeldCase{"graphics_mode_left_and_started_again", {Readout(14), Close(), Restart(), Look()}},
-        HeldCase{"graphics_mode_started_again", {Readout(14), Restart(), Look(), Readout(14), Restart(), Readout(0), Look()}},
+        HeldCase{"graphics_mode_started_again",
+                 {Readout(14), Restart(), Look(), Readout(14), Restart(), Readout(0), Look()}},
         HeldCase{"clipped_at_the_edges",
                  {Text(630, 195, "12", 6), DrawLine(632, 196, 639, 199, 1), Text(630, 195, "12", 0),
                   Text(-3, -4, "ab", 2), Look(), Text(-3, -4, "ab", 0), Look()}},
         HeldCase{"a_text_longer_than_is_held",
-                 {Text(2, 170, std::string(70, 'w'), 3), Look(), Text(2, 170, std::string(70, 'w'), 0),
-                  Look()}},
+                 {Text(2, 170, std::string(70, 'w'), 3), Look(),
+                  Text(2, 170, std::string(70, 'w'), 0), Look()}},
         HeldCase{"blanks_alone", {Text(kX, kY, "   ", 5), Look(), Text(kX, kY, "   ", 0), Look()}},
         HeldCase{"two_turns_unseen",
-                 {Readout(14), Readout(0), Text(kX, kY, kOther, 14), Text(kX, kY, kOther, 0), Look(),
-                  Readout(14), Look(), Readout(0), Readout(14), Look()}}),
+                 {Readout(14), Readout(0), Text(kX, kY, kOther, 14), Text(kX, kY, kOther, 0),
+                  Look(), Readout(14), Look(), Readout(0), Readout(14), Look()}}),
     [](const ::testing::TestParamInfo<HeldCase>& info) { return std::string(info.param.name); });
 
 // The readout drawn and erased before anything looked presents no frame: the generation stays
@@ -246,12 +263,16 @@ TEST(HeldTextFrames, AReadoutErasedUnseenPresentsNoFrame) {
   } cases[] = {
       {"drawn and erased", {Readout(14), Readout(0)}, false},
       {"drawn twice and erased", {Readout(14), Readout(5), Readout(0)}, false},
-      {"two turns", {Readout(14), Readout(0), Text(kX, kY, kOther, 14), Text(kX, kY, kOther, 0)}, false},
+      {"two turns",
+       {Readout(14), Readout(0), Text(kX, kY, kOther, 14), Text(kX, kY, kOther, 0)},
+       false},
       {"a pixel read elsewhere between", {Readout(14), ReadImage(kX, kY - 20), Readout(0)}, false},
       {"drawn alone", {Readout(14)}, true},
       {"another text erased", {Readout(14), Text(kX, kY, kOther, 0)}, true},
       {"a pixel read on it between", {Readout(14), ReadPixels(), Readout(0)}, true},
-      {"erased over a line", {DrawLine(kX, kY + 4, kX + 60, kY + 4, 3), Readout(14), Readout(0)}, true},
+      {"erased over a line",
+       {DrawLine(kX, kY + 4, kX + 60, kY + 4, 3), Readout(14), Readout(0)},
+       true},
   };
   for (const auto& c : cases) {
     std::vector<Step> steps = c.steps;
