@@ -27,10 +27,10 @@ struct TextConsole {
 
 // The graphics adapter's display memory, one colour number per pixel, row by row.
 //
-// The graphics library may hold drawing back until the screen is read (cell images that the
-// next redisplay may draw over, a text that may be erased before anyone sees it): outside
-// the library the pixels and the generation are read through ScreenPixels() and
-// ScreenGeneration() (screen_image.h), which have what is held written first.
+// The graphics library may hold drawing back until the screen is read (a text that may be
+// erased before anyone sees it): outside the library the pixels and the generation are read
+// through ScreenPixels() and ScreenGeneration() (screen_image.h), which have what is held
+// written first.
 struct GraphicsScreen {
   bool active = false;  // graphics mode on (between InitGraph and CloseGraph)
   int width = 0;

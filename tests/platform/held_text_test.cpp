@@ -173,8 +173,12 @@ TEST_P(HeldTextTest, TheScreenIsWhatDrawingEverythingAtOnceLeaves) {
   const std::vector<uint8_t> start(held.screens[0].size(), 0);
   for (size_t i = 0; i < held.moved.size(); ++i) {
     const std::vector<uint8_t>& before = i == 0 ? start : held.screens[i - 1];
-    if (held.screens[i] != before) EXPECT_TRUE(held.moved[i]) << "look " << i + 1;
-    if (held.moved[i]) EXPECT_TRUE(eager.moved[i]) << "look " << i + 1;
+    if (held.screens[i] != before) {
+      EXPECT_TRUE(held.moved[i]) << "look " << i + 1;
+    }
+    if (held.moved[i]) {
+      EXPECT_TRUE(eager.moved[i]) << "look " << i + 1;
+    }
   }
 }
 
@@ -250,7 +254,9 @@ INSTANTIATE_TEST_SUITE_P(
         HeldCase{"two_turns_unseen",
                  {Readout(14), Readout(0), Text(kX, kY, kOther, 14), Text(kX, kY, kOther, 0),
                   Look(), Readout(14), Look(), Readout(0), Readout(14), Look()}}),
-    [](const ::testing::TestParamInfo<HeldCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<HeldCase>& param_info) {
+      return std::string(param_info.param.name);
+    });
 
 // The readout drawn and erased before anything looked presents no frame: the generation stays
 // where the screen under it is blank and the two are the same text at the same place; every
