@@ -26,13 +26,27 @@ struct TextConsole {
 };
 
 // The graphics adapter's display memory, one colour number per pixel, row by row.
+//
+// The graphics library may hold drawing back until the screen is read (a text that may be
+// erased before anyone sees it): outside the library the pixels and the generation are read
+// through ScreenPixels() and ScreenGeneration() (screen_image.h), which have what is held
+// written first.
 struct GraphicsScreen {
   bool active = false;  // graphics mode on (between InitGraph and CloseGraph)
   int width = 0;
   int height = 0;
   int colors = 2;               // 2, 4 or 16: the colour numbers the mode can show
-  std::vector<uint8_t> pixels;  // kept when graphics mode is left, for the final screenshot
-  uint64_t generation = 0;      // raised on every drawing operation
+  std::vector<uint8_t> memory;  // kept when graphics mode is left, for the final screenshot
+  // Drawing held back by the graphics library, which `write_held` (the library's) writes
+  // into `memory`.
+  bool holding = false;
+  void (*write_held)() = nullptr;
+  // Raised when a drawing has changed pixels since the generation was last read: a drawing
+  // sets `changed` (a store, where a count raised by each of the hundreds of cell puts of a
+  // redisplay would have each wait for the one before), which ScreenGeneration() turns into
+  // the next generation.
+  uint64_t generation = 0;
+  bool changed = false;
   // Set by CloseGraph: graphics mode has been left, and the console's generation just after
   // it was blanked, so that the final screenshot can tell whether the console has been
   // written to since.

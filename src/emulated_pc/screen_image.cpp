@@ -29,7 +29,7 @@ IndexedImage GraphicsImage(const GraphicsScreen& screen) {
   IndexedImage image;
   image.width = screen.width;
   image.height = screen.height;
-  image.pixels = screen.pixels;
+  image.pixels = ScreenPixels();
   image.palette = PaletteFor(screen.colors);
   return image;
 }
@@ -53,6 +53,22 @@ IndexedImage LastScreenImage() {
 }
 
 }  // namespace
+
+std::vector<uint8_t>& ScreenPixels() {
+  GraphicsScreen& screen = TheMachine().screen;
+  if (screen.holding) screen.write_held();
+  return screen.memory;
+}
+
+uint64_t ScreenGeneration() {
+  GraphicsScreen& screen = TheMachine().screen;
+  if (screen.holding) screen.write_held();
+  if (screen.changed) {
+    ++screen.generation;
+    screen.changed = false;
+  }
+  return screen.generation;
+}
 
 IndexedImage ConsoleImage(const TextConsole& console, bool cursor_visible) {
   IndexedImage image;
@@ -96,7 +112,7 @@ ShownFrame CurrentFrame(bool console, bool cursor_on) {
   frame.console = console;
   frame.cursor = console && cursor_on;
   frame.console_generation = console ? machine.console.generation : 0;
-  frame.screen_generation = console ? 0 : machine.screen.generation;
+  frame.screen_generation = console ? 0 : ScreenGeneration();
   frame.screen_active = machine.screen.active;
   return frame;
 }
@@ -114,7 +130,7 @@ IndexedView FrameView(const ShownFrame& frame, IndexedImage& console) {
   IndexedView view;
   view.width = machine.screen.width;
   view.height = machine.screen.height;
-  view.pixels = machine.screen.pixels.data();
+  view.pixels = ScreenPixels().data();
   view.palette = &PaletteFor(machine.screen.colors);
   return view;
 }

@@ -10,6 +10,14 @@
 
 struct TextConsole;
 
+// The graphics screen's pixels (width × height colour numbers, row by row) with everything
+// that the graphics library holds back written into them: as every drawing so far left them.
+// Nothing is held then, so pixels written into them (by a test) stay under later drawings.
+std::vector<uint8_t>& ScreenPixels();
+// The graphics screen's generation: the same as when it was last read unless a drawing has
+// changed pixels since (a cell image copied counts as a change, whatever it left).
+uint64_t ScreenGeneration();
+
 // The screen as a picture: the graphics screen in graphics mode, else the text console.
 IndexedImage ScreenImage();
 

@@ -28,6 +28,12 @@ const GraphicsModule TriplexFontData = {{'B', 'G', 'I', 'f'}, TriplexFont};
 
 namespace {
 
+// The header of a saved image: its width and height in pixels.
+struct ImageHeader {
+  uint16_t width;
+  uint16_t height;
+};
+
 // A mode of one adapter: its screen and how many colours it shows.
 struct ModeInfo {
   int16_t driver;
@@ -124,13 +130,13 @@ uint8_t ColorMask() {
 }
 
 void Touch() {
-  ++Screen().generation;
+  Screen().changed = true;
 }
 
 // Sets a pixel, clipped at the screen's edges; gives whether it changed.
 bool Plot(GraphicsScreen& screen, int x, int y, uint8_t color) {
   if (x < 0 || y < 0 || x >= screen.width || y >= screen.height) return false;
-  uint8_t& pixel = screen.pixels[static_cast<size_t>(y) * screen.width + x];
+  uint8_t& pixel = screen.memory[static_cast<size_t>(y) * screen.width + x];
   const bool changed = pixel != color;
   pixel = color;
   return changed;
@@ -188,7 +194,7 @@ inline uint64_t BlendRaster(const SmallFontRaster& raster, uint8_t* target, size
     const SmallFontRaster& raster = SmallFontRasterOf(ch);
     if (rows_on_screen && x >= 0 && x + kColumns <= screen.width) {
       changed |=
-          BlendRaster(raster, screen.pixels.data() + static_cast<size_t>(y) * screen.width + x,
+          BlendRaster(raster, screen.memory.data() + static_cast<size_t>(y) * screen.width + x,
                       static_cast<size_t>(screen.width), 0x0101010101010101u * color) != 0;
     } else {
       for (int row = 0; row < kRows; ++row) {
@@ -216,7 +222,7 @@ bool DrawCharacterRasters(std::string_view text, int x, int y, uint8_t color) {
   }
   // Kept apart from the screen: a store of pixels may alias anything.
   const size_t stride = static_cast<size_t>(screen.width);
-  uint8_t* target = screen.pixels.data() + static_cast<size_t>(y) * stride + x;
+  uint8_t* target = screen.memory.data() + static_cast<size_t>(y) * stride + x;
   const uint64_t ink = 0x0101010101010101u * color;
   uint64_t changed = 0;
   for (const char ch : text) {
@@ -271,7 +277,7 @@ bool DrawRasterText(std::string_view text, int x, int y, uint8_t color) {
     return DrawCharacterRasters(text, x, y, color);
   }
   const size_t stride = static_cast<size_t>(screen.width);
-  uint8_t* target = screen.pixels.data() + static_cast<size_t>(y) * stride + x;
+  uint8_t* target = screen.memory.data() + static_cast<size_t>(y) * stride + x;
   static_assert(TextRaster::kMaxWords == 8);
   switch (raster->words) {
     case 0:
@@ -300,6 +306,154 @@ bool DrawRasterText(std::string_view text, int x, int y, uint8_t color) {
 int StrokeSize() {
   if (Graph().font == DefaultFont) return 4 * Graph().char_size;
   return Graph().char_size;
+}
+
+// A box of pixels, corners included; none where right < left or bottom < top.
+struct Box {
+  int left;
+  int top;
+  int right;
+  int bottom;
+};
+
+bool Overlap(const Box& a, const Box& b) {
+  return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+}
+
+// The last text drawn at the design size in a colour, held back rather than drawn: the editor
+// draws its position readout after every key and, once the next key is read, the same text
+// in colour 0, which erases it. A readout erased before anything read the screen need never be
+// drawn. The screen is its memory with the held text drawn over it: every drawing that may
+// land on the text's ink has it drawn first (SettleBox), whole drawings of the screen forget
+// it, and every reader outside the library has it drawn first through the screen's
+// `write_held` (ScreenPixels, ScreenGeneration).
+struct HeldText {
+  static constexpr size_t kMaxLength = 64;
+  bool held = false;
+  int x = 0;
+  int y = 0;
+  uint8_t color = 0;
+  size_t length = 0;
+  char text[kMaxLength] = {};
+  // Every pixel its characters' rasters light: the only pixels that drawing it changes (the
+  // rest of a raster's words are stored as they are read).
+  Box ink{};
+
+  std::string_view Text() const { return {text, length}; }
+};
+
+HeldText held_text;
+
+// The box of the pixels that `text` at the design size with its top left at (x, y) lights:
+// the rows of ink of its characters' rasters, and their columns from the first character's
+// left edge to the last column of the last raster.
+Box InkBox(int x, int y, std::string_view text) {
+  int advance = 0;
+  int right = x - 1;
+  int first_row = SmallFontRaster::kRows;  // none, for blanks alone
+  int end_row = 0;
+  for (const char ch : text) {
+    const SmallFontRaster& raster = SmallFontRasterOf(ch);
+    if (raster.row_count > 0) {
+      right = x + advance + SmallFontRaster::kColumns - 1;
+      first_row = std::min<int>(first_row, raster.first_row);
+      end_row = std::max<int>(end_row, raster.first_row + raster.row_count);
+    }
+    advance += raster.advance;
+  }
+  return {x, y + first_row, right, y + end_row - 1};
+}
+
+// The text is held no longer.
+void TextGone() {
+  held_text.held = false;
+  Screen().holding = false;
+}
+
+// Draws the held text, which is held no longer.
+void WriteHeldText() {
+  TextGone();
+  if (DrawRasterText(held_text.Text(), held_text.x, held_text.y, held_text.color)) Touch();
+}
+
+// Has the held text drawn where it lies under a drawing into `box`, so that the drawing lands
+// on every pixel drawn before it.
+void SettleBox(const Box& box) {
+  if (held_text.held && Overlap(box, held_text.ink)) WriteHeldText();
+}
+
+// Everything held drawn: the screen's `write_held`, and the library's before a drawing that
+// may land anywhere.
+void WriteEverythingHeld() {
+  if (held_text.held) WriteHeldText();
+}
+
+// Whether every pixel of the box (clipped at the screen's edges) has colour 0: each row
+// sixteen pixels at a time, the last sixteen from the row's end.
+bool BoxIsBlank(const Box& box) {
+  const GraphicsScreen& screen = Screen();
+  const int left = std::max(box.left, 0);
+  const int right = std::min(box.right, screen.width - 1);
+  const int top = std::max(box.top, 0);
+  const int bottom = std::min(box.bottom, screen.height - 1);
+  const int count = right - left + 1;
+  if (count <= 0 || top > bottom) return true;
+  const size_t stride = static_cast<size_t>(screen.width);
+  const uint8_t* row = screen.memory.data() + static_cast<size_t>(top) * stride + left;
+  if (count < 16) {
+    uint8_t lit = 0;
+    for (int y = top; y <= bottom; ++y, row += stride) {
+      for (int i = 0; i < count; ++i) lit |= row[i];
+    }
+    return lit == 0;
+  }
+  Pixels16 lit{};
+  const auto take = [&lit](const uint8_t* at) {
+    Pixels16 pixels;
+    std::memcpy(&pixels, at, sizeof(pixels));
+    lit |= pixels;
+  };
+  for (int y = top; y <= bottom; ++y, row += stride) {
+    for (int i = 0; i + 16 < count; i += 16) take(row + i);
+    take(row + count - 16);
+  }
+  uint64_t halves[2];
+  std::memcpy(halves, &lit, sizeof(halves));
+  return (halves[0] | halves[1]) == 0;
+}
+
+// Text at the design size, across, not noted for the screen as text: a text in a colour held,
+// and a held text drawn again at its place before anything saw it settled with no drawing
+// where that leaves the screen as it was.
+void DrawDesignSizeText(int x, int y, std::string_view text, uint8_t color) {
+  if (held_text.held) {
+    if (held_text.x == x && held_text.y == y && held_text.Text() == text) {
+      // The very pixels lit again. In a colour, the new text takes the held one's place; in
+      // colour 0 it erases them, which where they are blank under the held text (the readout
+      // stands on blank) leaves the screen as it was.
+      if (color != 0) {
+        held_text.color = color;
+        return;
+      }
+      TextGone();
+      if (BoxIsBlank(held_text.ink)) return;
+      if (DrawRasterText(text, x, y, color)) Touch();
+      return;
+    }
+    WriteHeldText();
+  }
+  if (color != 0 && text.size() <= HeldText::kMaxLength) {
+    held_text.held = true;
+    held_text.x = x;
+    held_text.y = y;
+    held_text.color = color;
+    held_text.length = text.size();
+    std::memcpy(held_text.text, text.data(), text.size());
+    held_text.ink = InkBox(x, y, text);
+    Screen().holding = true;
+    return;
+  }
+  if (DrawRasterText(text, x, y, color)) Touch();
 }
 
 // The copies give a word that is not 0 when any pixel they cover had another colour, so that
@@ -360,25 +514,57 @@ template <int width, int height>
   return (first ^ under_first) | (last ^ under_last);
 }
 
-// ORs the `rows` rows of a cell image into the screen; not 0 when any pixel changed.
-inline uint64_t OrCellRows(uint8_t* target, const uint8_t* source, int rows, size_t stride,
-                           int width) {
+// XORs a row of a cell image into the screen as OrCellRow ORs it: both words read before
+// either is stored, so that the pixels they both cover are XORed once. Not 0 when any pixel
+// changed: a pixel XORed with anything but 0 changes.
+[[gnu::always_inline]] inline uint64_t XorCellRow(uint8_t* target, const uint8_t* source,
+                                                  int width) {
+  const uint64_t under_first = Load8(target);
+  const uint64_t under_last = Load8(target + width - 8);
+  const uint64_t first = Load8(source);
+  const uint64_t last = Load8(source + width - 8);
+  Store8(target, under_first ^ first);
+  Store8(target + width - 8, under_last ^ last);
+  return first | last;
+}
+
+// Combines the `rows` rows of a cell image with the screen, each by `row` (OrCellRow,
+// XorCellRow); not 0 when any pixel changed.
+template <typename Row>
+[[gnu::always_inline]] inline uint64_t CombineCellRows(uint8_t* target, const uint8_t* source,
+                                                       int rows, size_t stride, int width,
+                                                       Row row) {
   uint64_t changed = 0;
-  for (; rows > 0; --rows, target += stride, source += width) {
-    changed |= OrCellRow(target, source, width);
-  }
+  for (; rows > 0; --rows, target += stride, source += width) changed |= row(target, source, width);
   return changed;
 }
 // The same for the cells of the adapters, their size known to the compiler.
-template <int width, int height>
-[[gnu::always_inline]] inline uint64_t OrCellRows(uint8_t* target, const uint8_t* source,
-                                                  size_t stride) {
+template <int width, int height, typename Row>
+[[gnu::always_inline]] inline uint64_t CombineCellRows(uint8_t* target, const uint8_t* source,
+                                                       size_t stride, Row row) {
   uint64_t changed = 0;
 #pragma GCC unroll 16
-  for (int row = 0; row < height; ++row, target += stride, source += width) {
-    changed |= OrCellRow(target, source, width);
+  for (int r = 0; r < height; ++r, target += stride, source += width) {
+    changed |= row(target, source, width);
   }
   return changed;
+}
+
+// A cell image (8 to 16 pixels wide) wholly on the screen combined with it by `row`; not 0
+// when any pixel changed.
+template <typename Row>
+[[gnu::always_inline]] inline uint64_t CombineCell(uint8_t* target, const uint8_t* source,
+                                                   size_t stride, int width, int height, Row row) {
+  switch (width << 16 | height) {
+    case 14 << 16 | 10:
+      return CombineCellRows<14, 10>(target, source, stride, row);
+    case 14 << 16 | 16:
+      return CombineCellRows<14, 16>(target, source, stride, row);
+    case 15 << 16 | 16:
+      return CombineCellRows<15, 16>(target, source, stride, row);
+    default:
+      return CombineCellRows(target, source, height, stride, width, row);
+  }
 }
 
 // Combines the `bytes` (1 to 8) pixels at `target` with those at `source`; not 0 when any
@@ -419,12 +605,6 @@ uint64_t CombineRow(uint8_t* target, const uint8_t* source, int count, Combine c
   return changed;
 }
 
-// The header of a saved image: its width and height in pixels.
-struct ImageHeader {
-  uint16_t width;
-  uint16_t height;
-};
-
 // The rows of an image that lie on the screen, and where they go. The strides are kept
 // apart from the screen: a store of pixels may alias anything, and would make the compiler
 // read the screen's width again for every row.
@@ -451,6 +631,44 @@ struct ImageRows {
   }
 };
 
+void PutRows(int x, int y, const void* buffer, uint16_t mode);
+
+// PutImage's copy of an image wholly on the screen: a cell of the adapters with its size known
+// to the compiler, each row two words, the second from the row's end; any other image through
+// the rows.
+[[gnu::always_inline]] inline void CopyWholeImage(int x, int y, const void* buffer) {
+  const uint8_t* in = static_cast<const uint8_t*>(buffer);
+  ImageHeader header;
+  std::memcpy(&header, in, sizeof(header));
+  in += sizeof(header);
+  GraphicsScreen& screen = Screen();
+  const size_t stride = static_cast<size_t>(screen.width);
+  uint8_t* target = screen.memory.data() + static_cast<size_t>(y) * stride + x;
+  switch (header.width << 16 | header.height) {
+    case 14 << 16 | 10:
+      CopyCellRows<14, 10>(target, in, stride);
+      break;
+    case 14 << 16 | 16:
+      CopyCellRows<14, 16>(target, in, stride);
+      break;
+    case 15 << 16 | 16:
+      CopyCellRows<15, 16>(target, in, stride);
+      break;
+    default:
+      PutRows(x, y, buffer, CopyPut);
+      return;
+  }
+  screen.changed = true;
+}
+
+// The same while a text is held: the text drawn first where it lies under the image.
+[[gnu::noinline]] void PutOverHeldText(int x, int y, const void* buffer) {
+  ImageHeader header;
+  std::memcpy(&header, buffer, sizeof(header));
+  SettleBox({x, y, x + header.width - 1, y + header.height - 1});
+  CopyWholeImage(x, y, buffer);
+}
+
 // PutImage in any put mode, clipped at the screen's edges: all but the copy of a cell wholly
 // on the screen, which PutImage does itself. The mode is chosen once for the whole image,
 // not for every row.
@@ -460,27 +678,23 @@ struct ImageRows {
   std::memcpy(&header, in, sizeof(header));
   in += sizeof(header);
   GraphicsScreen& screen = Screen();
-  if (mode == OrPut && header.width >= 8 && header.width <= 16 && x >= 0 && y >= 0 &&
-      x + header.width <= screen.width && y + header.height <= screen.height &&
+  SettleBox({x, y, x + header.width - 1, y + header.height - 1});
+  if ((mode == OrPut || mode == XORPut) && header.width >= 8 && header.width <= 16 && x >= 0 &&
+      y >= 0 && x + header.width <= screen.width && y + header.height <= screen.height &&
       !DrawnTextsNoted()) {
-    // The cursor bar, ORed into its cell after every key.
+    // The cursor bar, ORed into its cell after every key and XORed out of it before the next.
     const size_t stride = static_cast<size_t>(screen.width);
-    uint8_t* target = screen.pixels.data() + static_cast<size_t>(y) * stride + x;
-    uint64_t changed;
-    switch (header.width << 16 | header.height) {
-      case 14 << 16 | 10:
-        changed = OrCellRows<14, 10>(target, in, stride);
-        break;
-      case 14 << 16 | 16:
-        changed = OrCellRows<14, 16>(target, in, stride);
-        break;
-      case 15 << 16 | 16:
-        changed = OrCellRows<15, 16>(target, in, stride);
-        break;
-      default:
-        changed = OrCellRows(target, in, header.height, stride, header.width);
-    }
-    if (changed != 0) ++screen.generation;
+    uint8_t* target = screen.memory.data() + static_cast<size_t>(y) * stride + x;
+    const auto or_row = [](uint8_t* to, const uint8_t* from, int width) {
+      return OrCellRow(to, from, width);
+    };
+    const auto xor_row = [](uint8_t* to, const uint8_t* from, int width) {
+      return XorCellRow(to, from, width);
+    };
+    const uint64_t changed =
+        mode == OrPut ? CombineCell(target, in, stride, header.width, header.height, or_row)
+                      : CombineCell(target, in, stride, header.width, header.height, xor_row);
+    if (changed != 0) screen.changed = true;
     return;
   }
   const int skip_left = std::max(0, -x);
@@ -496,7 +710,7 @@ struct ImageRows {
   rows.target_stride = static_cast<size_t>(screen.width);
   rows.source = in + skip_top * rows.source_stride + skip_left;
   rows.target =
-      screen.pixels.data() + static_cast<size_t>(y + skip_top) * rows.target_stride + x + skip_left;
+      screen.memory.data() + static_cast<size_t>(y + skip_top) * rows.target_stride + x + skip_left;
   const uint8_t color_mask = static_cast<uint8_t>(screen.colors - 1);
   const int span = rows.span;
   uint64_t changed = 0;
@@ -532,7 +746,7 @@ struct ImageRows {
       changed = rows.Each(
           [span](uint8_t* target, const uint8_t* source) { return CopyRow(target, source, span); });
   }
-  if (changed != 0) ++screen.generation;
+  if (changed != 0) screen.changed = true;
 }
 
 }  // namespace
@@ -541,6 +755,8 @@ void ResetGraphics() {
   Graph() = GraphicsLibrary{};
   Graph().result = grOk;
   Screen() = GraphicsScreen{};
+  Screen().write_held = WriteEverythingHeld;
+  held_text = HeldText{};
 }
 
 void RefuseGraphicsRegistration(const void* module) {
@@ -606,11 +822,13 @@ void InitGraph(int16_t& driver, int16_t& mode, std::string_view /*path*/) {
     return;
   }
   GraphicsScreen& screen = Screen();
+  TextGone();
+  screen.write_held = WriteEverythingHeld;
   screen.active = true;
   screen.width = info->width;
   screen.height = info->height;
   screen.colors = info->colors;
-  screen.pixels.assign(static_cast<size_t>(info->width) * info->height, 0);
+  screen.memory.assign(static_cast<size_t>(info->width) * info->height, 0);
   ForgetDrawnTexts();
   Touch();
   Graph().color = static_cast<uint16_t>(info->colors - 1);
@@ -629,6 +847,7 @@ int16_t GraphResult() {
 
 void CloseGraph() {
   if (!Screen().active) return;
+  WriteEverythingHeld();
   Screen().active = false;
   Touch();
   // Setting the text mode again blanks the text screen, as on the PC.
@@ -645,7 +864,8 @@ int16_t GetMaxY() {
 }
 
 void ClearDevice() {
-  std::fill(Screen().pixels.begin(), Screen().pixels.end(), 0);
+  TextGone();
+  std::fill(Screen().memory.begin(), Screen().memory.end(), 0);
   ForgetDrawnTexts();
   Graph().x = Graph().y = 0;
   Touch();
@@ -662,20 +882,23 @@ uint16_t GetColor() {
 void PutPixel(int16_t x, int16_t y, uint16_t color) {
   GraphicsScreen& screen = Screen();
   if (x < 0 || y < 0 || x >= screen.width || y >= screen.height) return;
-  uint8_t& pixel = screen.pixels[static_cast<size_t>(y) * screen.width + x];
+  SettleBox({x, y, x, y});
+  uint8_t& pixel = screen.memory[static_cast<size_t>(y) * screen.width + x];
   const auto value = static_cast<uint8_t>(color & (screen.colors - 1));
   if (pixel == value) return;
   pixel = value;
-  ++screen.generation;
+  screen.changed = true;
 }
 
 uint16_t GetPixel(int16_t x, int16_t y) {
   const GraphicsScreen& screen = Screen();
   if (x < 0 || y < 0 || x >= screen.width || y >= screen.height) return 0;
-  return screen.pixels[static_cast<size_t>(y) * screen.width + x];
+  SettleBox({x, y, x, y});
+  return screen.memory[static_cast<size_t>(y) * screen.width + x];
 }
 
 void Line(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+  SettleBox({std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)});
   if (DrawLine(x1, y1, x2, y2, static_cast<uint8_t>(Graph().color))) Touch();
 }
 
@@ -694,6 +917,7 @@ void GetImage(int16_t x1, int16_t y1, int16_t x2, int16_t y2, void* buffer) {
   uint8_t* out = static_cast<uint8_t*>(buffer);
   std::memcpy(out, &header, sizeof(header));
   out += sizeof(header);
+  SettleBox({left, top, left + header.width - 1, top + header.height - 1});
   const GraphicsScreen& screen = Screen();
   const int width = header.width;
   // The columns of the rectangle that lie on the screen: from `shown` to `hidden`.
@@ -708,7 +932,7 @@ void GetImage(int16_t x1, int16_t y1, int16_t x2, int16_t y2, void* buffer) {
     std::memset(out, 0, shown);
     if (hidden > shown) {
       const size_t first = static_cast<size_t>(y) * screen.width + left + shown;
-      std::memcpy(out + shown, screen.pixels.data() + first, hidden - shown);
+      std::memcpy(out + shown, screen.memory.data() + first, hidden - shown);
     }
     std::memset(out + hidden, 0, width - hidden);
   }
@@ -721,31 +945,19 @@ void PutImage(int16_t x, int16_t y, const void* buffer, uint16_t mode) {
   in += sizeof(header);
   GraphicsScreen& screen = Screen();
   // A cell image copied wholly onto the screen, which the editor puts hundreds of times in a
-  // burst: each row two words, the second from the row's end. The cells of every adapter
-  // (14 × 10, 14 × 16 and 15 × 16 pixels) have their size known to the compiler, as a plain
-  // copy of them would. A negative x or y, taken without its sign, is past the screen.
-  // Everything else, and the drawing noted for the screen as text, goes through the rows one
-  // by one, in a function of its own, so that this one saves no registers.
+  // burst: each row two words, the second from the row's end. The cells of every adapter (14 × 10,
+  // 14 × 16 and 15 × 16 pixels) have their size known to the compiler, as a plain copy of them
+  // would. A negative x or y, taken without its sign, is past the screen. Everything else, and the
+  // drawing noted for the screen as text, goes through the rows one by one, in a function of
+  // its own, so that this one saves no registers.
   if (mode == CopyPut && static_cast<uint16_t>(x) + header.width <= screen.width &&
       static_cast<uint16_t>(y) + header.height <= screen.height && !DrawnTextsNoted()) {
-    const size_t stride = static_cast<size_t>(screen.width);
-    uint8_t* target = screen.pixels.data() + static_cast<size_t>(y) * stride + x;
-    switch (header.width << 16 | header.height) {
-      case 14 << 16 | 10:
-        CopyCellRows<14, 10>(target, in, stride);
-        ++screen.generation;
-        return;
-      case 14 << 16 | 16:
-        CopyCellRows<14, 16>(target, in, stride);
-        ++screen.generation;
-        return;
-      case 15 << 16 | 16:
-        CopyCellRows<15, 16>(target, in, stride);
-        ++screen.generation;
-        return;
-      default:
-        break;
+    if (held_text.held) {
+      PutOverHeldText(x, y, buffer);
+      return;
     }
+    CopyWholeImage(x, y, buffer);
+    return;
   }
   PutRows(x, y, buffer, mode);
 }
@@ -769,6 +981,13 @@ void OutTextXY(int16_t x, int16_t y, std::string_view text) {
   // design size, drawn from the rasters.
   const uint8_t color = static_cast<uint8_t>(Graph().color);
   const int size = StrokeSize();
+  if (size == kSmallFontDesignSize && Graph().direction == HorizDir && !DrawnTextsNoted()) {
+    DrawDesignSizeText(x, y, text, color);
+    return;
+  }
+  // A text at another size or across the screen, or noted for the screen as text: rare, and
+  // drawn over everything held.
+  WriteEverythingHeld();
   bool changed = false;
   if (size == kSmallFontDesignSize && Graph().direction == HorizDir) {
     changed = DrawRasterText(text, x, y, color);

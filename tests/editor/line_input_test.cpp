@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "emulated_pc/screen_image.h"
 #include "support/editor_fixture.h"
 
 namespace {
@@ -22,14 +23,14 @@ void PrintTo(const InputCase& c, std::ostream* out) {
 // The screen as `before` with `text` written from (x, y) in TextColor.
 std::vector<uint8_t> WithText(const std::vector<uint8_t>& before, int16_t x, int16_t y,
                               const std::string& text) {
-  std::vector<uint8_t>& screen = TheMachine().screen.pixels;
+  std::vector<uint8_t>& screen = ScreenPixels();
   const std::vector<uint8_t> actual = screen;
   const uint16_t color = GetColor();
   screen = before;
   SetColor(TextColor);
   MoveTo(x, y);
   OutText(text);
-  std::vector<uint8_t> expected = screen;
+  std::vector<uint8_t> expected = ScreenPixels();  // the text held back written too
   screen = actual;
   SetColor(color);
   return expected;
@@ -54,20 +55,20 @@ TEST_P(LineInput, GivesTheCharactersAndLeavesThemDrawnWithoutTheCaret) {
     OutText("   Name: ");
     x = GetX();
     y = GetY();
-    before = TheMachine().screen.pixels;
+    before = ScreenPixels();
     InputLine(text);
   };
   hooks.on_wait = [&] {
     // Before the Enter: the text so far with the caret after it.
     if (++waits == keys.size()) {
-      caret_shown = TheMachine().screen.pixels == WithText(before, x, y, c.result + "_");
+      caret_shown = ScreenPixels() == WithText(before, x, y, c.result + "_");
     }
   };
   const EditorRun run = RunEditorWith({}, keys, hooks);
   ASSERT_TRUE(run.quit) << "InputLine did not return";
   EXPECT_EQ(text, c.result);
   EXPECT_TRUE(caret_shown);
-  EXPECT_TRUE(TheMachine().screen.pixels == WithText(before, x, y, c.result));
+  EXPECT_TRUE(ScreenPixels() == WithText(before, x, y, c.result));
   EXPECT_EQ(GetX(), x + TextWidth(c.result));
   EXPECT_EQ(GetY(), y);
   EXPECT_EQ(GetColor(), TextColor);

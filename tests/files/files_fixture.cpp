@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "emulated_pc/screen_image.h"
+
 namespace {
 
 // Where the prompt row stands in the screen's pixels.
@@ -103,12 +105,12 @@ std::string FileOf(const std::vector<std::string>& lines) {
 
 std::vector<uint8_t> PromptRowPixels() {
   const PromptRowArea area = PromptRowPixelArea();
-  const auto begin = TheMachine().screen.pixels.begin() + static_cast<long>(area.first);
+  const auto begin = ScreenPixels().begin() + static_cast<long>(area.first);
   return {begin, begin + static_cast<long>(area.size)};
 }
 
 std::vector<uint8_t> PromptRowShowing(std::string_view message) {
-  std::vector<uint8_t>& screen = TheMachine().screen.pixels;
+  std::vector<uint8_t>& screen = ScreenPixels();
   const PromptRowArea area = PromptRowPixelArea();
   const std::vector<uint8_t> actual = PromptRowPixels();
   const uint16_t color = GetColor();

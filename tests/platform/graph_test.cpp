@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "emulated_pc/screen_image.h"
 #include "support/headless_machine.h"
 
 namespace {
@@ -17,7 +18,7 @@ class GraphTest : public ::testing::Test {
  protected:
   void SetUp() override { StartHeadlessGraphics(VGA, VGALo); }
 
-  static std::vector<uint8_t> Pixels() { return TheMachine().screen.pixels; }
+  static std::vector<uint8_t> Pixels() { return ScreenPixels(); }
 
   // The colour numbers of the rectangle (x, y, w, h), row by row.
   static std::vector<int> Area(int x, int y, int w, int h) {
@@ -96,8 +97,10 @@ INSTANTIATE_TEST_SUITE_P(Modes, PutModeTest,
                                            PutCase{AndPut, {0, 0, 0, 0, 1, 2}},
                                            PutCase{NotPut, {14, 13, 12, 11, 10, 9}}));
 
-// Rows are put eight pixels at a time and the rest in smaller parts: every width from 1
-// to 19 puts each pixel once, by its mode, and nothing beside the image.
+// Rows are put eight pixels at a time and the rest in smaller parts, a cell's rows (8 to 16
+// pixels, the adapters' cells with their size known) as two words: every width from 1 to 19,
+// in two rows and in the cells' 10 and 16, puts each pixel once, by its mode, and nothing
+// beside the image.
 TEST_F(GraphTest, EveryWidthPutsEachPixelOnceAndNothingBeside) {
   const struct {
     uint16_t mode;
@@ -110,25 +113,32 @@ TEST_F(GraphTest, EveryWidthPutsEachPixelOnceAndNothingBeside) {
   };
   const auto background = [](int x, int y) { return (x * 5 + y * 3) % 16; };
   for (const auto& m : modes) {
-    for (int width = 1; width <= 19; ++width) {
-      for (int y = 0; y < 4; ++y) {
-        for (int x = 0; x < 24; ++x) {
-          PutPixel(static_cast<int16_t>(100 + x), static_cast<int16_t>(50 + y),
-                   static_cast<uint16_t>(background(x, y)));
+    for (const int height : {2, 10, 16}) {
+      for (int width = 1; width <= 19; ++width) {
+        for (int y = 0; y < height + 2; ++y) {
+          for (int x = 0; x < 24; ++x) {
+            PutPixel(static_cast<int16_t>(100 + x), static_cast<int16_t>(50 + y),
+                     static_cast<uint16_t>(background(x, y)));
+          }
         }
-      }
-      std::vector<uint8_t> image(ImageSize(0, 0, static_cast<int16_t>(width - 1), 1));
-      GetImage(0, 0, static_cast<int16_t>(width - 1), 1, image.data());
-      uint8_t* pixels = image.data() + image.size() - 2 * width;  // after the header
-      for (int i = 0; i < 2 * width; ++i) pixels[i] = static_cast<uint8_t>((i * 7 + 1) % 16);
-      PutImage(101, 51, image.data(), m.mode);
-      for (int y = 0; y < 4; ++y) {
-        for (int x = 0; x < 24; ++x) {
-          const bool inside = x >= 1 && x <= width && y >= 1 && y <= 2;
-          const int expected = inside ? m.combine(background(x, y), pixels[(y - 1) * width + x - 1])
-                                      : background(x, y);
-          ASSERT_EQ(GetPixel(static_cast<int16_t>(100 + x), static_cast<int16_t>(50 + y)), expected)
-              << "mode " << m.mode << " width " << width << " at " << x << "," << y;
+        std::vector<uint8_t> image(
+            ImageSize(0, 0, static_cast<int16_t>(width - 1), static_cast<int16_t>(height - 1)));
+        GetImage(0, 0, static_cast<int16_t>(width - 1), static_cast<int16_t>(height - 1),
+                 image.data());
+        uint8_t* pixels = image.data() + image.size() - height * width;  // after the header
+        // Every colour, 0 among them, in every column.
+        for (int i = 0; i < height * width; ++i) pixels[i] = static_cast<uint8_t>((i * 7 + 1) % 16);
+        PutImage(101, 51, image.data(), m.mode);
+        for (int y = 0; y < height + 2; ++y) {
+          for (int x = 0; x < 24; ++x) {
+            const bool inside = x >= 1 && x <= width && y >= 1 && y <= height;
+            const int expected = inside
+                                     ? m.combine(background(x, y), pixels[(y - 1) * width + x - 1])
+                                     : background(x, y);
+            ASSERT_EQ(GetPixel(static_cast<int16_t>(100 + x), static_cast<int16_t>(50 + y)),
+                      expected)
+                << "mode " << m.mode << ", " << width << " × " << height << " at " << x << "," << y;
+          }
         }
       }
     }
@@ -260,7 +270,7 @@ TEST_F(GraphTest, GetImageTakesWhatLiesOnTheScreenAtEveryEdge) {
         expected.push_back(before(left + column, top + row));
     }
     EXPECT_EQ(Area(c.put_x, c.put_y, shown, height), expected);
-    TheMachine().screen.pixels = screen;
+    ScreenPixels() = screen;
   }
 }
 
@@ -373,10 +383,10 @@ TEST_F(GraphTest, OnlyADrawingThatChangesAPixelMovesTheGeneration) {
     SetColor(11);
     for (int time = 1; time <= 2; ++time) {
       const std::vector<uint8_t> before = Pixels();
-      const uint64_t generation = TheMachine().screen.generation;
+      const uint64_t generation = ScreenGeneration();
       draw();
       const bool changed = Pixels() != before;
-      const bool moved = TheMachine().screen.generation != generation;
+      const bool moved = ScreenGeneration() != generation;
       if (changed || !may_move) {
         EXPECT_EQ(moved, changed) << name << ", drawn a " << (time == 1 ? "first" : "second")
                                   << " time: " << (changed ? "changed" : "left the pixels");
@@ -488,7 +498,7 @@ TEST_P(ModeTest, InitGraphSetsTheModesScreen) {
   EXPECT_EQ(screen.colors, GetParam().colors);
   EXPECT_EQ(GetMaxX(), GetParam().width - 1);
   EXPECT_EQ(GetMaxY(), GetParam().height - 1);
-  EXPECT_EQ(screen.pixels, std::vector<uint8_t>(screen.pixels.size(), 0));
+  EXPECT_EQ(ScreenPixels(), std::vector<uint8_t>(ScreenPixels().size(), 0));
   // Colour numbers are taken modulo the mode's colours: 11 is 1 in the two-colour modes.
   PutPixel(0, 0, 11);
   EXPECT_EQ(GetPixel(0, 0), GetParam().colors == 2 ? 1 : 11);

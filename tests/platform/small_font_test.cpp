@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "emulated_pc/screen_image.h"
 #include "graphics_library/graph.h"
 #include "support/headless_machine.h"
 
@@ -65,7 +66,7 @@ class SmallFontScreen : public ::testing::Test {
     const GraphicsScreen& screen = TheMachine().screen;
     Area area;
     for (int y = 0; y < kAreaHeight; ++y) {
-      const auto row = screen.pixels.begin() + (kY + y) * screen.width + kX;
+      const auto row = ScreenPixels().begin() + (kY + y) * screen.width + kX;
       std::copy(row, row + kAreaWidth, area.pixels.begin() + y * kAreaWidth);
     }
     return area;
@@ -118,7 +119,7 @@ TEST_F(SmallFontScreen, EveryCodeInksOnlyInsideItsOwnCell) {
     int lit = 0;
     for (int y = 0; y < screen.height; ++y) {
       for (int x = 0; x < screen.width; ++x) {
-        if (screen.pixels[y * screen.width + x] == 0) continue;
+        if (ScreenPixels()[y * screen.width + x] == 0) continue;
         ++lit;
         // The last column of the advance stays blank, as the gap before the next character.
         EXPECT_TRUE(x >= kX && x <= kX + advance - 2 && y >= kY + 1 && y <= kY + 8)
@@ -218,7 +219,7 @@ std::vector<Spot> SpotsOf(int first_code, int codes, int width, int height) {
 void FillWithPattern(GraphicsScreen& screen) {
   for (int y = 0; y < screen.height; ++y) {
     for (int x = 0; x < screen.width; ++x) {
-      screen.pixels[static_cast<size_t>(y) * screen.width + x] =
+      ScreenPixels()[static_cast<size_t>(y) * screen.width + x] =
           static_cast<uint8_t>((3 * x + 5 * y) % screen.colors);
     }
   }
@@ -243,15 +244,15 @@ TEST(SmallFont, RastersLightWhatTheStrokesLight) {
                static_cast<int16_t>(y2));
         });
       }
-      const std::vector<uint8_t> stroked = screen.pixels;
+      const std::vector<uint8_t> stroked = ScreenPixels();
       FillWithPattern(screen);
       for (const Spot& spot : spots) {
         OutTextXY(static_cast<int16_t>(spot.x), static_cast<int16_t>(spot.y), spot.text);
       }
       const auto differs =
-          std::mismatch(screen.pixels.begin(), screen.pixels.end(), stroked.begin());
-      if (differs.first != screen.pixels.end()) {
-        const auto at = differs.first - screen.pixels.begin();
+          std::mismatch(ScreenPixels().begin(), ScreenPixels().end(), stroked.begin());
+      if (differs.first != ScreenPixels().end()) {
+        const auto at = differs.first - ScreenPixels().begin();
         ADD_FAILURE() << "codes " << first_code << " to " << first_code + 31 << " in colour "
                       << colour << ": pixel " << at % screen.width << "," << at / screen.width
                       << " is " << int{*differs.first} << ", the strokes give "

@@ -15,6 +15,7 @@
 
 #include "beyond_pc/close_request.h"
 #include "emulated_pc/printer.h"
+#include "emulated_pc/screen_image.h"
 #include "host/host_message.h"
 #include "support/editor_fixture.h"
 #include "support/host_files.h"
@@ -50,8 +51,8 @@ PrinterRun RunWithPrinter(
   PrinterRun run;
   feeding->on_wait = [&] {
     if (on_wait) on_wait(run.waits.size());
-    run.waits.push_back({keep_screens ? TheMachine().screen.pixels : std::vector<uint8_t>{},
-                         CursorRow, CursorColumn, TextLines(), HostMessage()});
+    run.waits.push_back({keep_screens ? ScreenPixels() : std::vector<uint8_t>{}, CursorRow,
+                         CursorColumn, TextLines(), HostMessage()});
   };
   MachineOptions options;
   options.headless = true;

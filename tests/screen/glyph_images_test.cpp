@@ -1,6 +1,7 @@
 // Glyph images, text drawing and the cursor bar.
 #include <gtest/gtest.h>
 
+#include "emulated_pc/screen_image.h"
 #include "start_up_fixture.h"
 
 namespace {
@@ -32,7 +33,7 @@ class GlyphImagesTest : public ::testing::TestWithParam<StartUpCase> {
     return true;
   }
 
-  static std::vector<uint8_t> Screen() { return TheMachine().screen.pixels; }
+  static std::vector<uint8_t> Screen() { return ScreenPixels(); }
 };
 
 TEST_P(GlyphImagesTest, EveryImageIsItsGlyphOnColourZero) {

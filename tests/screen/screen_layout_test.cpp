@@ -1,6 +1,7 @@
 // The start-up screen and the bottom area: rule line, strip, legend, INS indicator, prompt row.
 #include <gtest/gtest.h>
 
+#include "emulated_pc/screen_image.h"
 #include "start_up_fixture.h"
 
 namespace {
@@ -20,7 +21,7 @@ class ScreenLayoutTest : public ::testing::TestWithParam<LayoutCase> {
 
   ScratchDirectory scratch_;  // for the configuration file; tests run in parallel
 
-  static std::vector<uint8_t> Screen() { return TheMachine().screen.pixels; }
+  static std::vector<uint8_t> Screen() { return ScreenPixels(); }
 
   // Whether the image area of cell (column, row) is exactly the image of `glyph`.
   static bool CellShows(int column, int row, uint8_t glyph) {

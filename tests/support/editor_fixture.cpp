@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "emulated_pc/screen_image.h"
+
 std::vector<BiosKey> Keys(std::string_view script) {
   std::vector<KeyScriptItem> items;
   KeyScriptError error;
@@ -117,7 +119,7 @@ uint8_t DecodeCell(int column, int row) {
     for (int i = 2; i <= 13 && same; ++i) {
       for (int r = 1; r <= 8 && same; ++r) {
         const bool dot = (GlyphPatterns[glyph][i] >> (8 - r)) & 1;
-        same = (At(TheMachine().screen.pixels, x0 + i, y0 + r) != 0) == dot;
+        same = (At(ScreenPixels(), x0 + i, y0 + r) != 0) == dot;
       }
     }
     if (same) return static_cast<uint8_t>(glyph);
@@ -126,7 +128,7 @@ uint8_t DecodeCell(int column, int row) {
 }
 
 void CheckTextArea(uint16_t cursor_row, uint16_t cursor_column, std::ostringstream& fault) {
-  std::vector<uint8_t>& screen = TheMachine().screen.pixels;
+  std::vector<uint8_t>& screen = ScreenPixels();
   const int width = TheMachine().screen.width;
   const size_t area = static_cast<size_t>(PageLines) * CellHeight * width;
   std::vector<uint8_t> expected(area, 0);
@@ -161,7 +163,7 @@ void CheckTextArea(uint16_t cursor_row, uint16_t cursor_column, std::ostringstre
 }  // namespace
 
 std::string ScreenCheck::Check() const {
-  if (!TheMachine().screen.active || baseline_.size() != TheMachine().screen.pixels.size()) {
+  if (!TheMachine().screen.active || baseline_.size() != ScreenPixels().size()) {
     return "the program is not on the graphics screen it started the editor on\n";
   }
   std::ostringstream fault;
@@ -176,7 +178,7 @@ std::string ScreenCheck::Check() const {
 }
 
 void ScreenCheck::CheckBottomArea(std::ostringstream& fault) const {
-  std::vector<uint8_t>& screen = TheMachine().screen.pixels;
+  std::vector<uint8_t>& screen = ScreenPixels();
   const long start = static_cast<long>(PageLines) * CellHeight * TheMachine().screen.width;
   // Draws what must be there over the start-up picture, then puts the screen back.
   const std::vector<uint8_t> actual(screen.begin() + start, screen.end());
@@ -188,9 +190,11 @@ void ScreenCheck::CheckBottomArea(std::ostringstream& fault) const {
             NumberText3(CursorColumn) + "/" + NumberText3(Editor.CurrentLine));
   if (Editor.InsertMode) DrawInsIndicator(false);
   SetColor(color);
+  // What was drawn, with what the graphics library holds back written into it.
+  const std::vector<uint8_t>& drawn = ScreenPixels();
   // memcmp first: it stays quick in the unoptimised sanitizer build.
-  if (std::memcmp(actual.data(), screen.data() + start, actual.size()) != 0) {
-    const auto differ = std::mismatch(actual.begin(), actual.end(), screen.begin() + start);
+  if (std::memcmp(actual.data(), drawn.data() + start, actual.size()) != 0) {
+    const auto differ = std::mismatch(actual.begin(), actual.end(), drawn.begin() + start);
     const long i = start + (differ.first - actual.begin());
     const int width = TheMachine().screen.width;
     fault << "bottom area differs first at pixel (" << i % width << ", " << i / width

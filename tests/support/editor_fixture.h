@@ -22,6 +22,7 @@
 #include "config/configuration.h"
 #include "editor/redisplay.h"
 #include "editor/text_buffer.h"
+#include "emulated_pc/screen_image.h"
 #include "graphics_library/graph.h"
 #include "main/startup.h"
 #include "main/system_reset.h"
@@ -68,7 +69,7 @@ struct EditorStart {
 class ScreenCheck {
  public:
   // Takes the bottom area as start-up left it, before the editor draws anything.
-  void TakeBaseline() { baseline_ = TheMachine().screen.pixels; }
+  void TakeBaseline() { baseline_ = ScreenPixels(); }
 
   // An empty string when all is as it must be, else what differs.
   std::string Check() const;
