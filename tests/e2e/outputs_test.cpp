@@ -189,6 +189,11 @@ TEST(ProgramOutputs, AWriteProtectedFileIsRefusedWhoeverRuns) {
       {"", "{F9}x{Esc}q", "LPT1.PRN",
        "kvor: the printer is not ready: the printer did not take the output (LPT1.PRN: "
        "Permission denied)"},
+      // The printed pages, written whole when the print command ends.
+      {"--printer=out.pdf", "{F9}x{Esc}q", "out.pdf",
+       "kvor: the printer is not ready: cannot write out.pdf: Permission denied"},
+      {"--printer=out.png", "{F9}x{Esc}q", "out-1.png",
+       "kvor: the printer is not ready: cannot write out-1.png: Permission denied"},
   };
   for (const auto& c : cases) {
     ScratchDirectory scratch;
