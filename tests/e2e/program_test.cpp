@@ -1,6 +1,8 @@
 // The program as a whole, run headless through its command line.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "host/png_image.h"
 #include "program_run.h"
 
@@ -82,7 +84,7 @@ TEST(Program, TheFirstFileNamedIsOpenedAndTheOthersAreSaidNotToBe) {
   EXPECT_EQ(run.err, "kvor: only the first file is opened: a.txt (not b.txt)\n");
   EXPECT_NE(run.out.find("Using Cyrillic (Russian) Font."), std::string::npos) << run.out;
   EXPECT_EQ(ReadFile("a.txt"), "cyrillic\r\n$*\"\r\n");
-  EXPECT_EQ(ReadFile("b.txt"), "") << "never written";
+  EXPECT_FALSE(std::filesystem::exists("b.txt")) << "never made";
 }
 
 TEST(Program, OptionsAreCheckedAndHelpIsThere) {
