@@ -111,4 +111,21 @@ TEST(DesktopFolder, AFolderThatCannotBeMadeStopsTheStartWithTheReason) {
   EXPECT_GT(run.err.size(), prefix.size() + 1) << "no reason given: " << run.err;
 }
 
+// A kvor.cfg that stops every start (a page mode that is no number) is in the folder of the
+// documents, which the advice names, not in the folder the menu started the program in.
+TEST(DesktopFolder, AConfigurationThatStopsTheStartIsNamedInTheFolder) {
+  ScratchDirectory scratch;
+  const fs::path home = scratch.path() / "home";
+  WriteFile(home / "Documents/KVOR/kvor.cfg", "\r\nA\r\nxx\r\n");
+  const ProgramRun run = RunFromDesktop({"HOME=" + home.string()}, "{Esc}q");
+  EXPECT_EQ(run.exit_status, 106) << run.err;
+  EXPECT_NE(run.err.find("\nkvor: To start KVOR, delete kvor.cfg in " +
+                         (home / "Documents/KVOR").string() +
+                         " (the next start asks for the layout again), or mend its line 3 to "
+                         "the page mode 16, 32 or 0.\n"),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(ReadFile((home / "Documents/KVOR/kvor.cfg").string()), "\r\nA\r\nxx\r\n");
+}
+
 }  // namespace
