@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +14,7 @@
 #include "charset/keyboard_layouts.h"
 #include "files/text_reading.h"
 #include "host/output_file.h"
+#include "host/regular_file.h"
 #include "printer_emulator/printout_files.h"
 #include "render/printout.h"
 #include "run/version.h"
@@ -97,37 +97,17 @@ constexpr const char* TextTooLarge =
     ": a text larger than 1 MB, which the program does not read; --stream renders its bytes as "
     "a printer stream";
 
-// Reads the whole input, at most `max_bytes`; false with `error` set ("NAME: reason") when it
-// cannot be read, or holds more (`too_large` said).
-bool ReadInput(const std::string& path, size_t max_bytes, const char* too_large, std::string& input,
+// Reads the whole input, the regular file `path` or standard input for "-", no further than
+// `max_bytes` and one byte more; false with `error` set ("NAME: reason") when it cannot be
+// read. `too_large`: it holds more, `input` then its start.
+bool ReadInput(const std::string& path, size_t max_bytes, std::string& input, bool& too_large,
                std::string& error) {
-  const bool standard_input = path == "-";
-  const std::string name = standard_input ? "standard input" : path;
-  FILE* file = standard_input ? stdin : std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
-    error = name + ": " + std::strerror(errno);
-    return false;
-  }
-  std::vector<char> buffer(1 << 16);
-  bool ok = true;
-  for (;;) {
-    const size_t got = std::fread(buffer.data(), 1, buffer.size(), file);
-    input.append(buffer.data(), got);
-    if (input.size() > max_bytes) {
-      error = name + too_large;
-      ok = false;
-      break;
-    }
-    if (got < buffer.size()) {
-      if (std::ferror(file)) {
-        error = name + ": " + std::strerror(errno);
-        ok = false;
-      }
-      break;
-    }
-  }
-  if (!standard_input) std::fclose(file);
-  return ok;
+  std::string reason;
+  const WholeInput read = ReadWholeInput(path, max_bytes, input, reason);
+  too_large = read == WholeInput::TooLarge;
+  if (read != WholeInput::Failed) return true;
+  error = (path == "-" ? "standard input" : path) + ": " + reason;
+  return false;
 }
 
 // What the input is taken for.
@@ -288,13 +268,15 @@ int main(int argc, char** argv) {
 
   std::string input;
   std::string error;
+  bool too_large = false;
   // A text given is read no further than a text may be long.
   const bool text_given = kind == InputKind::Text;
-  if (!ReadInput(operands[0], text_given ? MaxTextFileBytes : MaxStreamBytes,
-                 text_given ? TextTooLarge : StreamTooLarge, input, error)) {
+  if (!ReadInput(operands[0], text_given ? MaxTextFileBytes : MaxStreamBytes, input, too_large,
+                 error)) {
     return Failure(error);
   }
   const std::string name = operands[0] == "-" ? "standard input" : operands[0];
+  if (too_large) return Failure(name + (text_given ? TextTooLarge : StreamTooLarge));
   if (kind == InputKind::Guess) {
     kind = KindOfText(input) == TextKind::None ? InputKind::Stream : InputKind::Text;
     if (kind == InputKind::Stream && ukrainian && !input.empty()) {
