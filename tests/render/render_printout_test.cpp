@@ -298,7 +298,7 @@ INSTANTIATE_TEST_SUITE_P(Tool, RenderKindTest, ::testing::ValuesIn(KindCases()),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // A text larger than the 1 MB that the program reads is refused, as F8 refuses it, known by
-// its start or given --text.
+// its start or given --text; larger bytes that are no text are refused as no text.
 TEST(RenderPrintout, RefusesATextOver1MB) {
   ScratchDirectory scratch;
   WriteHostFile("big.txt", "cyrillic\r\n" + std::string(1 << 20, 'A'));
@@ -314,6 +314,18 @@ TEST(RenderPrintout, RefusesATextOver1MB) {
   const ProgramRun guessed = RunTool("big.txt out.pdf");
   EXPECT_EQ(guessed.exit_status, 1);
   EXPECT_EQ(guessed.err.find("kvor-render: big.txt: a text larger than 1 MB"), 0u) << guessed.err;
+  // Bytes over 1 MB that are no text are said to be none, as F8 says of them, given --text.
+  std::string binary;
+  for (int byte = 0; binary.size() <= (2u << 20); byte = (byte + 1) % 256) {
+    binary += static_cast<char>(byte);
+  }
+  WriteHostFile("binary", binary);
+  const ProgramRun no_text = RunTool("--pdf --text binary out");
+  EXPECT_EQ(no_text.exit_status, 1);
+  EXPECT_EQ(no_text.err,
+            "kvor-render: binary: not a text: neither a KVOR text file (its first line cyrillic or "
+            "KVOR3) nor UTF-8 text without control bytes but line ends and tabs\n");
+  EXPECT_FALSE(fs::exists("out"));
 }
 
 // The text's glyphs print as themselves under every layout's key characters: the layout

@@ -269,14 +269,15 @@ int main(int argc, char** argv) {
   std::string input;
   std::string error;
   bool too_large = false;
-  // A text given is read no further than a text may be long.
+  // A text given is read no further than a text may be long: the rule tells from the start
+  // of a larger input whether it is a text too large or no text at all.
   const bool text_given = kind == InputKind::Text;
   if (!ReadInput(operands[0], text_given ? MaxTextFileBytes : MaxStreamBytes, input, too_large,
                  error)) {
     return Failure(error);
   }
   const std::string name = operands[0] == "-" ? "standard input" : operands[0];
-  if (too_large) return Failure(name + (text_given ? TextTooLarge : StreamTooLarge));
+  if (too_large && !text_given) return Failure(name + StreamTooLarge);
   if (kind == InputKind::Guess) {
     kind = KindOfText(input) == TextKind::None ? InputKind::Stream : InputKind::Text;
     if (kind == InputKind::Stream && ukrainian && !input.empty()) {
