@@ -117,6 +117,14 @@ std::vector<TextCase> TextCases() {
        1},
       {"Utf8ManyLines", NumberedLines(350), 'D', false, {"Only the first 300 lines were read"}, 5},
       {"Utf8SixtyOneLines", NumberedLines(61), 'A', false, {}, 2},
+      // Read through the text file's lines as F8 reads them: a lone CR and a lone LF end a
+      // line, a byte 26 ends the data.
+      {"Utf8LoneCrLoneLfAndByte26",
+       "Привет\rмир\nещё\r\n\x1A\x01\x02",
+       'A',
+       false,
+       {"Only the text before a byte 26 was read"},
+       1},
   };
 }
 
@@ -286,8 +294,10 @@ std::vector<KindCase> KindCases() {
       {"AsciiTextGivenText", "1989 2024\n", "--text", false, ""},
       {"LatinTextGivenText", "Hello\n", "--text", false,
        "in: 5 characters without a glyph read as ?"},
-      // A lone CR is no line end of a UTF-8 text.
-      {"Utf8TextWithALoneCr", "Привет\rмир\n", "", true, "in: warning: unprintable byte"},
+      // A lone CR ends a line, as in every file that the program reads, and a byte 26 the data.
+      {"Utf8TextWithALoneCr", "Привет\rмир\n", "", false, ""},
+      {"Utf8TextWithAByte26", "Привет\n\x1A\x01", "", false,
+       "in: Only the text before a byte 26 was read"},
       {"UkrainianOnAStream", printout, "u", true,
        "in: warning: no text, so rendered as a printer stream, whose bit images bring their "
        "own shapes: --ukrainian changes nothing"},

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "charset/keyboard_layouts.h"
+#include "emulated_pc/dos.h"
+#include "files/document.h"
 #include "files/text_reading.h"
 #include "host/output_file.h"
 #include "host/regular_file.h"
@@ -119,13 +121,24 @@ struct OutputFormat {
   bool stream = false;
 };
 
-// The text of `input` as F6 prints it, read by the rule of every text read into the editor;
-// what the reading changed said on standard error. False, said, when it is no text the rule
-// reads.
-bool TextStreamOf(const std::string& input, const std::string& name, bool ukrainian,
-                  bool known_text, std::string& stream) {
-  const TextReading reading = ReadText(
-      input, {.ukrainian = ukrainian, .layout = TextPrintoutLayout, .known_text = known_text});
+// `input` read as F8 reads a file of these bytes (ReadTextFile): the same line ends, the same
+// end of the data, the same rule. Bytes larger than a text may be are not read as lines: the
+// rule tells from their start a text too large from no text.
+TextReading ReadInputText(const std::string& input, bool ukrainian, bool known_text) {
+  const TextReadingOptions options{
+      .ukrainian = ukrainian, .layout = TextPrintoutLayout, .known_text = known_text};
+  if (input.size() > MaxTextFileBytes) return ReadText(input, options);
+  TextFile file;
+  OpenTextBytes(file, input);
+  TextReading reading = ReadTextFile(file, options);
+  CloseTextBytes(file);
+  return reading;
+}
+
+// The text of `reading` as F6 prints it; what the reading changed said on standard error.
+// False, said, when it is no text the rule reads.
+bool TextStreamOf(const TextReading& reading, const std::string& name, bool ukrainian,
+                  std::string& stream) {
   switch (reading.outcome) {
     case TextReading::Outcome::Read:
       break;
@@ -278,24 +291,29 @@ int main(int argc, char** argv) {
   }
   const std::string name = operands[0] == "-" ? "standard input" : operands[0];
   if (too_large && !text_given) return Failure(name + StreamTooLarge);
-  if (kind == InputKind::Guess) {
-    kind = KindOfText(input) == TextKind::None ? InputKind::Stream : InputKind::Text;
-    if (kind == InputKind::Stream && ukrainian && !input.empty()) {
-      std::fprintf(stderr,
-                   "kvor-render: %s: warning: no text, so rendered as a printer stream, whose "
-                   "bit images bring their own shapes: --ukrainian changes nothing\n",
-                   name.c_str());
-    }
-  }
   if (input.empty()) {
-    return Failure(name + (kind == InputKind::Stream
-                               ? ": the stream is empty: there is no page to render"
-                               : ": the file is empty: there is no text to print"));
+    return Failure(name + (kind == InputKind::Text
+                               ? ": the file is empty: there is no text to print"
+                               : ": the stream is empty: there is no page to render"));
+  }
+  // A guess takes what the rule reads for a text, and anything else for a stream.
+  TextReading reading;
+  if (kind != InputKind::Stream) {
+    reading = ReadInputText(input, ukrainian, text_given);
+    if (kind == InputKind::Guess && reading.outcome == TextReading::Outcome::NotCorrectFormat) {
+      kind = InputKind::Stream;
+      if (ukrainian) {
+        std::fprintf(stderr,
+                     "kvor-render: %s: warning: no text, so rendered as a printer stream, whose "
+                     "bit images bring their own shapes: --ukrainian changes nothing\n",
+                     name.c_str());
+      }
+    }
   }
   std::string stream;
   if (kind == InputKind::Stream) {
     stream = std::move(input);
-  } else if (!TextStreamOf(input, name, ukrainian, text_given, stream)) {
+  } else if (!TextStreamOf(reading, name, ukrainian, stream)) {
     return FailureExit;
   }
   return WriteOutput(stream, name, output, format, dots_per_inch) ? 0 : FailureExit;
