@@ -111,11 +111,26 @@ std::string TextFileBytes(TextFile& file, LineEnds& ends) {
 
 }  // namespace
 
+TextReading ReadTextFile(TextFile& file, const TextReadingOptions& options) {
+  LineEnds ends;
+  const std::string bytes = TextFileBytes(file, ends);
+  TextReading reading = ReadText(bytes, options);
+  if (reading.outcome != TextReading::Outcome::Read) return reading;
+  // The bytes given to the rule end where the data ends: what the file holds after it is
+  // not in the text.
+  reading.data_after_end = ends.data_after_end;
+  // A UTF-8 text is written back with the line ends it had: the rule saw LF alone.
+  if (reading.format.format == TextFormat::Utf8) {
+    reading.format.crlf = ends.crlf;
+    reading.format.final_line_end = ends.last_ended;
+  }
+  return reading;
+}
+
 RetrievedDocument ReadDocument(TextFile& file) {
   RetrievedDocument document;
   LimitTextInput(file, MaxTextFileBytes);
-  LineEnds ends;
-  const std::string bytes = TextFileBytes(file, ends);
+  TextReading reading = ReadTextFile(file, {.ukrainian = UkrainianFont, .layout = LayoutLetter});
   // A read error is known only once reading stopped; it counts over the format, since the
   // header may have been cut by it.
   if (CloseTextFile(file) != 0 || file.error != 0) {
@@ -124,7 +139,6 @@ RetrievedDocument ReadDocument(TextFile& file) {
                            : RetrievedDocument::Outcome::ReadError;
     return document;
   }
-  TextReading reading = ReadText(bytes, {.ukrainian = UkrainianFont, .layout = LayoutLetter});
   switch (reading.outcome) {
     case TextReading::Outcome::Read:
       break;
@@ -135,14 +149,6 @@ RetrievedDocument ReadDocument(TextFile& file) {
       return document;
   }
   document.outcome = RetrievedDocument::Outcome::Read;
-  // The bytes given to the rule end where the data ends: what the file holds after it is
-  // not in the text.
-  reading.data_after_end = ends.data_after_end;
-  // A UTF-8 text is written back with the line ends it had: the rule saw LF alone.
-  if (reading.format.format == TextFormat::Utf8) {
-    reading.format.crlf = ends.crlf;
-    reading.format.final_line_end = ends.last_ended;
-  }
   document.lines = KeyLinesOfGlyphs(reading.lines);
   document.reading = std::move(reading);
   return document;

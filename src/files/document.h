@@ -45,8 +45,15 @@ struct RetrievedDocument {
   TextReading reading;
 };
 
-// Reads `file`, opened for reading with IoCheck::ReportAll, by the rule (ReadText) under the
-// layout and the font in use, and closes it. The rule is given the file's lines as the
+// The rule's reading (ReadText with `options`) of `file`, open for reading, as ReadDocument
+// reads it: the file's lines as the platform's text files read them, with the file's own
+// line ends and what it holds after a byte 26 in the reading. The file is left open: a read
+// error, which stops the reading where it came, is the caller's to tell. kvor-render reads
+// its texts so, from a file of their bytes (OpenTextBytes).
+TextReading ReadTextFile(TextFile& file, const TextReadingOptions& options);
+
+// Reads `file`, opened for reading with IoCheck::ReportAll, by the rule (ReadTextFile) under
+// the layout and the font in use, and closes it. The rule is given the file's lines as the
 // platform's text files read them, each ended by LF: their own line ends are the text
 // files' (CR LF, a lone CR, a lone LF), and byte 26 ends the data, as for every file the
 // system reads (a file that holds more after it is read with `data_after_end`). A KVOR text file is

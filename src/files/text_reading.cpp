@@ -262,9 +262,13 @@ TextReading ReadText(std::string_view bytes, const TextReadingOptions& options) 
   } else {
     ReadUtf8Text(bytes, ShapeOf(bytes, false), options, reading);
   }
-  const WrittenText back = WriteTextInFormat(reading.lines, reading.format);
-  reading.exact = back.written && back.bytes == bytes;
   return reading;
+}
+
+bool ReadsExactly(std::string_view bytes, const TextReading& reading) {
+  if (reading.outcome != TextReading::Outcome::Read) return false;
+  const WrittenText back = WriteTextInFormat(reading.lines, reading.format);
+  return back.written && back.bytes == bytes;
 }
 
 std::vector<std::string> TextReadingNotices(const TextReading& reading) {

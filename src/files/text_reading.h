@@ -96,15 +96,17 @@ struct TextReading {
   uint32_t fixed_up = 0;        // layouts B, C and D: ’ « » — read as the quotation mark or -
   uint32_t tabs = 0;            // UTF-8: tabs read as blanks
   uint32_t no_glyph = 0;        // UTF-8: characters without a glyph, read as ?
-  // Read: the text written back in `format` (WriteTextInFormat) is the file byte for byte.
-  // A KVOR file is written as F7 writes one (header "cyrillic", CR LF after every line): a
-  // file in another form is read whole, and not exactly.
-  bool exact = false;
 };
 
 // Reads `bytes` by the rule. Counts of what the text does not hold are of the lines kept:
 // what lies past the 300th line is not looked at.
 TextReading ReadText(std::string_view bytes, const TextReadingOptions& options = {});
+
+// True when `reading`, ReadText's of `bytes`, is Read and written back in its format
+// (WriteTextInFormat) is `bytes` byte for byte. A KVOR file is written as F7 writes one
+// (header "cyrillic", CR LF after every line): a file in another form is read whole, and
+// not exactly.
+bool ReadsExactly(std::string_view bytes, const TextReading& reading);
 
 // What a reading lost or changed, each kind once, in F8's order and words, without the
 // prompt row's blanks and "... Press any key": "Only the first 300 lines were read",

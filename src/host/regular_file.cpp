@@ -67,3 +67,30 @@ int OpenRegularInput(const std::string& path, std::string& reason) {
   if (fd < 0) reason = not_regular != 0 ? WhatItIs(not_regular) : std::strerror(errno);
   return fd;
 }
+
+WholeInput ReadWholeInput(const std::string& path, size_t max_bytes, std::string& bytes,
+                          std::string& reason) {
+  bytes.clear();
+  const bool standard_input = path == "-";
+  const int fd = standard_input ? STDIN_FILENO : OpenRegularInput(path, reason);
+  if (fd < 0) return WholeInput::Failed;
+  WholeInput result = WholeInput::Read;
+  char block[1 << 16];
+  for (;;) {
+    const ssize_t count = read(fd, block, sizeof block);
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) {
+      reason = std::strerror(errno);
+      result = WholeInput::Failed;
+      break;
+    }
+    if (count == 0) break;
+    bytes.append(block, static_cast<size_t>(count));
+    if (bytes.size() > max_bytes) {
+      result = WholeInput::TooLarge;
+      break;
+    }
+  }
+  if (!standard_input) close(fd);
+  return result;
+}

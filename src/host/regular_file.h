@@ -7,6 +7,7 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <string>
 
 // True for a regular file of `mode` without any write permission bit: read-only whoever
@@ -35,3 +36,13 @@ int OpenRegular(const std::string& path, int flags, mode_t& not_regular);
 // `reason` set to the host's reason or to what the name is instead ("it is a FIFO, not a
 // file"; a folder is the host's EISDIR).
 int OpenRegularInput(const std::string& path, std::string& reason);
+
+// How ReadWholeInput ended.
+enum class WholeInput { Read, Failed, TooLarge };
+
+// Reads the whole of the regular file `path` (OpenRegularInput), or of standard input for
+// "-", into `bytes`, read no further than `max_bytes` and one byte more: TooLarge for an
+// input that holds more, `bytes` then its start, more than `max_bytes` of it; Failed with
+// `reason` set (the host's reason, a folder, a FIFO or a device instead of a file).
+WholeInput ReadWholeInput(const std::string& path, size_t max_bytes, std::string& bytes,
+                          std::string& reason);

@@ -198,7 +198,7 @@ TEST(ReadText, TakesKvorFilesAndUtf8TextsEachByItsOwnReading) {
     EXPECT_EQ(reading.lines, row.lines) << row.what;
     EXPECT_TRUE(SameFormat(reading.format, row.format)) << row.what;
     EXPECT_EQ(CountsOf(reading), row.counts) << row.what;
-    EXPECT_EQ(reading.exact, row.exact) << row.what;
+    EXPECT_EQ(ReadsExactly(row.bytes, reading), row.exact) << row.what;
   }
 }
 
@@ -358,7 +358,7 @@ TEST(WriteTextInFormat, WritesTheTextAsItsFileWas) {
   for (const std::string& bytes : files) {
     const TextReading reading = ReadText(bytes);
     ASSERT_EQ(reading.outcome, Outcome::Read) << bytes;
-    EXPECT_TRUE(reading.exact) << bytes;
+    EXPECT_TRUE(ReadsExactly(bytes, reading)) << bytes;
     const WrittenText written = WriteTextInFormat(reading.lines, reading.format);
     EXPECT_TRUE(written.written) << bytes;
     EXPECT_EQ(written.bytes, bytes);

@@ -117,6 +117,14 @@ std::vector<TextCase> TextCases() {
        1},
       {"Utf8ManyLines", NumberedLines(350), 'D', false, {"Only the first 300 lines were read"}, 5},
       {"Utf8SixtyOneLines", NumberedLines(61), 'A', false, {}, 2},
+      // Read through the text file's lines as F8 reads them: a lone CR and a lone LF end a
+      // line, a byte 26 ends the data.
+      {"Utf8LoneCrLoneLfAndByte26",
+       "Привет\rмир\nещё\r\n\x1A\x01\x02",
+       'A',
+       false,
+       {"Only the text before a byte 26 was read"},
+       1},
   };
 }
 
@@ -286,8 +294,10 @@ std::vector<KindCase> KindCases() {
       {"AsciiTextGivenText", "1989 2024\n", "--text", false, ""},
       {"LatinTextGivenText", "Hello\n", "--text", false,
        "in: 5 characters without a glyph read as ?"},
-      // A lone CR is no line end of a UTF-8 text.
-      {"Utf8TextWithALoneCr", "Привет\rмир\n", "", true, "in: warning: unprintable byte"},
+      // A lone CR ends a line, as in every file that the program reads, and a byte 26 the data.
+      {"Utf8TextWithALoneCr", "Привет\rмир\n", "", false, ""},
+      {"Utf8TextWithAByte26", "Привет\n\x1A\x01", "", false,
+       "in: Only the text before a byte 26 was read"},
       {"UkrainianOnAStream", printout, "u", true,
        "in: warning: no text, so rendered as a printer stream, whose bit images bring their "
        "own shapes: --ukrainian changes nothing"},
@@ -298,7 +308,7 @@ INSTANTIATE_TEST_SUITE_P(Tool, RenderKindTest, ::testing::ValuesIn(KindCases()),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // A text larger than the 1 MB that the program reads is refused, as F8 refuses it, known by
-// its start or given --text.
+// its start or given --text; larger bytes that are no text are refused as no text.
 TEST(RenderPrintout, RefusesATextOver1MB) {
   ScratchDirectory scratch;
   WriteHostFile("big.txt", "cyrillic\r\n" + std::string(1 << 20, 'A'));
@@ -314,6 +324,18 @@ TEST(RenderPrintout, RefusesATextOver1MB) {
   const ProgramRun guessed = RunTool("big.txt out.pdf");
   EXPECT_EQ(guessed.exit_status, 1);
   EXPECT_EQ(guessed.err.find("kvor-render: big.txt: a text larger than 1 MB"), 0u) << guessed.err;
+  // Bytes over 1 MB that are no text are said to be none, as F8 says of them, given --text.
+  std::string binary;
+  for (int byte = 0; binary.size() <= (2u << 20); byte = (byte + 1) % 256) {
+    binary += static_cast<char>(byte);
+  }
+  WriteHostFile("binary", binary);
+  const ProgramRun no_text = RunTool("--pdf --text binary out");
+  EXPECT_EQ(no_text.exit_status, 1);
+  EXPECT_EQ(no_text.err,
+            "kvor-render: binary: not a text: neither a KVOR text file (its first line cyrillic or "
+            "KVOR3) nor UTF-8 text without control bytes but line ends and tabs\n");
+  EXPECT_FALSE(fs::exists("out"));
 }
 
 // The text's glyphs print as themselves under every layout's key characters: the layout

@@ -1,6 +1,7 @@
 // kvor-render through its command line: usage mistakes, unreadable and unwritable files,
 // and streams rendered to PDF and PNG pages.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
@@ -64,6 +65,7 @@ class RenderToolMistakeTest : public RenderToolTest,
 
 TEST_P(RenderToolMistakeTest, IsReportedWithTheReason) {
   fs::create_directory("folder");
+  ASSERT_EQ(mkfifo("fifo", 0600), 0);
   WriteFile("empty.prn", "");
   const ProgramRun run = RunTool(GetParam().args);
   EXPECT_EQ(run.exit_status, GetParam().exit_status);
@@ -128,6 +130,13 @@ INSTANTIATE_TEST_SUITE_P(
         MistakeCase{"MissingStream", "missing.prn out.pdf", 1,
                     "kvor-render: missing.prn: No such file or directory"},
         MistakeCase{"FolderAsStream", "folder out.pdf", 1, "kvor-render: folder: Is a directory"},
+        // Refused at once: a FIFO without a writer is not waited for, a device not read.
+        MistakeCase{"FifoAsStream", "fifo out.pdf", 1,
+                    "kvor-render: fifo: it is a FIFO, not a file"},
+        MistakeCase{"FifoAsText", "--text fifo out.pdf", 1,
+                    "kvor-render: fifo: it is a FIFO, not a file"},
+        MistakeCase{"DeviceAsStream", "/dev/zero out.pdf", 1,
+                    "kvor-render: /dev/zero: it is a device, not a file"},
         MistakeCase{"EmptyStream", "empty.prn out.pdf", 1,
                     "kvor-render: empty.prn: the stream is empty: there is no page to render"},
         MistakeCase{"OutputInMissingFolder", "s.prn missing/out.pdf", 1,

@@ -171,47 +171,21 @@ int ParseOptions(int argc, char** argv, Options& options) {
 // false when it cannot be read or is too large for a text.
 bool ReadInput(const std::string& path, std::string& bytes) {
   const std::string name = DisplayName(path, false);
-  std::FILE* file = stdin;
-  if (path != "-") {
-    // A regular file only: a FIFO is not waited for, a device not read (standard input,
-    // a pipe included, is "-").
-    std::string reason;
-    const int fd = OpenRegularInput(path, reason);
-    file = fd < 0 ? nullptr : fdopen(fd, "rb");
-    if (file == nullptr) {
-      if (fd >= 0) {
-        reason = std::strerror(errno);
-        close(fd);
-      }
+  // A regular file only: a FIFO is not waited for, a device not read (standard input, a
+  // pipe included, is "-").
+  std::string reason;
+  switch (ReadWholeInput(path, MaxInputBytes, bytes, reason)) {
+    case WholeInput::Read:
+      return true;
+    case WholeInput::Failed:
       Message("cannot read " + name + ": " + reason);
       return false;
-    }
+    case WholeInput::TooLarge:
+      Message("cannot read " + name + ": larger than " + std::to_string(MaxInputBytes >> 20) +
+              " MiB, far more than a text of 300 lines");
+      return false;
   }
-  bytes.clear();
-  char buffer[1 << 16];
-  bool too_large = false;
-  for (;;) {
-    const size_t count = std::fread(buffer, 1, sizeof buffer, file);
-    bytes.append(buffer, count);
-    if (bytes.size() > MaxInputBytes) {
-      too_large = true;
-      break;
-    }
-    if (count < sizeof buffer) break;
-  }
-  const bool failed = std::ferror(file) != 0;
-  const int read_errno = errno;
-  if (file != stdin) std::fclose(file);
-  if (failed) {
-    Message("cannot read " + name + ": " + std::strerror(read_errno));
-    return false;
-  }
-  if (too_large) {
-    Message("cannot read " + name + ": larger than " + std::to_string(MaxInputBytes >> 20) +
-            " MiB, far more than a text of 300 lines");
-    return false;
-  }
-  return true;
+  return false;
 }
 
 // Writes `bytes` to standard output as one piece of the platform's appended files; reports

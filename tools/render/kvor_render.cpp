@@ -6,15 +6,17 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "charset/keyboard_layouts.h"
+#include "emulated_pc/dos.h"
+#include "files/document.h"
 #include "files/text_reading.h"
 #include "host/output_file.h"
+#include "host/regular_file.h"
 #include "printer_emulator/printout_files.h"
 #include "render/printout.h"
 #include "run/version.h"
@@ -97,37 +99,17 @@ constexpr const char* TextTooLarge =
     ": a text larger than 1 MB, which the program does not read; --stream renders its bytes as "
     "a printer stream";
 
-// Reads the whole input, at most `max_bytes`; false with `error` set ("NAME: reason") when it
-// cannot be read, or holds more (`too_large` said).
-bool ReadInput(const std::string& path, size_t max_bytes, const char* too_large, std::string& input,
+// Reads the whole input, the regular file `path` or standard input for "-", no further than
+// `max_bytes` and one byte more; false with `error` set ("NAME: reason") when it cannot be
+// read. `too_large`: it holds more, `input` then its start.
+bool ReadInput(const std::string& path, size_t max_bytes, std::string& input, bool& too_large,
                std::string& error) {
-  const bool standard_input = path == "-";
-  const std::string name = standard_input ? "standard input" : path;
-  FILE* file = standard_input ? stdin : std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
-    error = name + ": " + std::strerror(errno);
-    return false;
-  }
-  std::vector<char> buffer(1 << 16);
-  bool ok = true;
-  for (;;) {
-    const size_t got = std::fread(buffer.data(), 1, buffer.size(), file);
-    input.append(buffer.data(), got);
-    if (input.size() > max_bytes) {
-      error = name + too_large;
-      ok = false;
-      break;
-    }
-    if (got < buffer.size()) {
-      if (std::ferror(file)) {
-        error = name + ": " + std::strerror(errno);
-        ok = false;
-      }
-      break;
-    }
-  }
-  if (!standard_input) std::fclose(file);
-  return ok;
+  std::string reason;
+  const WholeInput read = ReadWholeInput(path, max_bytes, input, reason);
+  too_large = read == WholeInput::TooLarge;
+  if (read != WholeInput::Failed) return true;
+  error = (path == "-" ? "standard input" : path) + ": " + reason;
+  return false;
 }
 
 // What the input is taken for.
@@ -139,13 +121,24 @@ struct OutputFormat {
   bool stream = false;
 };
 
-// The text of `input` as F6 prints it, read by the rule of every text read into the editor;
-// what the reading changed said on standard error. False, said, when it is no text the rule
-// reads.
-bool TextStreamOf(const std::string& input, const std::string& name, bool ukrainian,
-                  bool known_text, std::string& stream) {
-  const TextReading reading = ReadText(
-      input, {.ukrainian = ukrainian, .layout = TextPrintoutLayout, .known_text = known_text});
+// `input` read as F8 reads a file of these bytes (ReadTextFile): the same line ends, the same
+// end of the data, the same rule. Bytes larger than a text may be are not read as lines: the
+// rule tells from their start a text too large from no text.
+TextReading ReadInputText(const std::string& input, bool ukrainian, bool known_text) {
+  const TextReadingOptions options{
+      .ukrainian = ukrainian, .layout = TextPrintoutLayout, .known_text = known_text};
+  if (input.size() > MaxTextFileBytes) return ReadText(input, options);
+  TextFile file;
+  OpenTextBytes(file, input);
+  TextReading reading = ReadTextFile(file, options);
+  CloseTextBytes(file);
+  return reading;
+}
+
+// The text of `reading` as F6 prints it; what the reading changed said on standard error.
+// False, said, when it is no text the rule reads.
+bool TextStreamOf(const TextReading& reading, const std::string& name, bool ukrainian,
+                  std::string& stream) {
   switch (reading.outcome) {
     case TextReading::Outcome::Read:
       break;
@@ -288,31 +281,39 @@ int main(int argc, char** argv) {
 
   std::string input;
   std::string error;
-  // A text given is read no further than a text may be long.
+  bool too_large = false;
+  // A text given is read no further than a text may be long: the rule tells from the start
+  // of a larger input whether it is a text too large or no text at all.
   const bool text_given = kind == InputKind::Text;
-  if (!ReadInput(operands[0], text_given ? MaxTextFileBytes : MaxStreamBytes,
-                 text_given ? TextTooLarge : StreamTooLarge, input, error)) {
+  if (!ReadInput(operands[0], text_given ? MaxTextFileBytes : MaxStreamBytes, input, too_large,
+                 error)) {
     return Failure(error);
   }
   const std::string name = operands[0] == "-" ? "standard input" : operands[0];
-  if (kind == InputKind::Guess) {
-    kind = KindOfText(input) == TextKind::None ? InputKind::Stream : InputKind::Text;
-    if (kind == InputKind::Stream && ukrainian && !input.empty()) {
-      std::fprintf(stderr,
-                   "kvor-render: %s: warning: no text, so rendered as a printer stream, whose "
-                   "bit images bring their own shapes: --ukrainian changes nothing\n",
-                   name.c_str());
-    }
-  }
+  if (too_large && !text_given) return Failure(name + StreamTooLarge);
   if (input.empty()) {
-    return Failure(name + (kind == InputKind::Stream
-                               ? ": the stream is empty: there is no page to render"
-                               : ": the file is empty: there is no text to print"));
+    return Failure(name + (kind == InputKind::Text
+                               ? ": the file is empty: there is no text to print"
+                               : ": the stream is empty: there is no page to render"));
+  }
+  // A guess takes what the rule reads for a text, and anything else for a stream.
+  TextReading reading;
+  if (kind != InputKind::Stream) {
+    reading = ReadInputText(input, ukrainian, text_given);
+    if (kind == InputKind::Guess && reading.outcome == TextReading::Outcome::NotCorrectFormat) {
+      kind = InputKind::Stream;
+      if (ukrainian) {
+        std::fprintf(stderr,
+                     "kvor-render: %s: warning: no text, so rendered as a printer stream, whose "
+                     "bit images bring their own shapes: --ukrainian changes nothing\n",
+                     name.c_str());
+      }
+    }
   }
   std::string stream;
   if (kind == InputKind::Stream) {
     stream = std::move(input);
-  } else if (!TextStreamOf(input, name, ukrainian, text_given, stream)) {
+  } else if (!TextStreamOf(reading, name, ukrainian, stream)) {
     return FailureExit;
   }
   return WriteOutput(stream, name, output, format, dots_per_inch) ? 0 : FailureExit;

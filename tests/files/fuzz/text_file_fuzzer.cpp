@@ -71,13 +71,14 @@ void CheckReading(const std::string& bytes, const TextReadingOptions& options) {
   RequireTextLines(reading.lines);
   const WrittenText written = WriteTextInFormat(reading.lines, reading.format);
   Require(written.written, "a text read cannot be written back");
-  Require(written.bytes == bytes || !reading.exact, "an exact reading writes another file");
+  Require(written.bytes == bytes || !ReadsExactly(bytes, reading),
+          "an exact reading writes another file");
   // Of a UTF-8 text only ASCII may be left ("?" for every character without a glyph): that
   // is no text of the rule any more.
   if (KindOfText(written.bytes) == TextKind::None) return;
   const TextReading again = ReadText(written.bytes, options);
   Require(again.outcome == TextReading::Outcome::Read, "a text written back is refused");
-  Require(again.exact, "a text written back reads otherwise");
+  Require(ReadsExactly(written.bytes, again), "a text written back reads otherwise");
   Require(again.lines == reading.lines, "a text written back reads as other lines");
 }
 
