@@ -1,8 +1,8 @@
 // The page while it loads: its program sent compressed under names with its hash, fetched
 // once while the page's script loads, its bytes counted in a bar with their share; a load
 // that fails says so in plain words and offers to try again, which then loads; the favicon,
-// the help's pictures once it is shown, and the guide; the page installable as a web app
-// (its manifest, its icons, its service worker).
+// the help's pictures once it is shown, and the guide; the program's limits in the page's
+// words; the page installable as a web app (its manifest, its icons, its service worker).
 import assert from 'node:assert/strict';
 import {statSync} from 'node:fs';
 import path from 'node:path';
@@ -110,6 +110,12 @@ describe('the web page as it loads', () => {
       assert.equal(guide.status, 200, name);
       assert.match(guide.body.toString(), /Layout A, (&quot;|")Audio\/Visual Keyboard\./, name);
     }
+    // The help's and the files panel's words quote the program's limits of a text.
+    await page.Evaluate('document.getElementById("show-files").click()');
+    const Words = (id) =>
+      page.Evaluate(`document.getElementById('${id}').textContent.replace(/\\s+/g, ' ')`);
+    assert.match(await Words('help'), /such as one of more than 300 lines\)/);
+    assert.match(await Words('files'), /its first 300 lines, wrapped at 49 characters\)/);
     await page.Close();
   });
 
