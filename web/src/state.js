@@ -57,3 +57,14 @@ export function ToBase64(bytes) {
   }
   return btoa(text);
 }
+
+// The bytes of `parts` one after another.
+export function Joined(parts) {
+  const joined = new Uint8Array(parts.reduce((sum, part) => sum + part.length, 0));
+  let at = 0;
+  for (const part of parts) {
+    joined.set(part, at);
+    at += part.length;
+  }
+  return joined;
+}
