@@ -30,7 +30,7 @@ import path from 'node:path';
 import {fileURLToPath} from 'node:url';
 import zlib from 'node:zlib';
 
-import {Compresses} from './serve.mjs';
+import {Compresses, IsHashedName} from './serve.mjs';
 
 const web = path.dirname(fileURLToPath(import.meta.url));
 const entry = path.join(web, 'src', 'page.js');
@@ -181,13 +181,15 @@ function WriteBrotliCopies(site) {
 
 // The service worker's list of files: every file of the site but the worker itself, the
 // source maps and the brotli copies, each with its SHA-256 as subresource integrity, which
-// the worker checks as it keeps them. Its version is a hash of the list.
+// the worker checks as it keeps them, and whether its name carries its contents' hash, as
+// the server tells (it caches such a file for good). Its version is a hash of the list.
 export function ServiceWorkerList(site) {
   const files = SiteFiles(site)
     .filter((name) => name !== 'sw.js' && !/\.(map|br|new)$/.test(name))
     .map((name) => ({
       name,
       integrity: 'sha256-' + Sha256(readFileSync(path.join(site, name))).digest('base64'),
+      hashed: IsHashedName(name),
     }));
   const version = Sha256(JSON.stringify(files)).digest('hex').slice(0, 16);
   return {version, files};

@@ -16,16 +16,15 @@ const kFiles = [];
 const kCachePrefix = 'kvor-';
 const kCache = kCachePrefix + kVersion;
 const kNames = new Set(kFiles.map((file) => file.name));
-// A name that carries its contents' hash is fetched through the browser's HTTP cache, which
-// keeps such files for good; any other is asked again (a 304 while unchanged).
-const kHashedName = /-(?:[0-9a-f]{8,64}|[A-Z2-7]{8,64})\.[A-Za-z0-9]+$/;
 
 // A file that does not come, or not as the list has it (the site changed again while it was
 // fetched), fails the install: the worker that runs stays, and the browser tries again at
-// its next check.
-async function Keep(cache, {name, integrity}) {
+// its next check. A file whose name carries its contents' hash (`hashed`) is fetched through
+// the browser's HTTP cache, which keeps such files for good; any other is asked again (a 304
+// while unchanged).
+async function Keep(cache, {name, integrity, hashed}) {
   const response = await fetch(
-    new Request(name, {integrity, cache: kHashedName.test(name) ? 'default' : 'no-cache'}),
+    new Request(name, {integrity, cache: hashed ? 'default' : 'no-cache'}),
   );
   if (!response.ok) throw new Error(`${name}: ${response.status}`);
   await cache.put(name, response);

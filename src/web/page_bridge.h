@@ -20,6 +20,7 @@
 #include "config/configuration.h"
 #include "emulated_pc/frontend.h"
 #include "emulated_pc/machine.h"
+#include "files/text_format.h"
 #include "files/text_reading.h"
 #include "host/replacement_file.h"
 #include "run/options.h"
@@ -115,6 +116,9 @@ inline constexpr PageText kPageTexts[] = {
 inline constexpr PageNumber kPageNumbers[] = {
     // The most bytes of a file that retrieve reads: an upload larger than this is no text.
     {"MAX_TEXT_FILE_BYTES", MaxTextFileBytes},
+    // The most characters of a line and lines of a text, which the page's words quote.
+    {"TEXT_LINE_CAPACITY", TextLineCapacity},
+    {"TEXT_LINE_LIMIT", TextLineLimit},
     // The speaker's square wave: its level, a share of full scale, and the ramp that starts
     // and stops it, as the window sounds it.
     {"SPEAKER_LEVEL", kSpeakerLevel},

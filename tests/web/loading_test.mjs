@@ -1,36 +1,17 @@
 // The page while it loads: its program sent compressed under names with its hash, fetched
 // once while the page's script loads, its bytes counted in a bar with their share; a load
 // that fails says so in plain words and offers to try again, which then loads; the favicon,
-// the help's pictures once it is shown, and the guide; the page installable as a web app
-// (its manifest, its icons, its service worker).
+// the help's pictures once it is shown, and the guide; the program's limits in the page's
+// words; the page installable as a web app (its manifest, its icons, its service worker).
 import assert from 'node:assert/strict';
 import {statSync} from 'node:fs';
-import http from 'node:http';
 import path from 'node:path';
 import {describe, test} from 'node:test';
 
 import {OpenProgram, SetUpPageTests, site} from './page_fixture.mjs';
-import {ProgramFiles, ServeSite} from './site.mjs';
+import {Get, ProgramFiles, ServeSite} from './site.mjs';
 
 const context = SetUpPageTests();
-
-function Get(url, headers = {}) {
-  return new Promise((resolve, reject) => {
-    http
-      .get(url, {headers}, (response) => {
-        const chunks = [];
-        response.on('data', (chunk) => chunks.push(chunk));
-        response.on('end', () =>
-          resolve({
-            status: response.statusCode,
-            headers: response.headers,
-            body: Buffer.concat(chunks),
-          }),
-        );
-      })
-      .on('error', reject);
-  });
-}
 
 describe('the web page as it loads', () => {
   test('the program is sent compressed under names with its hash, cached for good', async () => {
@@ -42,15 +23,17 @@ describe('the web page as it loads', () => {
       ['gzip, deflate, br', 'br'],
       ['gzip', 'gzip'],
     ]) {
-      const got = await Get(context.served.url + code, {'Accept-Encoding': accept});
+      const got = await Get(context.served.url + code, {headers: {'Accept-Encoding': accept}});
       assert.equal(got.headers['content-encoding'], encoding, accept);
       assert.equal(got.headers['cache-control'], 'public, max-age=31536000, immutable');
       assert.ok(got.body.length < bytes / 2, `${accept}: ${got.body.length} of ${bytes} bytes`);
     }
-    const page = await Get(context.served.url, {'Accept-Encoding': 'br'});
+    const page = await Get(context.served.url, {headers: {'Accept-Encoding': 'br'}});
     assert.equal(page.headers['cache-control'], 'no-cache');
     assert.equal(page.headers['content-encoding'], 'br');
-    const icon = await Get(context.served.url + 'kvor-32.png', {'Accept-Encoding': 'gzip, br'});
+    const icon = await Get(context.served.url + 'kvor-32.png', {
+      headers: {'Accept-Encoding': 'gzip, br'},
+    });
     assert.equal(icon.headers['content-encoding'], undefined, 'PNG is compressed already');
     assert.equal(icon.headers['content-type'], 'image/png');
   });
@@ -127,6 +110,12 @@ describe('the web page as it loads', () => {
       assert.equal(guide.status, 200, name);
       assert.match(guide.body.toString(), /Layout A, (&quot;|")Audio\/Visual Keyboard\./, name);
     }
+    // The help's and the files panel's words quote the program's limits of a text.
+    await page.Evaluate('document.getElementById("show-files").click()');
+    const Words = (id) =>
+      page.Evaluate(`document.getElementById('${id}').textContent.replace(/\\s+/g, ' ')`);
+    assert.match(await Words('help'), /such as one of more than 300 lines\)/);
+    assert.match(await Words('files'), /its first 300 lines, wrapped at 49 characters\)/);
     await page.Close();
   });
 

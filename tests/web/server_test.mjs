@@ -14,13 +14,14 @@ import {
   utimesSync,
   writeFileSync,
 } from 'node:fs';
-import http from 'node:http';
 import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 import {after, before, describe, test} from 'node:test';
 import {fileURLToPath} from 'node:url';
 import zlib from 'node:zlib';
+
+import {Get as HttpGet} from './site.mjs';
 
 const kServer = fileURLToPath(new URL('../../web/serve.mjs', import.meta.url));
 const kIcon = readFileSync(fileURLToPath(new URL('../../web/kvor-32.png', import.meta.url)));
@@ -99,28 +100,8 @@ function Status(answer) {
   return line ? Number(line[1]) : null;
 }
 
-// A request of an HTTP client: status, headers and body.
-function Get(address, {method = 'GET', headers = {}} = {}) {
-  return new Promise((resolve, reject) => {
-    const request = http.request(
-      `http://127.0.0.1:${port}${address}`,
-      {method, headers, agent: false},
-      (response) => {
-        const chunks = [];
-        response.on('data', (chunk) => chunks.push(chunk));
-        response.on('end', () =>
-          resolve({
-            status: response.statusCode,
-            headers: response.headers,
-            body: Buffer.concat(chunks),
-          }),
-        );
-      },
-    );
-    request.on('error', reject);
-    request.end();
-  });
-}
+// A request of an HTTP client to the server: status, headers and body.
+const Get = (address, options) => HttpGet(`http://127.0.0.1:${port}${address}`, options);
 
 function Request(target, {method = 'GET', headers = ''} = {}) {
   return `${method} ${target} HTTP/1.1\r\nHost: 127.0.0.1\r\n${headers}Connection: close\r\n\r\n`;

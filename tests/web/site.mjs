@@ -1,12 +1,33 @@
 // What the browser tests and the benchmark share: the web page served from its folder on
-// 127.0.0.1 (web/serve.mjs, as `make web-serve` serves it), PNG files read back as RGB, and
-// the headless program run on a key script.
+// 127.0.0.1 (web/serve.mjs, as `make web-serve` serves it) and asked for its files, PNG files
+// read back as RGB, and the headless program run on a key script.
 import {spawnSync} from 'node:child_process';
 import {existsSync, readFileSync, writeFileSync} from 'node:fs';
+import http from 'node:http';
 import path from 'node:path';
 import zlib from 'node:zlib';
 
 export {ServeSite} from '../../web/serve.mjs';
+
+// A request of an HTTP client to `url`, on a connection of its own: its status, headers and
+// body.
+export function Get(url, {method = 'GET', headers = {}} = {}) {
+  return new Promise((resolve, reject) => {
+    const request = http.request(url, {method, headers, agent: false}, (response) => {
+      const chunks = [];
+      response.on('data', (chunk) => chunks.push(chunk));
+      response.on('end', () =>
+        resolve({
+          status: response.statusCode,
+          headers: response.headers,
+          body: Buffer.concat(chunks),
+        }),
+      );
+    });
+    request.on('error', reject);
+    request.end();
+  });
+}
 
 // The program's files in the site as its index.html names them (with their hash), and the
 // program's length in bytes.

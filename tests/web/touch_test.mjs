@@ -4,7 +4,7 @@
 // with room between, nothing scrolled sideways, the screen in view beside the keys when held
 // sideways (a panel in the keys' place), the strip's keys named in the accessibility tree by
 // what they type, and the recovery notice above the screen, not over it. And at a desktop's
-// size the whole strip.
+// size the whole strip, and the screen still in view with the keys and two panels shown.
 import assert from 'node:assert/strict';
 import {writeFileSync} from 'node:fs';
 import path from 'node:path';
@@ -363,6 +363,21 @@ describe('the web page on a touch screen', () => {
     assert.equal(keys, 60, 'all of the strip, no switch');
     await AssertFingerSized(page, 'the keys');
     await Screenshot(page, 'desktop-1280x1000-keys');
+
+    // With the keys, the files and a printout shown too, the screen keeps 40 % of the
+    // window's height, and each panel a part of the rest.
+    await page.Evaluate('document.getElementById("show-files").click()');
+    await TypeKeys(page, 'w{F6}');
+    await page.WaitFor('KvorPage.state().printout?.rendered === 1');
+    const [screen, files, printout] = await Boxes(page, ['screen', 'files', 'printout']);
+    assert.ok(screen.height >= 400 - 0.01, `a screen of ${screen.width} × ${screen.height}`);
+    for (const [what, panel] of [
+      ['the files', files],
+      ['the printout', printout],
+    ]) {
+      assert.ok(panel.height >= 100, `${what}: ${panel.height} high`);
+    }
+    await Screenshot(page, 'desktop-1280x1000-panels');
     await page.Close();
   });
 });

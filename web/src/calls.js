@@ -4,6 +4,7 @@
 // strip's keys, the recovery copy's names, the reading of an upload, the converter, and the
 // printer emulator, on bytes copied into its memory (src/web/page_bridge.h names them).
 import {UploadKind} from './program.js';
+import {Joined} from './state.js';
 
 export const Module = {};
 window.Module = Module;
@@ -133,12 +134,7 @@ export async function PrintoutPdf(stream, first, count) {
   const packed = await Promise.all(pages.map(Packed));
   const isPacked = packed.every((page) => page !== null);
   const contents = isPacked ? packed : pages;
-  const joined = new Uint8Array(contents.reduce((sum, page) => sum + page.length, 0));
-  at = 0;
-  for (const page of contents) {
-    joined.set(page, at);
-    at += page.length;
-  }
+  const joined = Joined(contents);
   const lengths = new Uint8Array(new Int32Array(contents.map((page) => page.length)).buffer);
   const size = WithBytes(joined, (pointer) =>
     WithBytes(lengths, (lengthsPointer) =>

@@ -7,6 +7,7 @@
 // the page goes (a copy is at most 15 KB). The next load puts it into the folder,
 // for the start to keep, when it is newer than the folder's last write back that finished.
 import {IsRecoveryCopy, Module, RecoveryCopyName, RecoveryLockName} from './calls.js';
+import {ToBase64} from './state.js';
 
 const COPY_KEY = 'kvor-closing-copy'; // {number, bytes (base64), time}
 const STORED_KEY = 'kvor-folder-stored'; // the time its last finished write back began
@@ -44,11 +45,6 @@ function Remove(key) {
   }
 }
 
-function ToBase64(bytes) {
-  let text = '';
-  for (const byte of bytes) text += String.fromCharCode(byte);
-  return btoa(text);
-}
 const FromBase64 = (text) => Uint8Array.from(atob(text), (ch) => ch.charCodeAt(0));
 
 function ReadFile(path) {

@@ -82,6 +82,8 @@ export function AskToKeepStorage() {
 }
 
 const BaseName = (path) => String(path).split('/').pop();
+// A file's name without its extension.
+const Stem = (name) => (name.lastIndexOf('.') > 0 ? name.slice(0, name.lastIndexOf('.')) : name);
 const IsNewFile = (name) => name.startsWith(NEW_FILE_PREFIX);
 // The new files' names (the folder has no folders), until each is renamed or removed.
 const newFilesWritten = new Set();
@@ -191,8 +193,7 @@ function Download(name) {
 // name with .utf8.txt for the extension.
 function DownloadAsUtf8(name) {
   const converted = ToUtf8(ReadFile(name));
-  const dot = name.lastIndexOf('.');
-  const target = (dot > 0 ? name.slice(0, dot) : name) + '.utf8.txt';
+  const target = Stem(name) + '.utf8.txt';
   if (!converted.bytes) {
     FilesMessage(name + ' does not convert to UTF-8 text:', converted.errors);
     return;
@@ -268,9 +269,7 @@ function ListFileRows(list) {
     actions.append(download, ' ');
     if (upper === printerFile) {
       const pages = FileButton('Show pages', `Show pages of ${file.name}`, () => {
-        const dot = file.name.lastIndexOf('.');
-        const base = dot > 0 ? file.name.slice(0, dot) : file.name;
-        ShowPrintout(ReadFile(file.name), 0, base, file.name);
+        ShowPrintout(ReadFile(file.name), 0, Stem(file.name), file.name);
       });
       pages.dataset.pages = file.name;
       actions.append(pages, ' ');

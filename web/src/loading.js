@@ -5,7 +5,7 @@ import {Module} from './calls.js';
 import {FolderChanged, MountStorage, SyncStorage} from './files.js';
 import {Notice} from './messages.js';
 import {TellEnded} from './mirror.js';
-import {$, args, run} from './state.js';
+import {$, Joined, args, run} from './state.js';
 
 // The program's files, beside the page, as index.html names them (with their hash) where it
 // fetches them while the script loads; and the code's length, which a compressed transfer
@@ -76,13 +76,7 @@ async function FetchProgram() {
     bytesLoaded += part.value.length;
     ShowProgress(bytesLoaded, total);
   }
-  const bytes = new Uint8Array(bytesLoaded);
-  let at = 0;
-  for (const chunk of chunks) {
-    bytes.set(chunk, at);
-    at += chunk.length;
-  }
-  return bytes;
+  return Joined(chunks);
 }
 
 function InstantiateProgram(imports, receive) {

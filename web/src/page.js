@@ -21,12 +21,18 @@ import {KeepForOffline, OfflineState} from './offline.js';
 import {TakeFolder} from './one_tab.js';
 import {PrintoutPdf} from './calls.js';
 import {PrintJobEnded, PrintoutState} from './printout.js';
+import {QUOTED_NUMBERS} from './program.js';
 import {FrameRgbBase64, Present, ScreenState} from './screen.js';
 import {AudioNowMs, ScheduleTone, ShowBell} from './sound.js';
 import {run} from './state.js';
 import {StripKeys, TouchState} from './touch.js';
 import {KeyDelivered, TellKeptCopies, UnsavedState} from './unsaved.js';
 import './upload.js';
+
+// The program's numbers in the page's words (the files panel's, the help's).
+for (const place of document.querySelectorAll('[data-program-number]')) {
+  place.textContent = String(QUOTED_NUMBERS[place.dataset.programNumber]);
+}
 
 // The program waits for an event. While it waits for a key, the page writes its folder back
 // and tells of the texts that the start kept.

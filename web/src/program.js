@@ -13,6 +13,8 @@ export const {
   VISUAL_BELL_OPTION,
   NEW_FILE_PREFIX,
   MAX_TEXT_FILE_BYTES,
+  TEXT_LINE_CAPACITY,
+  TEXT_LINE_LIMIT,
   SPEAKER_LEVEL,
   SPEAKER_RAMP_MS,
   EventKind,
@@ -26,6 +28,10 @@ export const CONFIG_FILE = bridge.CONFIG_FILE.toUpperCase();
 
 // The switches that the page's address gives as bare words (`?mute` for --mute).
 export const SWITCH_OPTIONS = [MUTE_OPTION, VISUAL_BELL_OPTION];
+
+// The program's numbers that the page's words quote, by the names that their places in
+// index.html give (`data-program-number`).
+export const QUOTED_NUMBERS = {TEXT_LINE_CAPACITY, TEXT_LINE_LIMIT};
 
 // An upload that the program does not read as a text.
 export const NotAText = (name) => `${name} is ${bridge.NOT_A_TEXT}.`;

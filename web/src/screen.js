@@ -3,7 +3,7 @@
 // the browser then stretches, smoothly, to the 4:3 rectangle of the stage. Also the panels
 // below it, fullscreen, and where the keyboard goes after a click.
 import {Notice} from './messages.js';
-import {$, run} from './state.js';
+import {$, ToBase64, run} from './state.js';
 
 export const frame = document.createElement('canvas');
 const frameContext = frame.getContext('2d');
@@ -140,9 +140,5 @@ export function FrameRgbBase64() {
     rgb[j + 1] = pixels[i + 1];
     rgb[j + 2] = pixels[i + 2];
   }
-  let text = '';
-  for (let i = 0; i < rgb.length; i += 0x8000) {
-    text += String.fromCharCode.apply(null, rgb.subarray(i, i + 0x8000));
-  }
-  return {width: frame.width, height: frame.height, rgb: btoa(text)};
+  return {width: frame.width, height: frame.height, rgb: ToBase64(rgb)};
 }

@@ -1,5 +1,5 @@
 // What the page's parts share: the program's command line from the page's address, and where
-// the run is. Each part keeps the rest of its state to itself.
+// the run is, and small helpers. Each part keeps the rest of its state to itself.
 import {PRINTER_FILE, PRINTER_OPTION, SWITCH_OPTIONS} from './program.js';
 
 export const $ = (id) => document.getElementById(id);
@@ -47,4 +47,24 @@ export function ErrorText(error) {
   if (error.message) return error.message;
   if (typeof error.errno === 'number') return 'error ' + error.errno;
   return String(error);
+}
+
+// Bytes as base64, in pieces that the call's arguments hold.
+export function ToBase64(bytes) {
+  let text = '';
+  for (let i = 0; i < bytes.length; i += 0x8000) {
+    text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+  }
+  return btoa(text);
+}
+
+// The bytes of `parts` one after another.
+export function Joined(parts) {
+  const joined = new Uint8Array(parts.reduce((sum, part) => sum + part.length, 0));
+  let at = 0;
+  for (const part of parts) {
+    joined.set(part, at);
+    at += part.length;
+  }
+  return joined;
 }
