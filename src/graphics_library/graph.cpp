@@ -326,10 +326,10 @@ bool Overlap(const Box& a, const Box& b) {
 // drawn. The screen is its memory with the held text drawn over it: every drawing that may
 // land on the text's ink has it drawn first (SettleBox), whole drawings of the screen forget
 // it, and every reader outside the library has it drawn first through the screen's
-// `write_held` (ScreenPixels, ScreenGeneration).
+// `write_held` (ScreenPixels, ScreenGeneration). Whether a text is held is the screen's
+// `holding`, which those readers test.
 struct HeldText {
   static constexpr size_t kMaxLength = 64;
-  bool held = false;
   int x = 0;
   int y = 0;
   uint8_t color = 0;
@@ -366,7 +366,6 @@ Box InkBox(int x, int y, std::string_view text) {
 
 // The text is held no longer.
 void TextGone() {
-  held_text.held = false;
   Screen().holding = false;
 }
 
@@ -379,13 +378,13 @@ void WriteHeldText() {
 // Has the held text drawn where it lies under a drawing into `box`, so that the drawing lands
 // on every pixel drawn before it.
 void SettleBox(const Box& box) {
-  if (held_text.held && Overlap(box, held_text.ink)) WriteHeldText();
+  if (Screen().holding && Overlap(box, held_text.ink)) WriteHeldText();
 }
 
 // Everything held drawn: the screen's `write_held`, and the library's before a drawing that
 // may land anywhere.
 void WriteEverythingHeld() {
-  if (held_text.held) WriteHeldText();
+  if (Screen().holding) WriteHeldText();
 }
 
 // Whether every pixel of the box (clipped at the screen's edges) has colour 0: each row
@@ -426,7 +425,7 @@ bool BoxIsBlank(const Box& box) {
 // and a held text drawn again at its place before anything saw it settled with no drawing
 // where that leaves the screen as it was.
 void DrawDesignSizeText(int x, int y, std::string_view text, uint8_t color) {
-  if (held_text.held) {
+  if (Screen().holding) {
     if (held_text.x == x && held_text.y == y && held_text.Text() == text) {
       // The very pixels lit again. In a colour, the new text takes the held one's place; in
       // colour 0 it erases them, which where they are blank under the held text (the readout
@@ -443,7 +442,6 @@ void DrawDesignSizeText(int x, int y, std::string_view text, uint8_t color) {
     WriteHeldText();
   }
   if (color != 0 && text.size() <= HeldText::kMaxLength) {
-    held_text.held = true;
     held_text.x = x;
     held_text.y = y;
     held_text.color = color;
@@ -952,7 +950,7 @@ void PutImage(int16_t x, int16_t y, const void* buffer, uint16_t mode) {
   // its own, so that this one saves no registers.
   if (mode == CopyPut && static_cast<uint16_t>(x) + header.width <= screen.width &&
       static_cast<uint16_t>(y) + header.height <= screen.height && !DrawnTextsNoted()) {
-    if (held_text.held) {
+    if (screen.holding) {
       PutOverHeldText(x, y, buffer);
       return;
     }
