@@ -348,7 +348,7 @@ bool WindowDisplay::Open(const char* title, int width, int height, std::string& 
     error = SDL_GetError();
     return false;
   }
-  SDL_SetWindowMinimumSize(window_, 320, 240);
+  SDL_SetWindowMinimumSize(window_, kLeastWindowSize.width, kLeastWindowSize.height);
   return true;
 }
 
