@@ -44,7 +44,8 @@ void BM_PutImageCell(benchmark::State& state) {
 BENCHMARK(BM_PutImageCell)->Arg(CopyPut)->Arg(XORPut)->Arg(OrPut);
 
 // The page redrawn with other glyphs, every cell changing (as a scroll does), or with the
-// glyphs already there (arg 1), which changes nothing and marks nothing.
+// glyphs already there (arg 1), which changes no pixel (a copied cell marks the screen changed
+// all the same).
 void BM_LongPageBurst(benchmark::State& state) {
   const std::vector<uint8_t> image = SetUpScreen();
   std::vector<uint8_t> other = image;

@@ -10,7 +10,6 @@
 #include "graphics_library/graph_internal.h"
 #include "graphics_library/line_pixels.h"
 #include "graphics_library/small_font.h"
-#include "graphics_library/text_rasters.h"
 
 // A driver or font module held in the program. Registration accepts only these.
 struct GraphicsModule {
@@ -212,7 +211,7 @@ inline uint64_t BlendRaster(const SmallFontRaster& raster, uint8_t* target, size
 // `color`, clipped at the screen's edges, the very pixels that its strokes would light. Text
 // whose rasters all lie on the screen is blended eight pixels a row at once, in the rows of
 // ink only, with no test for each character. Gives whether any pixel changed.
-bool DrawCharacterRasters(std::string_view text, int x, int y, uint8_t color) {
+bool DrawRasterText(std::string_view text, int x, int y, uint8_t color) {
   GraphicsScreen& screen = Screen();
   int width = 0;
   for (const char ch : text) width += SmallFontRasterOf(ch).advance;
@@ -231,74 +230,6 @@ bool DrawCharacterRasters(std::string_view text, int x, int y, uint8_t color) {
     target += raster.advance;
   }
   return changed != 0;
-}
-
-// Sixteen pixels, blended at once.
-using Pixels16 = uint8_t __attribute__((vector_size(16)));
-
-// Blends `raster` into the screen from `target` (the text's top left), `color` where its
-// masks are lit; gives whether any pixel changed. The words of a row are known to the
-// compiler, which then unrolls them.
-template <int words>
-bool BlendTextRaster(const TextRaster& raster, uint8_t* target, size_t stride, uint8_t color) {
-  constexpr int kWordPixels = TextRaster::kWordPixels;
-  const Pixels16 ink = Pixels16{} + color;
-  Pixels16 changed{};
-  // Kept apart from the raster: a store of pixels may alias anything.
-  const int first_row = raster.first_row;
-  const int end_row = first_row + raster.row_count;
-  target += static_cast<size_t>(first_row) * stride;
-  for (int row = first_row; row < end_row; ++row, target += stride) {
-    const uint8_t* masks = raster.Row(row);
-#pragma GCC unroll 8
-    for (int word = 0; word < words; ++word) {
-      Pixels16 mask;
-      Pixels16 under;
-      std::memcpy(&mask, masks + word * kWordPixels, sizeof(mask));
-      std::memcpy(&under, target + word * kWordPixels, sizeof(under));
-      const Pixels16 blended = (under & ~mask) | (ink & mask);
-      changed |= blended ^ under;
-      std::memcpy(target + word * kWordPixels, &blended, sizeof(blended));
-    }
-  }
-  uint64_t halves[2];
-  std::memcpy(halves, &changed, sizeof(halves));
-  return (halves[0] | halves[1]) != 0;
-}
-
-// Text at the Small font's design size, as DrawCharacterRasters draws it; gives whether any
-// pixel changed. A text that fits a raster of its own is blended from it, sixteen pixels at a
-// time, where that raster lies wholly on the screen, as the system's texts do.
-bool DrawRasterText(std::string_view text, int x, int y, uint8_t color) {
-  GraphicsScreen& screen = Screen();
-  const TextRaster* raster = TextRasterOf(text);
-  if (raster == nullptr || y < 0 || y + TextRaster::kRows > screen.height || x < 0 ||
-      x + raster->words * TextRaster::kWordPixels > screen.width) {
-    return DrawCharacterRasters(text, x, y, color);
-  }
-  const size_t stride = static_cast<size_t>(screen.width);
-  uint8_t* target = screen.memory.data() + static_cast<size_t>(y) * stride + x;
-  static_assert(TextRaster::kMaxWords == 8);
-  switch (raster->words) {
-    case 0:
-      return false;
-    case 1:
-      return BlendTextRaster<1>(*raster, target, stride, color);
-    case 2:
-      return BlendTextRaster<2>(*raster, target, stride, color);
-    case 3:
-      return BlendTextRaster<3>(*raster, target, stride, color);
-    case 4:
-      return BlendTextRaster<4>(*raster, target, stride, color);
-    case 5:
-      return BlendTextRaster<5>(*raster, target, stride, color);
-    case 6:
-      return BlendTextRaster<6>(*raster, target, stride, color);
-    case 7:
-      return BlendTextRaster<7>(*raster, target, stride, color);
-    default:
-      return BlendTextRaster<8>(*raster, target, stride, color);
-  }
 }
 
 // Text size in font units: stroked fonts are designed for size 4; the bitmap font's size
@@ -326,10 +257,10 @@ bool Overlap(const Box& a, const Box& b) {
 // drawn. The screen is its memory with the held text drawn over it: every drawing that may
 // land on the text's ink has it drawn first (SettleBox), whole drawings of the screen forget
 // it, and every reader outside the library has it drawn first through the screen's
-// `write_held` (ScreenPixels, ScreenGeneration).
+// `write_held` (ScreenPixels, ScreenGeneration). Whether a text is held is the screen's
+// `holding`, which those readers test.
 struct HeldText {
   static constexpr size_t kMaxLength = 64;
-  bool held = false;
   int x = 0;
   int y = 0;
   uint8_t color = 0;
@@ -366,7 +297,6 @@ Box InkBox(int x, int y, std::string_view text) {
 
 // The text is held no longer.
 void TextGone() {
-  held_text.held = false;
   Screen().holding = false;
 }
 
@@ -379,14 +309,17 @@ void WriteHeldText() {
 // Has the held text drawn where it lies under a drawing into `box`, so that the drawing lands
 // on every pixel drawn before it.
 void SettleBox(const Box& box) {
-  if (held_text.held && Overlap(box, held_text.ink)) WriteHeldText();
+  if (Screen().holding && Overlap(box, held_text.ink)) WriteHeldText();
 }
 
 // Everything held drawn: the screen's `write_held`, and the library's before a drawing that
 // may land anywhere.
 void WriteEverythingHeld() {
-  if (held_text.held) WriteHeldText();
+  if (Screen().holding) WriteHeldText();
 }
+
+// Sixteen pixels at once.
+using Pixels16 = uint8_t __attribute__((vector_size(16)));
 
 // Whether every pixel of the box (clipped at the screen's edges) has colour 0: each row
 // sixteen pixels at a time, the last sixteen from the row's end.
@@ -426,7 +359,7 @@ bool BoxIsBlank(const Box& box) {
 // and a held text drawn again at its place before anything saw it settled with no drawing
 // where that leaves the screen as it was.
 void DrawDesignSizeText(int x, int y, std::string_view text, uint8_t color) {
-  if (held_text.held) {
+  if (Screen().holding) {
     if (held_text.x == x && held_text.y == y && held_text.Text() == text) {
       // The very pixels lit again. In a colour, the new text takes the held one's place; in
       // colour 0 it erases them, which where they are blank under the held text (the readout
@@ -443,7 +376,6 @@ void DrawDesignSizeText(int x, int y, std::string_view text, uint8_t color) {
     WriteHeldText();
   }
   if (color != 0 && text.size() <= HeldText::kMaxLength) {
-    held_text.held = true;
     held_text.x = x;
     held_text.y = y;
     held_text.color = color;
@@ -952,7 +884,7 @@ void PutImage(int16_t x, int16_t y, const void* buffer, uint16_t mode) {
   // its own, so that this one saves no registers.
   if (mode == CopyPut && static_cast<uint16_t>(x) + header.width <= screen.width &&
       static_cast<uint16_t>(y) + header.height <= screen.height && !DrawnTextsNoted()) {
-    if (held_text.held) {
+    if (screen.holding) {
       PutOverHeldText(x, y, buffer);
       return;
     }

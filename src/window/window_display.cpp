@@ -231,9 +231,8 @@ void SharpPicture::FindChanges(IndexedView image) {
       const SDL_Rect span{x, y, end - x, 1};
       x = end;
       // The rectangle of the rows just above that this part touches, or a new one.
-      auto grown = std::find_if(changes_.begin(), changes_.end(), [&span](const SDL_Rect& r) {
-        return r.y + r.h + kNearRows > span.y && Near(r, span);
-      });
+      auto grown = std::find_if(changes_.begin(), changes_.end(),
+                                [&span](const SDL_Rect& r) { return Near(r, span); });
       if (grown == changes_.end()) {
         changes_.push_back(span);
       } else {
@@ -348,7 +347,7 @@ bool WindowDisplay::Open(const char* title, int width, int height, std::string& 
     error = SDL_GetError();
     return false;
   }
-  SDL_SetWindowMinimumSize(window_, 320, 240);
+  SDL_SetWindowMinimumSize(window_, kLeastWindowSize.width, kLeastWindowSize.height);
   return true;
 }
 
