@@ -1,6 +1,5 @@
 #include "beyond_pc/desktop_folder.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -53,20 +52,12 @@ std::string CurrentFolder() {
 
 // Creates `folder` and the folders above it that are missing; false with `error` set.
 bool MakeFolders(const std::string& folder, std::string& error) {
-  for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
-    const std::string part = folder.substr(0, slash);
-    struct stat status {};
-    if (stat(part.c_str(), &status) == 0) {
-      if (!S_ISDIR(status.st_mode)) {
-        error = "cannot create the folder " + folder + ": " + part + " is not a folder";
-        return false;
-      }
-    } else if (mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) {
-      error = "cannot create the folder " + part + ": " + std::strerror(errno);
-      return false;
-    }
-    if (slash == std::string::npos) return true;
-  }
+  std::string failed;
+  int failure = 0;
+  if (MakeFolderPath(folder, 0777, failed, failure)) return true;
+  error = failure == 0 ? "cannot create the folder " + folder + ": " + failed + " is not a folder"
+                       : "cannot create the folder " + failed + ": " + std::strerror(failure);
+  return false;
 }
 
 std::string DocumentsFolder(std::string& error) {

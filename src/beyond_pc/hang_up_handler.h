@@ -17,7 +17,7 @@ using HangUpHandler = HangUpSave (*)();
 void SetHangUpHandler(HangUpHandler handler);
 
 // The user's state folder ($XDG_STATE_HOME/kvor, by default ~/.local/state/kvor), where the
-// handler saves the text when the current folder takes no file: its name with a slash at
-// its end, a name the file services take, made for the user alone when it is missing; ""
-// with `reason` saying why when there is none.
+// handler saves the text when the current folder takes no file, and where the recovery copy
+// is kept then: its name with a slash at its end, a name the file services take, made for
+// the user alone when it is missing; "" with `reason` saying why when there is none.
 std::string StateFolderForTheText(std::string& reason);

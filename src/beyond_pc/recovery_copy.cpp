@@ -33,6 +33,7 @@
 #include <string>
 
 #include "beyond_pc/edited_text.h"
+#include "beyond_pc/hang_up_handler.h"
 #include "beyond_pc/recovery_copy_hooks.h"
 #include "emulated_pc/dos.h"
 #include "emulated_pc/machine.h"
@@ -140,13 +141,6 @@ void LetGoOfLock(bool remove) {
   state.number = 0;
 }
 
-// The user's state folder with a slash at its end, made when it is missing; "" with
-// `error` when there is none.
-std::string StateFolder(std::string& error) {
-  const std::string folder = MakeKvorStateFolder(error);
-  return folder.empty() ? "" : folder + "/";
-}
-
 std::string TextBytes() {
   TextFile memory;
   CreateTextBytes(memory);
@@ -197,7 +191,7 @@ void NoteCopyWritten(const std::string& bytes) {
 // keeps from now on; the current folder's copy and lock go. False, with `reason`, and the
 // state folder left as it was, when it takes none either.
 bool MoveToStateFolder(const std::string& bytes, std::string& reason) {
-  const std::string folder = StateFolder(reason);
+  const std::string folder = StateFolderForTheText(reason);
   Claim claim;
   if (folder.empty() || !ClaimNumber(folder, claim, reason)) return false;
   if (!WriteCopy(CopyName(claim.number, folder), bytes, reason)) {
@@ -267,7 +261,7 @@ void SetRecoveryTextHook(RecoveryTextHook hook) {
     return;
   }
   std::string state_error;
-  const std::string folder = StateFolder(state_error);
+  const std::string folder = StateFolderForTheText(state_error);
   if (!folder.empty() && ClaimNumber(folder, claim, state_error)) {
     state.folder = folder;
     state.number = claim.number;

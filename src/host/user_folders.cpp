@@ -46,18 +46,29 @@ std::string MakeKvorStateFolder(std::string& error) {
     error = "there is no home folder: HOME is not set and the account names none";
     return "";
   }
+  std::string failed;
+  int failure = 0;
+  if (MakeFolderPath(folder, 0700, failed, failure)) return folder;
+  error = failure == 0 ? failed + " is not a folder"
+                       : "cannot create the folder " + failed + ": " + HostErrorText(failure);
+  return "";
+}
+
+bool MakeFolderPath(const std::string& folder, mode_t mode, std::string& failed, int& error) {
   for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
     const std::string part = folder.substr(0, slash);
     struct stat status {};
     if (stat(part.c_str(), &status) == 0) {
       if (!S_ISDIR(status.st_mode)) {
-        error = part + " is not a folder";
-        return "";
+        failed = part;
+        error = 0;
+        return false;
       }
-    } else if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
-      error = "cannot create the folder " + part + ": " + HostErrorText(errno);
-      return "";
+    } else if (mkdir(part.c_str(), mode) != 0 && errno != EEXIST) {
+      failed = part;
+      error = errno;
+      return false;
     }
-    if (slash == std::string::npos) return folder;
+    if (slash == std::string::npos) return true;
   }
 }

@@ -4,6 +4,8 @@
 // configuration or documents.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 
 // $HOME, or the account's home folder when HOME is not set; "" when there is none.
@@ -20,3 +22,8 @@ std::string KvorStateFolder();
 // Makes the state folder and the folders above it that are missing, for the user alone
 // (0700, as the rules ask). Its name, or "" with `error` saying why it cannot be had.
 std::string MakeKvorStateFolder(std::string& error);
+
+// Makes the absolute `folder` and the folders above it that are missing, each with `mode`
+// (less the umask). False when it cannot: `failed` is then the name on the way that is no
+// folder (`error` 0), or the folder that could not be made (`error` the host's errno).
+bool MakeFolderPath(const std::string& folder, mode_t mode, std::string& failed, int& error);

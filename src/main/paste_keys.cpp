@@ -51,7 +51,8 @@ class LeftOutCharacters {
     size_t named = 0;
     const auto list = [&words, &named](const char* what, const std::vector<char32_t>& codes,
                                        bool first) {
-      if (codes.empty()) return first;
+      // Once eight are named, the rest are only counted.
+      if (codes.empty() || named == kNamedAtMost) return first;
       if (!first) words += "; ";
       words += what;
       for (size_t i = 0; i < codes.size() && named < kNamedAtMost; ++i, ++named) {
@@ -64,7 +65,9 @@ class LeftOutCharacters {
     first = list("no glyph for", no_glyph_, first);
     if (!malformed_.empty()) words += first ? "malformed UTF-8" : "; malformed UTF-8";
     const size_t distinct = no_key_.size() + no_glyph_.size();
-    if (distinct > named) words += ", and " + std::to_string(distinct - named) + " others";
+    if (const size_t others = distinct - named; others > 0) {
+      words += ", and " + std::to_string(others) + (others == 1 ? " other" : " others");
+    }
     return words;
   }
 

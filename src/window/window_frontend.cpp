@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdarg>
@@ -13,6 +14,7 @@
 #include "beyond_pc/clipboard.h"
 #include "beyond_pc/close_request.h"
 #include "beyond_pc/edited_text.h"
+#include "beyond_pc/hang_up.h"
 #include "beyond_pc/recovery_copy.h"
 #include "beyond_pc/visual_bell.h"
 #include "emulated_pc/screen_image.h"
@@ -127,6 +129,11 @@ class WindowFrontend : public Frontend {
   // Keeps the size the user gave the window, when it is not the one it opened at.
   void RememberSize();
   void Shutdown();
+  // The X server's connection is lost: the program ends here (WhenTheX11DisplayIsLost).
+  [[noreturn]] static void DisplayLost(const char* display_name);
+
+  // The window open, for DisplayLost.
+  static inline WindowFrontend* open_window_ = nullptr;
 
   bool stats_ = false;
   uint64_t start_counter_ = 0;
@@ -153,6 +160,7 @@ class WindowFrontend : public Frontend {
   uint64_t audio_clock_ms_ = 0;  // how far the speaker's timeline has been advanced
 
   bool finishing_ = false;       // Finish runs: the close button no longer ends the program
+  int finish_code_ = 0;          // the exit status that Finish was given
   bool report_on_view_ = false;  // the run-time error report is shown until dismissed
   bool report_dismissed_ = false;
 
@@ -185,6 +193,10 @@ bool WindowFrontend::Open(const MachineOptions& options, std::string& error) {
   // draw the whole window through OpenGL for every frame.
   if (driver == "x11" || driver == "windows") {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  }
+  if (driver == "x11") {
+    open_window_ = this;
+    WhenTheX11DisplayIsLost(DisplayLost);
   }
   counter_hz_ = SDL_GetPerformanceFrequency();
   start_counter_ = SDL_GetPerformanceCounter();
@@ -432,8 +444,9 @@ void WindowFrontend::SetTone(uint32_t hz) {
   speaker_->SetTone(hz);
 }
 
-bool WindowFrontend::Finish(int /*exit_code*/, bool error_report) {
+bool WindowFrontend::Finish(int exit_code, bool error_report) {
   finishing_ = true;
+  finish_code_ = exit_code;
   if (error_report && display_) {
     // The report stays on view until a key or the close button, whatever mode was on.
     report_on_view_ = true;
@@ -484,12 +497,24 @@ void WindowFrontend::RememberSize() {
   user_size_.reset();
 }
 
+void WindowFrontend::DisplayLost(const char* display_name) {
+  // Once the run has ended, only the window was still to be put away: the status is the
+  // run's, and a run that ended well has lost the window's end (as Finish's false would
+  // say).
+  if (open_window_ != nullptr && open_window_->finishing_) {
+    std::fflush(nullptr);
+    _exit(open_window_->finish_code_ != 0 ? open_window_->finish_code_ : 1);
+  }
+  EndAtOnce(std::string("the loss of the display ") + display_name);
+}
+
 void WindowFrontend::Shutdown() {
   if (display_) RememberSize();
   if (speaker_) speaker_->Close(kAudioDrainMs);
   speaker_.reset();
   display_.reset();
   if (SDL_WasInit(0) != 0) SDL_Quit();
+  if (open_window_ == this) open_window_ = nullptr;
 }
 
 }  // namespace

@@ -180,6 +180,22 @@ SelectionText ReceivePieces(Receiver& receiver, Clock::time_point whole_deadline
 
 }  // namespace
 
+namespace {
+
+void (*x11_display_lost)(const char* display_name) = nullptr;
+
+int X11DisplayLost(Display* display) {
+  x11_display_lost(display != nullptr ? DisplayString(display) : "");
+  return 0;  // not reached
+}
+
+}  // namespace
+
+void WhenTheX11DisplayIsLost(void (*lost)(const char* display_name)) {
+  x11_display_lost = lost;
+  XSetIOErrorHandler(X11DisplayLost);
+}
+
 bool X11WindowOf(SDL_Window* window, Display*& display, Window& x11_window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);

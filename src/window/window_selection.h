@@ -17,6 +17,12 @@ struct _XDisplay;  // Xlib's Display: Xlib's header, with its macros, stays out 
 // XID, an unsigned long).
 bool X11WindowOf(SDL_Window* window, _XDisplay*& display, unsigned long& x11_window);
 
+// Has `lost`, which does not return, called with the display's name when a connection to an X
+// server is lost (the server went away with the desktop session, or was stopped), on SDL's
+// connection or the selections' own. Xlib would otherwise end the process through exit(),
+// whose teardown puts the window away over the lost connection and so waits for ever.
+void WhenTheX11DisplayIsLost(void (*lost)(const char* display_name));
+
 enum class SelectionName { Clipboard, Primary };
 
 // A selection as read: its UTF-8 text, or why it cannot be pasted.

@@ -96,6 +96,12 @@ TEST(PasteKeys, SayWhichCharactersWereLeftOut) {
        "the paste left out 11 characters: no glyph for U+0009, U+0061 \"a\", U+0062 \"b\", "
        "U+0063 \"c\", U+0064 \"d\", U+0065 \"e\", U+0066 \"f\", U+0067 \"g\", and 3 "
        "others"},
+      // The eight named run out within the first list: the rest are counted, and no list
+      // is begun for them.
+      {'B', false, "«»—’ЇіЄҐQ",
+       "the paste left out 9 characters: no key in layout B for U+00AB \"«\", U+00BB \"»\", "
+       "U+2014 \"—\", U+2019 \"’\", U+0407 \"Ї\", U+0456 \"і\", U+0404 \"Є\", U+0490 \"Ґ\", and "
+       "1 other"},
   };
   for (const Case& c : cases) {
     StartHeadless();

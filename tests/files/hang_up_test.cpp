@@ -383,8 +383,7 @@ Process StartWaitingProgram(const std::string& keys, const std::vector<int>& ign
   for (const int signal : ignored) launch.Ignore(signal);
   Process program(launch);
   // The shot is written as the program asks for the key after the script's last.
-  for (int i = 0; i < 500 && !std::filesystem::exists("waiting.png"); ++i) usleep(20000);
-  EXPECT_TRUE(std::filesystem::exists("waiting.png")) << ReadHostFile("stderr.txt").value_or("");
+  EXPECT_TRUE(WaitForHostFile("waiting.png")) << ReadHostFile("stderr.txt").value_or("");
   return program;
 }
 
@@ -503,8 +502,7 @@ TEST(HangUpInAReadOnlyFolder, SavesTheTextInTheStateFolderOrEndsWithAccessDenied
     if (as_nobody) launch.AsUser("nobody");
     Process program(launch);
     ASSERT_TRUE(program.Started());
-    for (int i = 0; i < 500 && !std::filesystem::exists(shot); ++i) usleep(20000);
-    EXPECT_TRUE(std::filesystem::exists(shot))
+    EXPECT_TRUE(WaitForHostFile(shot))
         << ReadHostFile((scratch.path() / "stderr.txt").string()).value_or("");
     program.Signal(SIGTERM);
     const ProgramRun end = EndOf(program);

@@ -1,9 +1,6 @@
 // Programs in one folder never touch each other's recovery copy: one that runs holds its
 // own, a start keeps only the copies of runs that are over, however they ended, and which
 // process numbers the host gave them matters to none.
-#include <chrono>
-#include <thread>
-
 #include "recovery_fixture.h"
 
 namespace {
@@ -24,10 +21,7 @@ TEST(TwoPrograms, NeverTouchEachOthersCopy) {
   // A window run that has typed and waits: it holds KVOR1.
   WriteHostFile("window-keys.txt", "d{shot=waiting.png}");
   Process window(ProgramIn(".", {KVOR_PROGRAM, "--keys=window-keys.txt", "--mute"}, true));
-  for (int i = 0; i < 500 && !fs::exists("waiting.png"); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  ASSERT_TRUE(fs::exists("waiting.png")) << ReadHostFile("stderr.txt").value_or("");
+  ASSERT_TRUE(WaitForHostFile("waiting.png")) << ReadHostFile("stderr.txt").value_or("");
   ASSERT_EQ(ReadHostFile("KVOR1.REC"), kD);
 
   // A second run beside it takes KVOR2, and ends keeping its copy (its script used up).

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 std::optional<std::string> ReadHostFile(const std::string& path) {
   std::error_code error;
@@ -25,6 +26,16 @@ void WriteHostFile(const std::string& path, const std::string& bytes) {
   out << bytes;
   out.close();
   if (!out) ADD_FAILURE() << "cannot write the test file " << path;
+}
+
+bool WaitForHostFile(const std::string& path, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  std::error_code error;
+  while (!std::filesystem::exists(path, error)) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
 }
 
 StateHome::StateHome(const std::string& folder) {

@@ -1,6 +1,7 @@
 // Files of the host, as tests set them up and read what the program left.
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -10,6 +11,11 @@ std::optional<std::string> ReadHostFile(const std::string& path);
 // Writes `bytes` as the host file `path`, making the folders on the way; fails the current
 // test when it cannot.
 void WriteHostFile(const std::string& path, const std::string& bytes);
+
+// Waits until the host file `path` exists, as a program beside the test writes it, at most
+// `timeout`: whether it does.
+bool WaitForHostFile(const std::string& path,
+                     std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
 // The user's state folder of the test's own while the object lives: XDG_STATE_HOME names
 // `folder`, so that what the program keeps there (the window's size, a text saved or a

@@ -74,12 +74,15 @@ class Xvfb {
     display_ = ":" + number;
     return true;
   }
-  ~Xvfb() {
+  // Stops the server, as the end of a desktop session does.
+  void Stop() {
     if (server_) {
       server_->Signal(SIGTERM);
       server_->Wait(std::chrono::seconds(5));
+      server_.reset();
     }
   }
+  ~Xvfb() { Stop(); }
   std::string DisplayVariable() const { return "DISPLAY=" + display_; }
 
  private:
@@ -627,6 +630,27 @@ TEST_F(RealWindow, ThePrintersReasonStandsInTheTitleUntilTheNextKey) {
   EXPECT_EQ(WaitForTitle(window, "KVOR \u2022"), "KVOR \u2022") << "after the key";
   Type("key Escape q");
   EXPECT_EQ(kvor_->Wait(std::chrono::seconds(10)).exit_status, 1) << "the printout is incomplete";
+}
+
+// The X server goes away under the program (the desktop session ends, or the server is
+// stopped): as after a hang-up, the text is saved in KVOR.SAV and the program ends with 129,
+// at once, not stuck in putting away a window whose connection is gone.
+TEST_F(RealWindow, TheDisplayLostSavesTheTextAndEnds) {
+  std::ofstream(window_dir_ + "/kvor.cfg") << "\r\nA\r\n16\r\n";
+  std::ofstream(window_dir_ + "/text.keys") << "da";
+  const std::string errors = headless_dir_ + "/errors.txt";
+  const std::string window =
+      StartProgram({"--mute", "--keys=text.keys"}, "^KVOR", Stream::File(errors));
+  ASSERT_FALSE(window.empty()) << "the window did not appear";
+  ASSERT_EQ(WaitForTitle(window, "KVOR \u2022"), "KVOR \u2022") << "the text typed";
+  const std::string display = xvfb_.DisplayVariable().substr(std::string("DISPLAY=").size());
+  xvfb_.Stop();
+  const ProgramRun end = kvor_->Wait(std::chrono::seconds(20));
+  EXPECT_EQ(end.exit_status, 129) << end.Ending();
+  EXPECT_EQ(ReadHostFile(errors), "kvor: ended by the loss of the display " + display +
+                                      "\nkvor: the text is saved in KVOR.SAV in the current "
+                                      "directory\n");
+  EXPECT_EQ(ReadHostFile(window_dir_ + "/KVOR.SAV"), "cyrillic\r\n*\"\r\n");
 }
 
 // The desktop clipboard: a text set with xclip, pasted with Ctrl+Shift+V, then another from
